@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace platform {
+
+// Text of one value as a composite format shows it: booleans as True/False, integers in plain
+// decimal, floating-point in the shortest form that reads back the same.
+std::string FormatValue(bool v);
+std::string FormatValue(int64_t v);
+std::string FormatValue(uint64_t v);
+std::string FormatValue(double v);
+inline std::string FormatValue(std::string_view v) { return std::string(v); }
+inline std::string FormatValue(const std::string& v) { return v; }
+inline std::string FormatValue(const char* v) { return v; }
+template <class T>
+    requires std::is_integral_v<T> && (!std::is_same_v<T, bool>)
+std::string FormatValue(T v) {
+    if constexpr (std::is_signed_v<T>)
+        return FormatValue(static_cast<int64_t>(v));
+    else
+        return FormatValue(static_cast<uint64_t>(v));
+}
+inline std::string FormatValue(float v) { return FormatValue(static_cast<double>(v)); }
+
+// Fills "{0}", "{1}", ... with the arguments in order. "{{" and "}}" stand for braces.
+// An index with no argument is left as written.
+std::string FormatArgs(std::string_view format, const std::string* args, size_t count);
+
+template <class... Args>
+std::string Format(std::string_view format, const Args&... args) {
+    const std::string values[] = {FormatValue(args)..., std::string()};
+    return FormatArgs(format, values, sizeof...(Args));
+}
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Routine.h"
+
+namespace platform {
+
+class Collider;
+
+// A component with an enabled flag that takes part in the engine's moments. It runs while it is
+// enabled and its object is active in the hierarchy.
+//
+// Moments, in the order the engine calls them:
+//   Awake      once, the first time the object is active after being created;
+//   OnEnable   every time it starts running; OnDisable every time it stops;
+//   Start      once, at the start of the frame after it first started running;
+//   FixedUpdate every physics step, then the world steps, then OnTrigger{Enter,Stay,Exit};
+//   Update     every frame, then routines resume, then LateUpdate;
+//   OnDestroy  when destroyed, if Awake ran.
+class Behaviour : public Component {
+public:
+    ~Behaviour() override;
+
+    bool enabled() const { return enabledFlag; }
+    void SetEnabled(bool value);
+    bool isActiveAndEnabled() const { return running; }
+
+    // Runs the routine at once up to its first wait. Refused (logged) while the object is not
+    // active in the hierarchy.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider& other) {}
+    virtual void OnTriggerStay(Collider& other) {}
+    virtual void OnTriggerExit(Collider& other) {}
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    bool enabledFlag = true;
+    bool awoken = false;
+    bool started = false;
+    bool running = false;
+    std::vector<RoutineState*> routines;
+};
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string_view>
+
+namespace platform {
+
+class GameObject;
+class Transform;
+
+// Anything attached to a GameObject. The object owns its components.
+class Component {
+public:
+    virtual ~Component() = default;
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    GameObject* gameObject() const { return owner; }
+    Transform* transform() const;
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+
+    // The registered type name (set by the type registry or the loader; empty otherwise).
+    std::string_view TypeName() const { return typeName; }
+
+private:
+    friend class GameObject;
+    friend class TypeRegistry;
+    GameObject* owner = nullptr;
+    std::string_view typeName;
+};
+
+}  // namespace platform

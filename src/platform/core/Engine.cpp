@@ -1,0 +1,386 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+
+#include "platform/core/Format.h"
+#include "platform/core/Log.h"
+
+namespace platform {
+
+namespace {
+Engine* current = nullptr;
+constexpr double kTimeEpsilon = 1e-9;
+}  // namespace
+
+Engine::Engine(EngineConfig cfg) : config(cfg), rng(cfg.seed) {
+    previous = current;
+    current = this;
+    dontDestroyScene = std::make_unique<Scene>("DontDestroyOnLoad", -1);
+    dontDestroyScene->loaded = true;
+}
+
+Engine::~Engine() {
+    current = this;
+    if (activeScene) UnloadScene(activeScene);
+    if (dontDestroyScene) UnloadScene(dontDestroyScene);
+    for (RoutineState* s : activeRoutines)
+        if (s->live) Finish(s);
+    activeRoutines.clear();
+    current = previous;
+}
+
+Engine* Engine::Current() { return current; }
+
+// ---------------------------------------------------------------- the frame
+
+void Engine::Tick(float frameSeconds) {
+    if (frameSeconds < 0) frameSeconds = 0;
+    realTime += frameSeconds;
+    unscaledDelta = std::min(frameSeconds, config.maximumDeltaTime);
+    frameDelta = unscaledDelta * scale;
+    gameTime += frameDelta;
+    unscaledGameTime += unscaledDelta;
+
+    RunMoment(Moment::Start);
+
+    fixedAccumulator += frameDelta;
+    while (fixedAccumulator + kTimeEpsilon >= config.fixedDeltaTime) {
+        fixedAccumulator -= config.fixedDeltaTime;
+        inFixedStep = true;
+        ++fixedSteps;
+        RunMoment(Moment::FixedUpdate);
+        for (size_t i = 0; i < systems.size(); ++i) systems[i]->OnFixedStep(config.fixedDeltaTime);
+        ResumeRoutines(true);
+        inFixedStep = false;
+    }
+    if (fixedAccumulator < 0) fixedAccumulator = 0;
+
+    RunMoment(Moment::Update);
+    for (size_t i = 0; i < systems.size(); ++i) systems[i]->OnUpdate(frameDelta);
+    ResumeRoutines(false);
+    RunDelays();
+    RunMoment(Moment::LateUpdate);
+    for (size_t i = 0; i < systems.size(); ++i) systems[i]->OnLateUpdate(frameDelta);
+
+    FlushDestroyed();
+    ApplyPendingLoad();
+    ++frames;
+}
+
+void Engine::RunFor(float seconds, float frameSeconds) {
+    const double end = gameTime + seconds - kTimeEpsilon;
+    while (gameTime < end) Tick(frameSeconds);
+}
+
+void Engine::RebuildOrder() {
+    order.clear();
+    auto visit = [this](auto& self, GameObject& o) -> void {
+        if (!o.activeInHierarchy() || !o.IsLive()) return;
+        for (const auto& c : o.Components())
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->running) order.push_back(b);
+        for (size_t i = 0; i < o.childObjects.size(); ++i) self(self, *o.childObjects[i]);
+    };
+    ForEachLiveScene([&](Scene& s) {
+        for (size_t i = 0; i < s.roots.size(); ++i) visit(visit, *s.roots[i]);
+    });
+    orderDirty = false;
+}
+
+void Engine::RunMoment(Moment moment) {
+    if (orderDirty) RebuildOrder();
+    // Iterate a copy: moments may activate objects, which only marks the order dirty; the
+    // behaviours listed stay alive until the end of the frame.
+    orderScratch.assign(order.begin(), order.end());
+    for (Behaviour* b : orderScratch) {
+        if (!b->running) continue;
+        switch (moment) {
+            case Moment::Start:
+                if (!b->started) {
+                    b->started = true;
+                    b->Start();
+                }
+                break;
+            case Moment::FixedUpdate:
+                if (b->started) b->FixedUpdate();
+                break;
+            case Moment::Update:
+                if (b->started) b->Update();
+                break;
+            case Moment::LateUpdate:
+                if (b->started) b->LateUpdate();
+                break;
+        }
+    }
+}
+
+void Engine::DispatchTrigger(GameObject* object, TriggerMoment moment, Collider& other) {
+    if (!object || !object->IsLive() || !object->activeInHierarchy()) return;
+    const size_t n = object->components.size();
+    for (size_t i = 0; i < n; ++i) {
+        auto* b = dynamic_cast<Behaviour*>(object->components[i].get());
+        if (!b || !b->running) continue;
+        switch (moment) {
+            case TriggerMoment::Enter: b->OnTriggerEnter(other); break;
+            case TriggerMoment::Stay: b->OnTriggerStay(other); break;
+            case TriggerMoment::Exit: b->OnTriggerExit(other); break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- routines
+
+RoutineHandle Engine::StartRoutine(Behaviour* owner, Routine routine) {
+    Routine::Handle h = routine.Release();
+    if (!h) return {};
+    RoutineState* s;
+    if (!freeStates.empty()) {
+        s = freeStates.back();
+        freeStates.pop_back();
+    } else {
+        routineStates.push_back(std::make_unique<RoutineState>());
+        s = routineStates.back().get();
+    }
+    *s = RoutineState{};
+    s->id = ++nextRoutineId;
+    s->owner = owner;
+    s->root = h;
+    s->leaf = h;
+    s->live = true;
+    h.promise().state = s;
+    activeRoutines.push_back(s);
+    owner->routines.push_back(s);
+    RoutineHandle handle{s, s->id};
+    Resume(s);
+    return handle;
+}
+
+void Engine::Resume(RoutineState* s) {
+    s->running = true;
+    s->wait = RoutineWait::Started;
+    s->leaf.resume();
+    s->running = false;
+    if (s->done || s->stopRequested) Finish(s);
+}
+
+void Engine::Finish(RoutineState* s) {
+    if (!s->live) return;
+    if (s->running) {
+        s->stopRequested = true;
+        return;
+    }
+    s->live = false;
+    std::coroutine_handle<> root = std::exchange(s->root, {});
+    s->leaf = {};
+    s->condition = nullptr;
+    if (s->owner) {
+        auto& list = s->owner->routines;
+        list.erase(std::remove(list.begin(), list.end(), s), list.end());
+        s->owner = nullptr;
+    }
+    // Destroying the root destroys any child routine it is waiting on.
+    if (root) root.destroy();
+}
+
+void Engine::StopRoutine(RoutineHandle handle) {
+    if (handle.IsRunning()) Finish(handle.state);
+}
+
+void Engine::StopRoutinesOf(Behaviour* owner) {
+    // Finish edits owner->routines; work from the back.
+    while (!owner->routines.empty()) {
+        RoutineState* s = owner->routines.back();
+        if (s->running) {
+            s->stopRequested = true;
+            s->owner = nullptr;
+            owner->routines.pop_back();
+        } else {
+            Finish(s);
+        }
+    }
+}
+
+bool Engine::Ready(const RoutineState& s, bool fixedStep) const {
+    if (fixedStep) return s.wait == RoutineWait::FixedStep && fixedSteps >= s.minFixedStep;
+    if (frames < s.minFrame) return false;
+    switch (s.wait) {
+        case RoutineWait::NextFrame: return true;
+        case RoutineWait::Seconds: return gameTime + kTimeEpsilon >= s.until;
+        case RoutineWait::SecondsRealtime: return realTime + kTimeEpsilon >= s.until;
+        case RoutineWait::Until: return !s.condition || s.condition();
+        default: return false;
+    }
+}
+
+void Engine::ResumeRoutines(bool fixedStep) {
+    const size_t n = activeRoutines.size();
+    for (size_t i = 0; i < n; ++i) {
+        RoutineState* s = activeRoutines[i];
+        if (!s->live || s->running) continue;
+        if (Ready(*s, fixedStep)) Resume(s);
+    }
+    // Drop finished states, keeping start order; recycle them afterwards.
+    size_t w = 0;
+    for (size_t i = 0; i < activeRoutines.size(); ++i) {
+        RoutineState* s = activeRoutines[i];
+        if (s->live)
+            activeRoutines[w++] = s;
+        else
+            freeStates.push_back(s);
+    }
+    activeRoutines.resize(w);
+}
+
+// ---------------------------------------------------------------- delays
+
+uint64_t Engine::After(double milliseconds, std::function<void()> fn) {
+    uint32_t scene = activeScene ? activeScene->handle() : 0;
+    delays.push_back(Delay{++nextDelayId, realTime + milliseconds / 1000.0, scene, std::move(fn)});
+    return nextDelayId;
+}
+
+void Engine::CancelDelay(uint64_t id) {
+    for (auto& d : delays)
+        if (d.id == id) d.fn = nullptr;
+}
+
+void Engine::RunDelays() {
+    if (delays.empty()) return;
+    // Due delays run in the order they were asked for; one that asks for another delay sees it
+    // run in a later frame at the earliest.
+    const size_t n = delays.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (!delays[i].fn || realTime + kTimeEpsilon < delays[i].due) continue;
+        std::function<void()> fn = std::move(delays[i].fn);
+        delays[i].fn = nullptr;
+        fn();
+    }
+    std::erase_if(delays, [](const Delay& d) { return !d.fn; });
+}
+
+// ---------------------------------------------------------------- objects and scenes
+
+void Engine::QueueDestroy(GameObject* object) { destroyQueue.push_back(object); }
+
+void Engine::FlushDestroyed() {
+    while (!destroyQueue.empty()) {
+        std::vector<GameObject*> batch;
+        batch.swap(destroyQueue);
+        // An object queued below another queued object goes with its ancestor.
+        std::vector<GameObject*> tops;
+        for (GameObject* o : batch) {
+            bool covered = false;
+            for (GameObject* p = o->Parent(); p && !covered; p = p->Parent())
+                covered = p->destroyPending;
+            if (!covered && std::find(tops.begin(), tops.end(), o) == tops.end()) tops.push_back(o);
+        }
+        for (GameObject* o : tops) o->RunDestroyMoments();
+        for (GameObject* o : tops) {
+            std::unique_ptr<GameObject> owned = o->DetachFromParent();
+            owned.reset();
+        }
+        orderDirty = true;
+    }
+}
+
+GameObject* Engine::Instantiate(std::unique_ptr<GameObject> object) {
+    Scene* s = activeScene ? activeScene.get() : dontDestroyScene.get();
+    return s->AddRoot(std::move(object));
+}
+
+GameObject* Engine::FindObject(std::string_view path) const {
+    GameObject* found = nullptr;
+    ForEachLiveScene([&](Scene& s) {
+        if (!found) found = s.Find(path);
+    });
+    return found;
+}
+
+ObjectPools* Engine::PoolsWith(std::string_view poolName) {
+    if (activeScene && activeScene->pools().Has(poolName)) return &activeScene->pools();
+    if (dontDestroyScene->pools().Has(poolName)) return &dontDestroyScene->pools();
+    return nullptr;
+}
+
+GameObject* Engine::TakeFromPool(std::string_view poolName, const Vector3& position,
+                                 const Quaternion& rotation) {
+    ObjectPools* p = PoolsWith(poolName);
+    if (!p) {
+        Log::Error("No object pool named '" + std::string(poolName) + "'");
+        return nullptr;
+    }
+    return p->Take(poolName, position, rotation);
+}
+
+bool Engine::ReleaseToPool(std::string_view poolName, GameObject* object) {
+    ObjectPools* p = PoolsWith(poolName);
+    if (!p) {
+        Log::Error("Release into unknown pool '" + std::string(poolName) + "'");
+        return false;
+    }
+    return p->Release(poolName, object);
+}
+
+void Engine::AddSystem(EngineSystem* system) { systems.push_back(system); }
+
+void Engine::RemoveSystem(EngineSystem* system) { std::erase(systems, system); }
+
+void Engine::LoadScene(int buildIndex) { pendingLoad = buildIndex; }
+
+void Engine::ApplyPendingLoad() {
+    if (pendingLoad < 0) return;
+    int index = std::exchange(pendingLoad, -1);
+    std::string error;
+    if (!LoadSceneNow(index, &error)) Log::Error(error);
+}
+
+bool Engine::LoadSceneNow(int buildIndex, std::string* error) {
+    std::string why;
+    std::unique_ptr<Scene> next;
+    if (!sceneSource)
+        why = "no scene list is set";
+    else
+        next = sceneSource(buildIndex, why);
+    if (!next) {
+        std::string msg = Format("Scene {0} was not loaded: {1}", buildIndex, why);
+        if (error) *error = msg;
+        return false;
+    }
+    SwapScene(std::move(next));
+    return true;
+}
+
+Scene& Engine::CreateScene(std::string name, int buildIndex) {
+    SwapScene(std::make_unique<Scene>(std::move(name), buildIndex));
+    return *activeScene;
+}
+
+bool Engine::SwapScene(std::unique_ptr<Scene> next) {
+    FlushDestroyed();
+    if (activeScene) UnloadScene(activeScene);
+    activeScene = std::move(next);
+    activeScene->loaded = true;
+    Log::Info(Format("Scene {0} loaded: {1}", activeScene->buildIndex(), activeScene->name()));
+    // Roots become live in order; each runs its creation and enable moments.
+    for (size_t i = 0; i < activeScene->roots.size(); ++i) {
+        GameObject* r = activeScene->roots[i].get();
+        if (!r->IsLive()) r->SetLive(activeScene.get());
+    }
+    orderDirty = true;
+    if (onSceneLoaded) onSceneLoaded(*activeScene);
+    return true;
+}
+
+void Engine::UnloadScene(std::unique_ptr<Scene>& scene) {
+    for (size_t i = 0; i < systems.size(); ++i) systems[i]->OnSceneUnloading(*scene);
+    uint32_t handle = scene->handle();
+    for (auto& d : delays)
+        if (d.scene == handle) d.fn = nullptr;
+    std::erase_if(delays, [](const Delay& d) { return !d.fn; });
+    for (size_t i = 0; i < scene->roots.size(); ++i) scene->roots[i]->RunDestroyMoments();
+    std::erase_if(destroyQueue, [&](GameObject* o) { return o->scene() == scene.get(); });
+    scene->loaded = false;
+    scene.reset();
+    orderDirty = true;
+}
+
+}  // namespace platform

@@ -1,0 +1,227 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Scene.h"
+
+namespace platform {
+
+class Collider;
+
+enum class TriggerMoment { Enter, Stay, Exit };
+
+// A part of the engine that runs at fixed points of the frame (physics, navigation, audio,
+// drawing, the ad service's clock). Systems are called in the order they were added.
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    // After the FixedUpdate moment of every physics step: step the world, deliver triggers.
+    virtual void OnFixedStep(float dt) {}
+    // After the Update moment, before routines resume.
+    virtual void OnUpdate(float dt) {}
+    // After LateUpdate: drawing, audio listener.
+    virtual void OnLateUpdate(float dt) {}
+    // Before a scene's objects are destroyed.
+    virtual void OnSceneUnloading(Scene& scene) {}
+};
+
+// Builds a scene by build index, every object not yet live. Returns nullptr and fills `error`
+// when the scene cannot be built; the engine then keeps the current scene.
+using SceneSource = std::function<std::unique_ptr<Scene>(int buildIndex, std::string& error)>;
+
+struct EngineConfig {
+    float fixedDeltaTime = 0.02f;    // seconds of game time per physics step
+    float maximumDeltaTime = 0.25f;  // a longer frame counts as this long
+    uint32_t seed = 1;
+};
+
+// The world: loaded scenes, the clock, the frame loop, routines and delays. One engine is
+// current at a time (the last constructed); game code reaches it through Engine::Current().
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine* Current();
+
+    // ---- the frame ----
+    // Runs one frame that lasted `frameSeconds` of real time: starts, physics steps, Update,
+    // routines, delays, LateUpdate, then destruction and a pending scene load.
+    void Tick(float frameSeconds);
+    // Runs frames of `frameSeconds` until `seconds` of game time have passed.
+    void RunFor(float seconds, float frameSeconds = 1.0f / 60.0f);
+
+    // ---- time ----
+    float deltaTime() const { return inFixedStep ? config.fixedDeltaTime : frameDelta; }
+    float unscaledDeltaTime() const { return unscaledDelta; }
+    float fixedDeltaTime() const { return config.fixedDeltaTime; }
+    void SetFixedDeltaTime(float dt) { config.fixedDeltaTime = dt; }
+    double time() const { return gameTime; }
+    double unscaledTime() const { return unscaledGameTime; }
+    double realtimeSinceStartup() const { return realTime; }
+    int64_t frameCount() const { return frames; }
+    int64_t fixedStepCount() const { return fixedSteps; }
+    float timeScale() const { return scale; }
+    void SetTimeScale(float s) { scale = s < 0 ? 0 : s; }
+    bool InFixedStep() const { return inFixedStep; }
+
+    // ---- scenes ----
+    void SetSceneSource(SceneSource source) { sceneSource = std::move(source); }
+    // Asks for a single-scene load at the end of this frame (the newer request wins).
+    void LoadScene(int buildIndex);
+    // Loads at once (outside a frame): tests and start-up. False with `error` filled on failure.
+    bool LoadSceneNow(int buildIndex, std::string* error = nullptr);
+    // An empty loaded scene for tests; replaces the active scene.
+    Scene& CreateScene(std::string name, int buildIndex = 0);
+    Scene* GetActiveScene() const { return activeScene.get(); }
+    Scene& persistentScene() { return *dontDestroyScene; }
+    int pendingSceneLoad() const { return pendingLoad; }
+    // Fired after a scene became active, with its build index and name.
+    std::function<void(const Scene&)> onSceneLoaded;
+
+    // ---- objects ----
+    // Adds a root object to the active scene (live at once).
+    GameObject* Instantiate(std::unique_ptr<GameObject> object);
+    template <class T>
+    T* FindObjectOfType() const {
+        T* found = nullptr;
+        ForEachLiveScene([&](Scene& s) {
+            if (!found) found = FindIn<T>(s);
+        });
+        return found;
+    }
+    // A root or path in any loaded scene (the active scene first).
+    GameObject* FindObject(std::string_view path) const;
+    // Objects pooled by name: the active scene's pools, then the persistent scene's.
+    ObjectPools* PoolsWith(std::string_view poolName);
+    GameObject* TakeFromPool(std::string_view poolName, const Vector3& position,
+                             const Quaternion& rotation = Quaternion(1, 0, 0, 0));
+    template <class T>
+    T* TakeFromPool(std::string_view poolName, const Vector3& position,
+                    const Quaternion& rotation = Quaternion(1, 0, 0, 0)) {
+        GameObject* o = TakeFromPool(poolName, position, rotation);
+        return o ? o->GetComponent<T>() : nullptr;
+    }
+    bool ReleaseToPool(std::string_view poolName, GameObject* object);
+
+    // ---- delays ----
+    // Runs `fn` on the main thread after `milliseconds` of real time, unless the scene that was
+    // active when it was asked for unloads first.
+    uint64_t After(double milliseconds, std::function<void()> fn);
+    void CancelDelay(uint64_t id);
+
+    // ---- systems and services ----
+    void AddSystem(EngineSystem* system);
+    void RemoveSystem(EngineSystem* system);
+    template <class T>
+    void SetService(T* service) {
+        services[std::type_index(typeid(T))] = service;
+    }
+    template <class T>
+    T* Service() const {
+        auto it = services.find(std::type_index(typeid(T)));
+        return it == services.end() ? nullptr : static_cast<T*>(it->second);
+    }
+    Random& random() { return rng; }
+
+    // ---- used by engine parts ----
+    void DispatchTrigger(GameObject* object, TriggerMoment moment, Collider& other);
+    RoutineHandle StartRoutine(Behaviour* owner, Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopRoutinesOf(Behaviour* owner);
+    void QueueDestroy(GameObject* object);
+    void MarkOrderDirty() { orderDirty = true; }
+    // Destroys every queued object now (the end-of-frame step).
+    void FlushDestroyed();
+
+private:
+    friend struct Routine::promise_type;
+    enum class Moment { Start, FixedUpdate, Update, LateUpdate };
+
+    void RunMoment(Moment moment);
+    void RebuildOrder();
+    void ResumeRoutines(bool fixedStep);
+    bool Ready(const RoutineState& s, bool fixedStep) const;
+    void Resume(RoutineState* s);
+    void Finish(RoutineState* s);
+    void RunDelays();
+    void ApplyPendingLoad();
+    bool SwapScene(std::unique_ptr<Scene> next);
+    void UnloadScene(std::unique_ptr<Scene>& scene);
+    template <class F>
+    void ForEachLiveScene(F&& f) const {
+        if (activeScene) f(*activeScene);
+        if (dontDestroyScene) f(*dontDestroyScene);
+    }
+    template <class T>
+    static T* FindIn(Scene& s) {
+        for (const auto& root : s.Roots())
+            if (root->activeInHierarchy())
+                if (auto* t = root->GetComponentInChildren<T>()) return t;
+        return nullptr;
+    }
+
+    EngineConfig config;
+    Engine* previous = nullptr;
+
+    float frameDelta = 0;
+    float unscaledDelta = 0;
+    float scale = 1;
+    double gameTime = 0;
+    double unscaledGameTime = 0;
+    double realTime = 0;
+    double fixedAccumulator = 0;
+    int64_t frames = 0;
+    int64_t fixedSteps = 0;
+    bool inFixedStep = false;
+
+    SceneSource sceneSource;
+    std::unique_ptr<Scene> activeScene;
+    std::unique_ptr<Scene> dontDestroyScene;
+    int pendingLoad = -1;
+
+    std::vector<Behaviour*> order;
+    std::vector<Behaviour*> orderScratch;
+    bool orderDirty = true;
+
+    std::vector<std::unique_ptr<RoutineState>> routineStates;
+    std::vector<RoutineState*> freeStates;
+    std::vector<RoutineState*> activeRoutines;
+    uint64_t nextRoutineId = 0;
+
+    struct Delay {
+        uint64_t id;
+        double due;
+        uint32_t scene;
+        std::function<void()> fn;
+    };
+    std::vector<Delay> delays;
+    uint64_t nextDelayId = 0;
+
+    std::vector<GameObject*> destroyQueue;
+    std::vector<EngineSystem*> systems;
+    std::unordered_map<std::type_index, void*> services;
+    Random rng;
+};
+
+// Short forms for game code.
+namespace Time {
+inline float deltaTime() { return Engine::Current()->deltaTime(); }
+inline float fixedDeltaTime() { return Engine::Current()->fixedDeltaTime(); }
+inline double time() { return Engine::Current()->time(); }
+inline double realtimeSinceStartup() { return Engine::Current()->realtimeSinceStartup(); }
+inline int64_t frameCount() { return Engine::Current()->frameCount(); }
+}  // namespace Time
+
+}  // namespace platform

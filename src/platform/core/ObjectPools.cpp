@@ -1,0 +1,99 @@
+#include "platform/core/ObjectPools.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+
+namespace platform {
+
+void ObjectPools::Declare(std::string_view name, Factory factory, int initialSize) {
+    auto it = pools.find(name);
+    if (it == pools.end()) it = pools.emplace(std::string(name), Pool{}).first;
+    Pool& pool = it->second;
+    pool.name = std::string(name);
+    pool.factory = std::move(factory);
+    pool.free.reserve(static_cast<size_t>(std::max(initialSize, 0)));
+    for (int i = 0; i < initialSize; ++i) {
+        GameObject* o = Grow(pool);
+        if (!o) break;
+        o->inPoolFreeList = true;
+        pool.free.push_back(o);
+    }
+}
+
+bool ObjectPools::Has(std::string_view name) const { return Find(name) != nullptr; }
+
+ObjectPools::Pool* ObjectPools::Find(std::string_view name) {
+    auto it = pools.find(name);
+    return it == pools.end() ? nullptr : &it->second;
+}
+const ObjectPools::Pool* ObjectPools::Find(std::string_view name) const {
+    auto it = pools.find(name);
+    return it == pools.end() ? nullptr : &it->second;
+}
+
+GameObject* ObjectPools::Grow(Pool& pool) {
+    if (!pool.factory) return nullptr;
+    std::unique_ptr<GameObject> made = pool.factory();
+    if (!made) {
+        Log::Error("Pool '" + pool.name + "' could not make an object");
+        return nullptr;
+    }
+    made->SetActive(false);
+    made->poolTag = &pool;
+    GameObject* o = scene->AddRoot(std::move(made));
+    pool.all.push_back(o);
+    return o;
+}
+
+GameObject* ObjectPools::Take(std::string_view name, const Vector3& position,
+                              const Quaternion& rotation) {
+    Pool* pool = Find(name);
+    if (!pool) {
+        Log::Error("No object pool named '" + std::string(name) + "'");
+        return nullptr;
+    }
+    GameObject* o = nullptr;
+    if (!pool->free.empty()) {
+        o = pool->free.back();
+        pool->free.pop_back();
+    } else {
+        o = Grow(*pool);
+        if (!o) return nullptr;
+    }
+    o->inPoolFreeList = false;
+    o->transform().SetPositionAndRotation(position, rotation);
+    o->SetActive(true);
+    return o;
+}
+
+bool ObjectPools::Release(std::string_view name, GameObject* object) {
+    Pool* pool = Find(name);
+    if (!pool || !object) {
+        Log::Error("Release into unknown pool '" + std::string(name) + "'");
+        return false;
+    }
+    if (object->poolTag != pool) {
+        Log::Error("'" + object->name + "' was not made by pool '" + pool->name + "'");
+        return false;
+    }
+    if (object->inPoolFreeList) {
+        Log::Warning("'" + object->name + "' is already back in pool '" + pool->name + "'");
+        return false;
+    }
+    object->SetActive(false);
+    object->inPoolFreeList = true;
+    pool->free.push_back(object);
+    return true;
+}
+
+int ObjectPools::CountInactive(std::string_view name) const {
+    const Pool* p = Find(name);
+    return p ? static_cast<int>(p->free.size()) : 0;
+}
+
+int ObjectPools::CountAll(std::string_view name) const {
+    const Pool* p = Find(name);
+    return p ? static_cast<int>(p->all.size()) : 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+
+namespace platform {
+
+class GameObject;
+class Scene;
+
+// Named pools of reusable objects, each filled from a prefab. Taking places and activates an
+// object (the pool grows when empty); releasing deactivates it and keeps it for the next take.
+// Pooled objects are roots of the pool's scene; a released object is inactive, and taking it
+// again runs its enable moments, not its creation.
+class ObjectPools {
+public:
+    using Factory = std::function<std::unique_ptr<GameObject>()>;
+
+    explicit ObjectPools(Scene* scene) : scene(scene) {}
+
+    // Declares a pool and creates `initialSize` inactive objects. Declaring a name twice
+    // replaces the factory and keeps the objects already made.
+    void Declare(std::string_view name, Factory factory, int initialSize);
+    bool Has(std::string_view name) const;
+
+    // Takes an object, places it and activates it; nullptr (logged) for an unknown pool.
+    GameObject* Take(std::string_view name, const Vector3& position,
+                     const Quaternion& rotation = Quaternion(1, 0, 0, 0));
+    template <class T>
+    T* Take(std::string_view name, const Vector3& position,
+            const Quaternion& rotation = Quaternion(1, 0, 0, 0));
+    // Returns an object to its pool (deactivates it). Releasing twice, or into a pool that
+    // did not make it, is refused with a log line.
+    bool Release(std::string_view name, GameObject* object);
+
+    int CountInactive(std::string_view name) const;
+    int CountAll(std::string_view name) const;
+
+private:
+    struct Pool {
+        std::string name;
+        Factory factory;
+        std::vector<GameObject*> free;  // LIFO: the last released is taken first
+        std::vector<GameObject*> all;
+    };
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    Pool* Find(std::string_view name);
+    const Pool* Find(std::string_view name) const;
+    GameObject* Grow(Pool& pool);
+
+    Scene* scene;
+    std::unordered_map<std::string, Pool, Hash, std::equal_to<>> pools;
+};
+
+template <class T>
+T* ObjectPools::Take(std::string_view name, const Vector3& position, const Quaternion& rotation) {
+    GameObject* o = Take(name, position, rotation);
+    return o ? o->GetComponent<T>() : nullptr;
+}
+
+}  // namespace platform

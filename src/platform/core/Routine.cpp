@@ -1,0 +1,101 @@
+#include "platform/core/Routine.h"
+
+#include <array>
+#include <new>
+
+#include "platform/core/Engine.h"
+
+namespace platform {
+
+namespace {
+constexpr size_t kClassSize = 64;
+constexpr size_t kClasses = 32;  // frames up to 2 KiB are recycled
+
+struct FreeNode {
+    FreeNode* next;
+};
+std::array<FreeNode*, kClasses>& FreeLists() {
+    static std::array<FreeNode*, kClasses> lists{};
+    return lists;
+}
+size_t ClassOf(size_t size) { return (size + kClassSize - 1) / kClassSize; }
+}  // namespace
+
+void* AllocateRoutineFrame(size_t size) {
+    size_t c = ClassOf(size);
+    if (c == 0 || c > kClasses) return ::operator new(size);
+    auto& head = FreeLists()[c - 1];
+    if (head) {
+        FreeNode* n = head;
+        head = n->next;
+        return n;
+    }
+    return ::operator new(c * kClassSize);
+}
+
+void FreeRoutineFrame(void* p, size_t size) {
+    size_t c = ClassOf(size);
+    if (c == 0 || c > kClasses) {
+        ::operator delete(p);
+        return;
+    }
+    auto* n = static_cast<FreeNode*>(p);
+    auto& head = FreeLists()[c - 1];
+    n->next = head;
+    head = n;
+}
+
+bool RoutineHandle::IsRunning() const { return state && state->live && state->id == id; }
+
+std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+    auto& p = h.promise();
+    if (p.continuation) {
+        if (p.state) p.state->leaf = p.continuation;
+        return p.continuation;
+    }
+    if (p.state) p.state->done = true;
+    return std::noop_coroutine();
+}
+
+std::coroutine_handle<> Routine::ChildAwaiter::await_suspend(Handle parent) noexcept {
+    RoutineState* s = parent.promise().state;
+    child.promise().state = s;
+    child.promise().continuation = parent;
+    if (s) s->leaf = child;
+    return child;
+}
+
+namespace {
+Routine::WaitAwaiter Wait(RoutineState* s, RoutineWait kind) {
+    Engine* e = Engine::Current();
+    s->wait = kind;
+    s->minFrame = e->frameCount() + 1;
+    s->minFixedStep = e->fixedStepCount() + 1;
+    s->condition = nullptr;
+    return {s};
+}
+}  // namespace
+
+Routine::WaitAwaiter Routine::promise_type::await_transform(NextFrame) {
+    return Wait(state, RoutineWait::NextFrame);
+}
+Routine::WaitAwaiter Routine::promise_type::await_transform(FixedStep) {
+    return Wait(state, RoutineWait::FixedStep);
+}
+Routine::WaitAwaiter Routine::promise_type::await_transform(Seconds s) {
+    auto a = Wait(state, RoutineWait::Seconds);
+    state->until = Engine::Current()->time() + s.seconds;
+    return a;
+}
+Routine::WaitAwaiter Routine::promise_type::await_transform(SecondsRealtime s) {
+    auto a = Wait(state, RoutineWait::SecondsRealtime);
+    state->until = Engine::Current()->realtimeSinceStartup() + s.seconds;
+    return a;
+}
+Routine::WaitAwaiter Routine::promise_type::await_transform(Until u) {
+    auto a = Wait(state, RoutineWait::Until);
+    state->condition = std::move(u.condition);
+    return a;
+}
+
+}  // namespace platform

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Singleton.h"
+#include "support/TestWorld.h"
+
+using platform::Behaviour;
+using platform::GameObject;
+using testing_support::TestWorld;
+
+namespace {
+
+// Writes every moment it receives as "<tag>:<moment>" into a shared journal.
+class Recorder : public Behaviour {
+public:
+    Recorder(std::vector<std::string>* journal, std::string tag) : journal(journal), tag(tag) {}
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void Start() override { Note("Start"); }
+    void FixedUpdate() override {
+        if (recordSteps) Note("FixedUpdate");
+    }
+    void Update() override {
+        if (recordSteps) Note("Update");
+    }
+    void LateUpdate() override {
+        if (recordSteps) Note("LateUpdate");
+    }
+    void OnDestroy() override { Note("OnDestroy"); }
+    bool recordSteps = false;
+
+private:
+    void Note(const char* m) { journal->push_back(tag + ":" + m); }
+    std::vector<std::string>* journal;
+    std::string tag;
+};
+
+using Journal = std::vector<std::string>;
+
+}  // namespace
+
+TEST(Lifecycle, CreationEnableAndStartRunInOrder) {
+    Journal j;  // outlives the world, whose teardown still writes to it
+    TestWorld w;
+    GameObject* a = w.Make("A");
+    a->AddComponent<Recorder>(&j, "a1");
+    a->AddComponent<Recorder>(&j, "a2");
+    EXPECT_EQ(j, (Journal{"a1:Awake", "a1:OnEnable", "a2:Awake", "a2:OnEnable"}));
+    j.clear();
+    w.Frames(1);
+    EXPECT_EQ(j, (Journal{"a1:Start", "a2:Start"}));
+}
+
+TEST(Lifecycle, FrameMomentsFollowTheStepOrder) {
+    Journal j;  // outlives the world, whose teardown still writes to it
+    TestWorld w;
+    auto* r = w.Make("A")->AddComponent<Recorder>(&j, "a");
+    w.Frames(1);  // Start; 1/60 s is less than one physics step
+    j.clear();
+    r->recordSteps = true;
+    w.Frames(1);  // 2/60 s crosses the first 0.02 s step
+    EXPECT_EQ(j, (Journal{"a:FixedUpdate", "a:Update", "a:LateUpdate"}));
+}
+
+TEST(Lifecycle, SceneOrderIsDepthFirstWithComponentsInOrder) {
+    Journal j;  // outlives the world, whose teardown still writes to it
+    TestWorld w;
+    GameObject* root = w.Make("Root");
+    GameObject* child = w.Make("Child", root);
+    GameObject* second = w.Make("Second");
+    second->AddComponent<Recorder>(&j, "second")->recordSteps = true;
+    child->AddComponent<Recorder>(&j, "child")->recordSteps = true;
+    root->AddComponent<Recorder>(&j, "root")->recordSteps = true;
+    w.Frames(1);
+    j.clear();
+    w.Frames(1);
+    Journal updates;
+    for (auto& e : j)
+        if (e.ends_with(":Update")) updates.push_back(e);
+    EXPECT_EQ(updates, (Journal{"root:Update", "child:Update", "second:Update"}));
+}
+
+TEST(Lifecycle, InactiveObjectWaitsForItsCreationUntilActivated) {
+    Journal j;  // outlives the world, whose teardown still writes to it
+    TestWorld w;
+    GameObject* o = w.Make("Sleeper", nullptr, false);
+    o->AddComponent<Recorder>(&j, "s");
+    w.Frames(3);
+    EXPECT_TRUE(j.empty());
+    o->SetActive(true);
+    EXPECT_EQ(j, (Journal{"s:Awake", "s:OnEnable"}));
+    o->SetActive(false);
+    o->SetActive(true);
+    w.Frames(1);
+    EXPECT_EQ(j, (Journal{"s:Awake", "s:OnEnable", "s:OnDisable", "s:OnEnable", "s:Start"}));
+}
+
+TEST(Lifecycle, ActiveInHierarchyFollowsParents) {
+    Journal j;  // outlives the world, whose teardown still writes to it
+    TestWorld w;
+    GameObject* parent = w.Make("P");
+    GameObject* child = w.Make("C", parent);
+    child->AddComponent<Recorder>(&j, "c");
+    parent->SetActive(false);
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_FALSE(child->activeInHierarchy());
+    child->SetActive(false);
+    parent->SetActive(true);
+    EXPECT_FALSE(child->activeInHierarchy());  // its own flag still holds it back
+    child->SetActive(true);
+    EXPECT_TRUE(child->activeInHierarchy());
+    EXPECT_EQ(j, (Journal{"c:Awake", "c:OnEnable", "c:OnDisable", "c:OnEnable"}));
+}
+
+TEST(Lifecycle, DisabledBehaviourGetsCreationButNoFrames) {
+    Journal j;  // outlives the world, whose teardown still writes to it
+    TestWorld w;
+    GameObject* o = w.Make("O", nullptr, false);
+    auto* r = o->AddComponent<Recorder>(&j, "r");
+    r->recordSteps = true;
+    r->SetEnabled(false);
+    o->SetActive(true);
+    w.Frames(3);
+    EXPECT_EQ(j, (Journal{"r:Awake"}));
+    r->SetEnabled(true);
+    w.Frames(2);
+    ASSERT_GE(j.size(), 3u);
+    EXPECT_EQ(j[1], "r:OnEnable");
+    EXPECT_EQ(j[2], "r:Start");
+}
+
+TEST(Lifecycle, DestroyRunsAtTheEndOfTheFrameChildrenIncluded) {
+    Journal j;  // outlives the world, whose teardown still writes to it
+    TestWorld w;
+    GameObject* p = w.Make("P");
+    GameObject* c = w.Make("C", p);
+    p->AddComponent<Recorder>(&j, "p");
+    c->AddComponent<Recorder>(&j, "c");
+    w.Frames(1);
+    j.clear();
+    GameObject::Destroy(p);
+    EXPECT_TRUE(c->IsDestroyed());
+    EXPECT_TRUE(j.empty());
+    w.Frames(1);
+    EXPECT_EQ(j, (Journal{"p:OnDisable", "p:OnDestroy", "c:OnDisable", "c:OnDestroy"}));
+    EXPECT_EQ(w.scene().Find("P"), nullptr);
+}
+
+TEST(Lifecycle, ObjectCreatedDuringAFrameStartsNextFrame) {
+    Journal j;  // outlives the world, whose teardown still writes to it
+    TestWorld w;
+    struct Spawner : Behaviour {
+        Journal* j;
+        TestWorld* w;
+        bool done = false;
+        void Update() override {
+            if (done) return;
+            done = true;
+            w->Make("Spawned")->AddComponent<Recorder>(j, "n")->recordSteps = true;
+        }
+    };
+    auto* s = w.Make("S")->AddComponent<Spawner>();
+    s->j = &j;
+    s->w = &w;
+    w.Frames(1);  // the spawner starts and, in the same frame's Update, spawns
+    EXPECT_EQ(j, (Journal{"n:Awake", "n:OnEnable"}));
+    w.Frames(1);
+    EXPECT_EQ(j.at(2), "n:Start");
+}
+
+namespace {
+class Service : public platform::Singleton<Service> {
+public:
+    int id = 0;
+};
+}  // namespace
+
+TEST(Singleton, LastCreatedWinsAndSearchFindsOneBeforeItsCreation) {
+    TestWorld w;
+    GameObject* a = w.Make("A");
+    a->AddComponent<Service>()->id = 1;
+    GameObject* b = w.Make("B");
+    b->AddComponent<Service>()->id = 2;
+    EXPECT_EQ(Service::Instance()->id, 2);
+
+    // Destroyed: the search of the loaded scenes finds the remaining one.
+    GameObject::Destroy(b);
+    w.Frames(1);
+    EXPECT_EQ(Service::Instance()->id, 1);
+
+    // An inactive object's service has not been created yet; the search skips it.
+    GameObject::Destroy(a);
+    w.Frames(1);
+    GameObject* c = w.Make("C", nullptr, false);
+    c->AddComponent<Service>()->id = 3;
+    EXPECT_EQ(Service::Instance(), nullptr);
+    c->SetActive(true);
+    EXPECT_EQ(Service::Instance()->id, 3);
+}

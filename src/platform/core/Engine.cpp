@@ -35,6 +35,7 @@ Engine* Engine::Current() { return current; }
 
 void Engine::Tick(float frameSeconds) {
     if (frameSeconds < 0) frameSeconds = 0;
+    inTick = true;
     realTime += frameSeconds;
     unscaledDelta = std::min(frameSeconds, config.maximumDeltaTime);
     frameDelta = unscaledDelta * scale;
@@ -65,6 +66,7 @@ void Engine::Tick(float frameSeconds) {
     FlushDestroyed();
     ApplyPendingLoad();
     ++frames;
+    inTick = false;
 }
 
 void Engine::RunFor(float seconds, float frameSeconds) {

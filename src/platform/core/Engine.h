@@ -75,6 +75,8 @@ public:
     float timeScale() const { return scale; }
     void SetTimeScale(float s) { scale = s < 0 ? 0 : s; }
     bool InFixedStep() const { return inFixedStep; }
+    // The index of the next frame to begin: a wait that starts now may end in that frame.
+    int64_t NextFrameIndex() const { return inTick ? frames + 1 : frames; }
 
     // ---- scenes ----
     void SetSceneSource(SceneSource source) { sceneSource = std::move(source); }
@@ -185,6 +187,7 @@ private:
     int64_t frames = 0;
     int64_t fixedSteps = 0;
     bool inFixedStep = false;
+    bool inTick = false;
 
     SceneSource sceneSource;
     std::unique_ptr<Scene> activeScene;

@@ -69,7 +69,7 @@ namespace {
 Routine::WaitAwaiter Wait(RoutineState* s, RoutineWait kind) {
     Engine* e = Engine::Current();
     s->wait = kind;
-    s->minFrame = e->frameCount() + 1;
+    s->minFrame = e->NextFrameIndex();
     s->minFixedStep = e->fixedStepCount() + 1;
     s->condition = nullptr;
     return {s};

@@ -1,0 +1,297 @@
+#include "platform/data/SceneLoader.h"
+
+#include "platform/core/Log.h"
+
+namespace platform {
+
+namespace {
+constexpr int kMaxPrefabDepth = 16;  // prefabs inside prefabs; deeper means a cycle
+
+const char* const kObjectMembers[] = {"name",     "active",     "position", "rotation", "scale",
+                                      "components", "children", "prefab",   "overrides"};
+
+bool IsObjectMember(const std::string& key) {
+    for (const char* m : kObjectMembers)
+        if (key == m) return true;
+    return false;
+}
+
+GameObject* Walk(GameObject* from, std::string_view path) {
+    GameObject* cur = from;
+    while (cur && !path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        if (part == "..")
+            cur = cur->Parent();
+        else if (part != ".")
+            cur = cur->Find(part);
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return cur;
+}
+}  // namespace
+
+struct SceneLoader::FileContext {
+    ReadContext ctx;
+    std::vector<ReferenceFixup> fixups;
+};
+
+SceneLoader::SceneLoader(AssetDatabase& assets) : db(assets) {}
+
+bool SceneLoader::LoadSceneList(std::string* error) {
+    try {
+        const Json& j = db.ReadJson("scenes/scenes.json");
+        ReadContext ctx;
+        ctx.file = "scenes/scenes.json";
+        if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
+            ctx.Fail("expected {\"scenes\": [paths...]}");
+        std::vector<std::string> paths;
+        PointerScope scope(ctx, "scenes");
+        for (size_t i = 0; i < j["scenes"].size(); ++i) {
+            PointerScope item(ctx, std::to_string(i));
+            if (!j["scenes"][i].is_string()) ctx.Fail("expected a scene path");
+            paths.push_back(j["scenes"][i].get<std::string>());
+        }
+        scenePaths = std::move(paths);
+        return true;
+    } catch (const LoadError& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+}
+
+std::unique_ptr<Scene> SceneLoader::BuildScene(int buildIndex, std::string& error) {
+    if (buildIndex < 0 || buildIndex >= SceneCount()) {
+        error = "no scene with build index " + std::to_string(buildIndex);
+        return nullptr;
+    }
+    return BuildSceneFile(scenePaths[buildIndex], buildIndex, error);
+}
+
+std::unique_ptr<Scene> SceneLoader::BuildSceneFile(const std::string& path, int buildIndex,
+                                                   std::string& error) {
+    try {
+        const Json& j = db.ReadJson(path);
+        FileContext file;
+        file.ctx.file = path;
+        file.ctx.assets = &db;
+        file.ctx.fixups = &file.fixups;
+        if (!j.is_object()) file.ctx.Fail("expected an object");
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (it.key() != "name" && it.key() != "objects" && it.key() != "pools") {
+                PointerScope scope(file.ctx, it.key());
+                file.ctx.Fail("unknown member");
+            }
+        std::string name = path;
+        if (j.contains("name")) {
+            PointerScope scope(file.ctx, "name");
+            FieldCodec<std::string>::Read(j["name"], name, file.ctx);
+        }
+        auto scene = std::make_unique<Scene>(name, buildIndex);
+        if (j.contains("objects")) {
+            PointerScope scope(file.ctx, "objects");
+            const Json& objects = j["objects"];
+            if (!objects.is_array()) file.ctx.Fail("expected an array");
+            for (size_t i = 0; i < objects.size(); ++i) {
+                PointerScope item(file.ctx, std::to_string(i));
+                scene->AddRoot(BuildObject(objects[i], file, 0));
+            }
+        }
+        Resolve(file, scene.get(), nullptr);
+        if (j.contains("pools")) {
+            PointerScope scope(file.ctx, "pools");
+            const Json& pools = j["pools"];
+            if (!pools.is_array()) file.ctx.Fail("expected an array");
+            for (size_t i = 0; i < pools.size(); ++i) {
+                PointerScope item(file.ctx, std::to_string(i));
+                const Json& p = pools[i];
+                if (!p.is_object() || !p.contains("name") || !p.contains("prefab"))
+                    file.ctx.Fail("a pool has a name and a prefab");
+                std::string poolName, prefab;
+                int size = 0;
+                FieldCodec<std::string>::Read(p["name"], poolName, file.ctx);
+                FieldCodec<std::string>::Read(p["prefab"], prefab, file.ctx);
+                if (p.contains("size")) FieldCodec<int>::Read(p["size"], size, file.ctx);
+                if (size < 0) file.ctx.Fail("a pool size is not negative");
+                // Build one now so a bad prefab fails the scene, not the first shot.
+                std::unique_ptr<GameObject> probe = BuildPrefabTree(prefab, 0);
+                probe.reset();
+                scene->pools().Declare(
+                    poolName, [this, prefab] { return InstantiatePrefab(prefab); }, size);
+            }
+        }
+        return scene;
+    } catch (const LoadError& e) {
+        error = e.what();
+        return nullptr;
+    }
+}
+
+std::unique_ptr<GameObject> SceneLoader::InstantiatePrefab(const std::string& path,
+                                                           std::string* error) {
+    try {
+        return BuildPrefabTree(path, 0);
+    } catch (const LoadError& e) {
+        if (error)
+            *error = e.what();
+        else
+            Log::Error(e.what());
+        return nullptr;
+    }
+}
+
+std::unique_ptr<GameObject> SceneLoader::BuildPrefabTree(const std::string& path, int depth) {
+    if (depth > kMaxPrefabDepth) throw LoadError(path, "", "prefabs nest too deep (a cycle?)");
+    const Json& j = db.ReadJson(path);
+    FileContext file;
+    file.ctx.file = path;
+    file.ctx.assets = &db;
+    file.ctx.fixups = &file.fixups;
+    // A prefab may itself be an instance of another prefab with changes.
+    std::unique_ptr<GameObject> root = BuildObject(j, file, depth + 1);
+    Resolve(file, nullptr, root.get());
+    return root;
+}
+
+std::unique_ptr<GameObject> SceneLoader::BuildObject(const Json& node, FileContext& file,
+                                                     int depth) {
+    ReadContext& ctx = file.ctx;
+    if (!node.is_object()) ctx.Fail("expected an object");
+    for (auto it = node.begin(); it != node.end(); ++it)
+        if (!IsObjectMember(it.key())) {
+            PointerScope scope(ctx, it.key());
+            ctx.Fail("unknown member of an object");
+        }
+    std::unique_ptr<GameObject> o;
+    bool isInstance = node.contains("prefab");
+    if (isInstance) {
+        PointerScope scope(ctx, "prefab");
+        if (!node["prefab"].is_string()) ctx.Fail("expected a prefab path");
+        std::string prefab = node["prefab"].get<std::string>();
+        if (!db.Exists(prefab)) ctx.Fail("no prefab at '" + prefab + "'");
+        o = BuildPrefabTree(prefab, depth + 1);
+    } else {
+        o = std::make_unique<GameObject>("GameObject");
+    }
+    ApplyObjectMembers(*o, node, file, isInstance, depth);
+    return o;
+}
+
+void SceneLoader::ApplyObjectMembers(GameObject& o, const Json& node, FileContext& file,
+                                     bool isInstance, int depth) {
+    ReadContext& ctx = file.ctx;
+    if (node.contains("name")) {
+        PointerScope scope(ctx, "name");
+        FieldCodec<std::string>::Read(node["name"], o.name, ctx);
+    }
+    if (node.contains("position")) {
+        PointerScope scope(ctx, "position");
+        Vector3 p;
+        FieldCodec<Vector3>::Read(node["position"], p, ctx);
+        o.transform().SetLocalPosition(p);
+    }
+    if (node.contains("rotation")) {
+        PointerScope scope(ctx, "rotation");
+        Quaternion q;
+        FieldCodec<Quaternion>::Read(node["rotation"], q, ctx);
+        o.transform().SetLocalRotation(q);
+    }
+    if (node.contains("scale")) {
+        PointerScope scope(ctx, "scale");
+        Vector3 s;
+        FieldCodec<Vector3>::Read(node["scale"], s, ctx);
+        o.transform().SetLocalScale(s);
+    }
+    if (node.contains("components")) {
+        PointerScope scope(ctx, "components");
+        AddComponents(o, node["components"], file);
+    }
+    if (node.contains("children")) {
+        PointerScope scope(ctx, "children");
+        const Json& children = node["children"];
+        if (!children.is_array()) ctx.Fail("expected an array");
+        for (size_t i = 0; i < children.size(); ++i) {
+            PointerScope item(ctx, std::to_string(i));
+            o.AddChild(BuildObject(children[i], file, depth));
+        }
+    }
+    if (node.contains("overrides")) {
+        PointerScope scope(ctx, "overrides");
+        if (!isInstance) ctx.Fail("only prefab instances have overrides");
+        const Json& ov = node["overrides"];
+        if (!ov.is_object()) ctx.Fail("expected an object");
+        for (auto it = ov.begin(); it != ov.end(); ++it) {
+            PointerScope target(ctx, it.key());
+            GameObject* t = it.key().empty() ? &o : o.Find(it.key());
+            if (!t) ctx.Fail("the prefab has no object at '" + it.key() + "'");
+            if (!it.value().is_object()) ctx.Fail("expected {\"TypeName\": {fields}}");
+            for (auto c = it.value().begin(); c != it.value().end(); ++c) {
+                PointerScope comp(ctx, c.key());
+                const auto* type = db.types().FindComponent(c.key());
+                if (!type) ctx.Fail("unknown component type '" + c.key() + "'");
+                Component* target = nullptr;
+                for (const auto& existing : t->Components())
+                    if (existing->TypeName() == c.key()) {
+                        target = existing.get();
+                        break;
+                    }
+                if (!target) ctx.Fail("the object has no " + c.key() + " to change");
+                ctx.holder = t;
+                type->read(*target, c.value(), ctx);
+            }
+        }
+    }
+    // The active flag last, so a tree built inactive stays inactive as a whole.
+    if (node.contains("active")) {
+        PointerScope scope(ctx, "active");
+        bool active = true;
+        FieldCodec<bool>::Read(node["active"], active, ctx);
+        o.SetActive(active);
+    }
+}
+
+void SceneLoader::AddComponents(GameObject& o, const Json& list, FileContext& file) {
+    ReadContext& ctx = file.ctx;
+    if (!list.is_array()) ctx.Fail("expected an array");
+    for (size_t i = 0; i < list.size(); ++i) {
+        PointerScope item(ctx, std::to_string(i));
+        const Json& c = list[i];
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+            ctx.Fail("a component names its type");
+        std::string typeName = c["type"].get<std::string>();
+        const auto* type = db.types().FindComponent(typeName);
+        if (!type) {
+            PointerScope scope(ctx, "type");
+            ctx.Fail("unknown component type '" + typeName + "'");
+        }
+        std::unique_ptr<Component> comp = db.types().CreateComponent(typeName);
+        ctx.holder = &o;
+        type->read(*comp, c, ctx);
+        o.AddComponent(std::move(comp));
+    }
+}
+
+void SceneLoader::Resolve(FileContext& file, Scene* scene, GameObject* root) {
+    for (auto& f : file.fixups) {
+        GameObject* target = nullptr;
+        const std::string& p = f.path;
+        if (p == "." || p.starts_with("./") || p.starts_with("../") || p == "..") {
+            target = Walk(f.holder, p);
+        } else if (scene) {
+            target = scene->Find(p);
+        } else if (root) {
+            size_t slash = p.find('/');
+            if (p.substr(0, slash) == root->name)
+                target = slash == std::string::npos ? root : root->Find(p.substr(slash + 1));
+        }
+        ReadContext ctx = file.ctx;
+        ctx.pointer = f.jsonPath;
+        if (!target) ctx.Fail("no object at '" + p + "'");
+        std::string why;
+        if (!f.assign(target, why)) ctx.Fail(why);
+    }
+    file.fixups.clear();
+}
+
+}  // namespace platform

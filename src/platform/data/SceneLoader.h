@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Scene.h"
+#include "platform/data/AssetDatabase.h"
+
+namespace platform {
+
+// Builds scenes and prefab instances from JSON under assets/.
+//
+// Scene file:  {"name": "...", "objects": [object...], "pools": [{"name", "prefab", "size"}]}
+// Object:      {"name", "active", "position", "rotation" (Euler degrees), "scale",
+//               "components": [{"type": "TypeName", field: value...}], "children": [object...]}
+// Instance:    {"prefab": "prefabs/x.json", any object member above (replacing the prefab's),
+//               "overrides": {"Child/Path": {"TypeName": {field: value...}}}}
+//               ("" in overrides names the instance's root; extra components and children
+//               are added to the root.)
+// Reference:   a field that points at an object or component holds a path: "." is the object
+//               holding the field, "./A/B" and "../C" go down and up from it, and anything else
+//               starts at a root of the file (a scene root; in a prefab, the prefab's root by
+//               its name). null is no reference.
+// The scene list: assets/scenes/scenes.json {"scenes": ["scenes/boot.json", ...]} by build index.
+//
+// Nothing half-loads: a file with an unknown type, field or reference fails as a whole with a
+// message naming the file and the JSON path.
+class SceneLoader {
+public:
+    explicit SceneLoader(AssetDatabase& assets);
+
+    // Reads the scene list. False with the reason when it cannot be read.
+    bool LoadSceneList(std::string* error);
+    int SceneCount() const { return static_cast<int>(scenePaths.size()); }
+    const std::vector<std::string>& ScenePaths() const { return scenePaths; }
+
+    // A scene by build index, not yet live. nullptr with `error` filled when it cannot be built.
+    std::unique_ptr<Scene> BuildScene(int buildIndex, std::string& error);
+    std::unique_ptr<Scene> BuildSceneFile(const std::string& path, int buildIndex,
+                                          std::string& error);
+    // A new, not yet live tree from a prefab file; nullptr (logged) when it cannot be built.
+    std::unique_ptr<GameObject> InstantiatePrefab(const std::string& path,
+                                                  std::string* error = nullptr);
+
+    AssetDatabase& assets() { return db; }
+
+private:
+    struct FileContext;
+    std::unique_ptr<GameObject> BuildObject(const Json& node, FileContext& file, int depth);
+    std::unique_ptr<GameObject> BuildPrefabTree(const std::string& path, int depth);
+    void ApplyObjectMembers(GameObject& o, const Json& node, FileContext& file, bool isInstance,
+                            int depth);
+    void AddComponents(GameObject& o, const Json& list, FileContext& file);
+    void Resolve(FileContext& file, Scene* scene, GameObject* root);
+
+    AssetDatabase& db;
+    std::vector<std::string> scenePaths;
+};
+
+}  // namespace platform

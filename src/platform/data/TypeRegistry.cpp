@@ -1,0 +1,28 @@
+#include "platform/data/TypeRegistry.h"
+
+namespace platform {
+
+TypeRegistry& TypeRegistry::Global() {
+    static TypeRegistry registry;
+    return registry;
+}
+
+const TypeRegistry::ComponentType* TypeRegistry::FindComponent(std::string_view name) const {
+    auto it = components.find(name);
+    return it == components.end() ? nullptr : &it->second;
+}
+
+const TypeRegistry::AssetType* TypeRegistry::FindAsset(std::string_view name) const {
+    auto it = assets.find(name);
+    return it == assets.end() ? nullptr : &it->second;
+}
+
+std::unique_ptr<Component> TypeRegistry::CreateComponent(std::string_view name) const {
+    const ComponentType* t = FindComponent(name);
+    if (!t) return nullptr;
+    std::unique_ptr<Component> c = t->create();
+    c->typeName = t->name;
+    return c;
+}
+
+}  // namespace platform

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/data/Reflection.h"
+
+namespace platform {
+
+// The component and data asset types that data files may name, each with its field list.
+class TypeRegistry {
+public:
+    struct ComponentType {
+        std::string name;
+        std::function<std::unique_ptr<Component>()> create;
+        std::function<void(Component&, const Json&, ReadContext&)> read;
+    };
+    struct AssetType {
+        std::string name;
+        std::function<std::unique_ptr<DataAsset>()> create;
+        std::function<void(DataAsset&, const Json&, ReadContext&)> read;
+    };
+
+    static TypeRegistry& Global();
+
+    template <class T>
+    void RegisterComponent(std::string name) {
+        static_assert(std::is_base_of_v<Component, T>);
+        ComponentType t;
+        t.name = name;
+        t.create = [] { return std::make_unique<T>(); };
+        t.read = [](Component& c, const Json& j, ReadContext& ctx) {
+            if constexpr (Reflected<T>)
+                ReadFields(static_cast<T&>(c), j, ctx);
+            else
+                for (auto it = j.begin(); it != j.end(); ++it)
+                    if (it.key() != "type") {
+                        PointerScope scope(ctx, it.key());
+                        ctx.Fail("unknown field");
+                    }
+        };
+        components[name] = std::move(t);
+    }
+
+    template <class T>
+    void RegisterAsset(std::string name) {
+        static_assert(std::is_base_of_v<DataAsset, T>);
+        AssetType t;
+        t.name = name;
+        t.create = [] { return std::make_unique<T>(); };
+        t.read = [](DataAsset& a, const Json& j, ReadContext& ctx) {
+            ReadFields(static_cast<T&>(a), j, ctx);
+        };
+        assets[name] = std::move(t);
+    }
+
+    const ComponentType* FindComponent(std::string_view name) const;
+    const AssetType* FindAsset(std::string_view name) const;
+    // A new component of a registered type, with its type name set; nullptr when unknown.
+    std::unique_ptr<Component> CreateComponent(std::string_view name) const;
+
+private:
+    std::map<std::string, ComponentType, std::less<>> components;
+    std::map<std::string, AssetType, std::less<>> assets;
+};
+
+}  // namespace platform

@@ -42,6 +42,7 @@ void Engine::Tick(float frameSeconds) {
     gameTime += frameDelta;
     unscaledGameTime += unscaledDelta;
 
+    for (size_t i = 0; i < systems.size(); ++i) systems[i]->OnFrameBegin(unscaledDelta);
     RunMoment(Moment::Start);
 
     fixedAccumulator += frameDelta;
@@ -65,6 +66,7 @@ void Engine::Tick(float frameSeconds) {
 
     FlushDestroyed();
     ApplyPendingLoad();
+    for (size_t i = 0; i < systems.size(); ++i) systems[i]->OnFrameEnd();
     ++frames;
     inTick = false;
 }
@@ -363,9 +365,12 @@ bool Engine::SwapScene(std::unique_ptr<Scene> next) {
     activeScene->loaded = true;
     Log::Info(Format("Scene {0} loaded: {1}", activeScene->buildIndex(), activeScene->name()));
     // Roots become live in order; each runs its creation and enable moments.
-    for (size_t i = 0; i < activeScene->roots.size(); ++i) {
-        GameObject* r = activeScene->roots[i].get();
+    // A root may move itself to the persistent scene while it wakes, so re-read the slot.
+    auto& roots = activeScene->roots;
+    for (size_t i = 0; i < roots.size();) {
+        GameObject* r = roots[i].get();
         if (!r->IsLive()) r->SetLive(activeScene.get());
+        if (i < roots.size() && roots[i].get() == r) ++i;
     }
     orderDirty = true;
     if (onSceneLoaded) onSceneLoaded(*activeScene);

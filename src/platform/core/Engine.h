@@ -24,6 +24,8 @@ enum class TriggerMoment { Enter, Stay, Exit };
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
+    // At the very start of a frame, after the clock moved: input arrives here.
+    virtual void OnFrameBegin(float dt) {}
     // After the FixedUpdate moment of every physics step: step the world, deliver triggers.
     virtual void OnFixedStep(float dt) {}
     // After the Update moment, before routines resume.
@@ -32,6 +34,8 @@ public:
     virtual void OnLateUpdate(float dt) {}
     // Before a scene's objects are destroyed.
     virtual void OnSceneUnloading(Scene& scene) {}
+    // At the very end of a frame, after destruction and scene loads.
+    virtual void OnFrameEnd() {}
 };
 
 // Builds a scene by build index, every object not yet live. Returns nullptr and fills `error`

@@ -1,0 +1,150 @@
+#include "platform/input/ScriptedInput.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/core/Format.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Joystick.h"
+
+namespace platform {
+
+std::string ScriptedInput::Event::Describe() const {
+    std::string at = Format("t={0}", t);
+    switch (kind) {
+        case Kind::Click: return "click \"" + path + "\" at " + at;
+        case Kind::Key: return "key at " + at;
+        case Kind::Joystick: return Format("joystick [{0}, {1}] at ", axes.x, axes.y) + at;
+        case Kind::JoystickRelease: return "joystick release at " + at;
+    }
+    return at;
+}
+
+bool ScriptedInput::Parse(std::string_view text, std::string* error) {
+    using nlohmann::json;
+    json j = json::parse(text, nullptr, false);
+    auto fail = [&](const std::string& m) {
+        if (error) *error = m;
+        return false;
+    };
+    if (j.is_discarded()) return fail("the input script is not valid JSON");
+    if (!j.is_object() || !j.contains("events") || !j["events"].is_array())
+        return fail("the input script is {\"events\": [...]}");
+    std::vector<Event> parsed;
+    const json& list = j["events"];
+    for (size_t i = 0; i < list.size(); ++i) {
+        const json& e = list[i];
+        std::string where = "event " + std::to_string(i) + " " + e.dump();
+        if (!e.is_object() || !e.contains("t") || !e["t"].is_number())
+            return fail(where + ": needs a time \"t\" in seconds");
+        Event ev;
+        ev.t = e["t"].get<double>();
+        if (ev.t < 0) return fail(where + ": the time is negative");
+        int kinds = 0;
+        for (auto it = e.begin(); it != e.end(); ++it) {
+            const std::string& k = it.key();
+            if (k == "t") continue;
+            ++kinds;
+            if (k == "click") {
+                if (!it->is_string() || it->get<std::string>().empty())
+                    return fail(where + ": \"click\" names a button by its object path");
+                ev.kind = Event::Kind::Click;
+                ev.path = it->get<std::string>();
+            } else if (k == "key") {
+                if (!it->is_string() || !Input::KeyFromName(it->get<std::string>(), &ev.key))
+                    return fail(where + ": unknown key");
+                ev.kind = Event::Kind::Key;
+            } else if (k == "joystick") {
+                if (it->is_null()) {
+                    ev.kind = Event::Kind::JoystickRelease;
+                } else if (it->is_array() && it->size() == 2 && (*it)[0].is_number() &&
+                           (*it)[1].is_number()) {
+                    ev.kind = Event::Kind::Joystick;
+                    ev.axes = {(*it)[0].get<float>(), (*it)[1].get<float>()};
+                    if (std::abs(ev.axes.x) > 1 || std::abs(ev.axes.y) > 1)
+                        return fail(where + ": joystick axes lie in -1..1");
+                } else {
+                    return fail(where + ": \"joystick\" is [horizontal, vertical] or null");
+                }
+            } else {
+                return fail(where + ": unknown member \"" + k + "\"");
+            }
+        }
+        if (kinds != 1) return fail(where + ": an event does exactly one thing");
+        parsed.push_back(std::move(ev));
+    }
+    for (size_t i = 1; i < parsed.size(); ++i)
+        if (parsed[i].t < parsed[i - 1].t)
+            return fail("event " + std::to_string(i) + ": events are in time order");
+    SetEvents(std::move(parsed));
+    return true;
+}
+
+bool ScriptedInput::LoadFile(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot read the input script " + path;
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string why;
+    if (!Parse(ss.str(), &why)) {
+        if (error) *error = path + ": " + why;
+        return false;
+    }
+    return true;
+}
+
+void ScriptedInput::SetEvents(std::vector<Event> list) {
+    events = std::move(list);
+    next = 0;
+    failure.reset();
+}
+
+void ScriptedInput::OnFrameBegin(float) {
+    Engine* e = Engine::Current();
+    while (!failure && next < events.size() && events[next].t <= e->time() + 1e-9) Apply(events[next++]);
+}
+
+void ScriptedInput::Apply(const Event& ev) {
+    Engine* e = Engine::Current();
+    switch (ev.kind) {
+        case Event::Kind::Click: {
+            GameObject* o = e->FindObject(ev.path);
+            Button* b = o ? o->GetComponent<Button>() : nullptr;
+            if (!b) {
+                failure = "Scripted input: no button at \"" + ev.path + "\" (" + ev.Describe() + ")";
+                Log::Error(*failure);
+                return;
+            }
+            std::string why;
+            if (b->Click(&why))
+                Log::Info("Input: click " + ev.path);
+            else
+                Log::Info("Input: click " + ev.path + " ignored: " + why);
+            return;
+        }
+        case Event::Kind::Key:
+            if (Input* in = e->Service<Input>()) in->PressKey(ev.key);
+            return;
+        case Event::Kind::Joystick:
+        case Event::Kind::JoystickRelease: {
+            Joystick* j = e->FindObjectOfType<Joystick>();
+            if (!j) {
+                failure = "Scripted input: no active joystick (" + ev.Describe() + ")";
+                Log::Error(*failure);
+                return;
+            }
+            if (ev.kind == Event::Kind::Joystick)
+                j->Drag(ev.axes);
+            else
+                j->Release();
+            return;
+        }
+    }
+}
+
+}  // namespace platform

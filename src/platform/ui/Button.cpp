@@ -1,0 +1,28 @@
+#include "platform/ui/Button.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/ui/CanvasGroup.h"
+
+namespace platform {
+
+bool Button::IsClickable(std::string* why) const {
+    const char* reason = nullptr;
+    if (!gameObject() || !gameObject()->activeInHierarchy())
+        reason = "inactive";
+    else if (!isActiveAndEnabled())
+        reason = "disabled";
+    else if (!interactable)
+        reason = "not clickable";
+    else if (!CanvasGroup::AllowsClicks(*gameObject()))
+        reason = "under a canvas group that takes no clicks";
+    if (reason && why) *why = reason;
+    return reason == nullptr;
+}
+
+bool Button::Click(std::string* why) {
+    if (!IsClickable(why)) return false;
+    onClick.Invoke();
+    return true;
+}
+
+}  // namespace platform

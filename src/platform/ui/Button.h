@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Event.h"
+
+namespace platform {
+
+// A tappable widget. A tap reaches onClick only while the button is running (enabled, its
+// object active), `interactable` is set and every canvas group above allows clicks.
+class Button : public Behaviour {
+public:
+    bool interactable = true;
+    Event<> onClick;
+
+    // A tap on the button. False (with the reason in `why`) when the tap is ignored.
+    bool Click(std::string* why = nullptr);
+    bool IsClickable(std::string* why = nullptr) const;
+
+    template <class F>
+    static void Reflect(F& f) {
+        f.Field("interactable", &Button::interactable);
+    }
+};
+
+}  // namespace platform

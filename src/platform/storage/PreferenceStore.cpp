@@ -16,9 +16,8 @@ PreferenceStore::PreferenceStore(FileStore files) : files(std::move(files)) {
 }
 
 PreferenceStore::Entry* PreferenceStore::Find(std::string_view key) {
-    for (auto& e : entries)
-        if (e.key == key) return &e;
-    return nullptr;
+    auto it = index.find(key);
+    return it == index.end() ? nullptr : &entries[it->second];
 }
 
 const PreferenceStore::Entry* PreferenceStore::Find(std::string_view key) const {
@@ -48,7 +47,7 @@ void PreferenceStore::SetInt(std::string_view key, int32_t value) {
                 Format("Preferences: refused key \"{0}\" (not UTF-8 text)", PrintableText(key)));
             return;
         }
-        entries.push_back(Entry{std::string(key), value});
+        Add(std::string(key), value);
     }
     Save();
 }
@@ -57,13 +56,25 @@ void PreferenceStore::DeleteKey(std::string_view key) {
     const Entry* e = Find(key);
     if (!e) return;
     entries.erase(entries.begin() + (e - entries.data()));
+    Reindex();
     Save();
 }
 
 void PreferenceStore::DeleteAll() {
     if (entries.empty() && !fileStale) return;
     entries.clear();
+    index.clear();
     Save();
+}
+
+void PreferenceStore::Add(std::string key, int32_t value) {
+    index.emplace(key, entries.size());
+    entries.push_back(Entry{std::move(key), value});
+}
+
+void PreferenceStore::Reindex() {
+    index.clear();
+    for (size_t i = 0; i < entries.size(); ++i) index.emplace(entries[i].key, i);
 }
 
 std::vector<std::string> PreferenceStore::Keys() const {
@@ -97,7 +108,7 @@ void PreferenceStore::Load() {
             if (bad++ == 0) firstBad = it.key();
             continue;
         }
-        entries.push_back(Entry{it.key(), static_cast<int32_t>(v.get<int64_t>())});
+        Add(it.key(), static_cast<int32_t>(v.get<int64_t>()));
     }
     if (bad > 0) {
         Log::Warning(

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/storage/FileStore.h"
@@ -39,12 +40,21 @@ private:
     };
 
     Entry* Find(std::string_view key);
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+
     const Entry* Find(std::string_view key) const;
+    void Add(std::string key, int32_t value);
+    void Reindex();
     void Load();
     void Save();
 
-    // Few keys: a linear scan beats hashing and keeps the file order for free.
+    // In file order; `index` maps each key to its place, so lookups by a string_view neither
+    // scan nor allocate.
     std::vector<Entry> entries;
+    std::unordered_map<std::string, size_t, KeyHash, std::equal_to<>> index;
     std::optional<FileStore> files;
     // The file on disk holds something other than `entries` (it was damaged), so the next
     // change rewrites it even if that change alone would not.

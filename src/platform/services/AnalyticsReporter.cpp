@@ -1,0 +1,90 @@
+#include "platform/services/AnalyticsReporter.h"
+
+#include <cerrno>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Format.h"
+#include "platform/core/Log.h"
+
+namespace platform {
+
+using Json = nlohmann::ordered_json;
+
+AnalyticsReporter::AnalyticsReporter(DataFolder folder) : folder(std::move(folder)) {}
+
+AnalyticsReporter::~AnalyticsReporter() {
+    CloseFile();
+}
+
+void AnalyticsReporter::ReportEvent(std::string_view name, const AnalyticsParams& params) {
+    if (pendingCount == pending.size()) pending.emplace_back();
+    SentEvent& e = pending[pendingCount++];
+    e.name.assign(name);
+    e.params.resize(params.size());
+    for (size_t i = 0; i < params.size(); ++i) {
+        e.params[i].first.assign(params[i].first);
+        e.params[i].second = params[i].second;
+    }
+}
+
+std::string AnalyticsReporter::EventLine(std::string_view name, const AnalyticsParams& params) {
+    Json values = Json::object();
+    for (const auto& [key, value] : params)
+        std::visit([&values, &key](const auto& v) { values[key] = v; }, value);
+    Json line = Json::object();
+    line["event"] = std::string(name);
+    line["params"] = std::move(values);
+    // Bytes that are not UTF-8 become U+FFFD rather than costing the event.
+    return line.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+void AnalyticsReporter::Send() {
+    if (pendingCount == 0) return;
+    if (!folder) {
+        for (size_t i = 0; i < pendingCount; ++i) sent.push_back(pending[i]);
+        pendingCount = 0;
+        return;
+    }
+
+    lines.clear();
+    for (size_t i = 0; i < pendingCount; ++i) {
+        lines += EventLine(pending[i].name, pending[i].params);
+        lines += '\n';
+    }
+    const size_t count = pendingCount;
+    pendingCount = 0;
+
+    if (!OpenFile()) {
+        Log::Error(Format("Analytics: dropped {0} event(s), cannot open {1} ({2})", count,
+                          kFileName, std::strerror(errno)));
+        return;
+    }
+    if (std::fwrite(lines.data(), 1, lines.size(), file) != lines.size() ||
+        std::fflush(file) != 0) {
+        Log::Error(Format("Analytics: dropped {0} event(s), cannot write {1} ({2})", count,
+                          kFileName, std::strerror(errno)));
+        // Reopened on the next Send, in case the folder comes back.
+        CloseFile();
+    }
+}
+
+bool AnalyticsReporter::OpenFile() {
+    if (file) return true;
+    auto path = folder->Resolve(kFileName);
+    if (!path || !(file = std::fopen(path->c_str(), "a+b"))) return false;
+    // A run that died mid-write left half a line; start ours on a fresh one so only that line
+    // is lost.
+    const bool brokenLine = std::fseek(file, -1, SEEK_END) == 0 && std::fgetc(file) != '\n';
+    // Reading then writing needs a seek in between.
+    std::fseek(file, 0, SEEK_END);
+    if (brokenLine) std::fputc('\n', file);
+    return true;
+}
+
+void AnalyticsReporter::CloseFile() {
+    if (file) std::fclose(file);
+    file = nullptr;
+}
+
+}  // namespace platform

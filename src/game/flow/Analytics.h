@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "game/flow/LevelData.h"
+#include "platform/services/AnalyticsReporter.h"
+
+namespace game {
+
+// Level progress, the rate-us answer and ad activity, reported to the analytics service. Static:
+// the parameter sets and the start time live for the whole run, across scenes.
+class Analytics {
+public:
+    // The level counters, read from and written to the preference store on every access.
+    static int levelNumber();
+    static void SetLevelNumber(int value);
+    static int level();
+    static void SetLevel(int value);
+
+    static void SendLevelStart(const LevelData& levelData);
+    static void SendLevelFinish(const LevelData& levelData, std::string_view Result);
+    static void RateUs(int result);
+    static void VideoAdsAvailable(std::string_view ad_type, std::string_view placement,
+                                  std::string_view result);
+    static void VideoAdsStarted(std::string_view ad_type, std::string_view placement,
+                                std::string_view result);
+    static void VideoAdsWatch(std::string_view ad_type, std::string_view placement,
+                              std::string_view result);
+
+    static const platform::AnalyticsParams& Data() { return data; }
+    // Forgets the parameter sets and the start time, as at application start (tests).
+    static void Reset();
+
+private:
+    static void PutLevelParameters(const LevelData& levelData);
+    static void SendAdEvent(std::string_view event, std::string_view ad_type,
+                            std::string_view placement, std::string_view result, bool withLevel);
+    static void Report(std::string_view event, const platform::AnalyticsParams& params);
+    static int SecondsSinceStart();
+
+    static platform::AnalyticsParams data;
+    static platform::AnalyticsParams adsData;
+    static platform::AnalyticsParams rateData;
+    static int startTime;
+};
+
+// Sets `key` in an ordered parameter set: replaces the value in place or appends.
+void PutParam(platform::AnalyticsParams& params, std::string_view key, platform::AnalyticsValue value);
+
+}  // namespace game

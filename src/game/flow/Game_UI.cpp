@@ -1,0 +1,44 @@
+#include "game/flow/Game_UI.h"
+
+#include "game/loot/BonusLifeDisplay.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace game {
+
+void Game_UI::ShowGroup(platform::CanvasGroup* group, bool shown) {
+    if (!group) return;
+    group->alpha = shown ? 1.0f : 0.0f;
+    group->interactable = shown;
+    group->blocksRaycasts = shown;
+}
+
+void Game_UI::Start() {
+    if (winButton) winButton->onClick.Subscribe(this, &Game_UI::NextLevel);
+    if (loseButton) loseButton->onClick.Subscribe(this, &Game_UI::Restart);
+    OpenWindow(WindowType::Game);
+}
+
+void Game_UI::OpenWindow(WindowType type) {
+    windowType = type;
+    for (platform::CanvasGroup* w : windows) ShowGroup(w, false);
+    size_t index = static_cast<size_t>(type);
+    if (index < windows.size())
+        ShowGroup(windows[index], true);
+    else
+        platform::Log::Error("Game_UI: no window for type " + std::to_string(index));
+    if (type == WindowType::BonusLife && bonusLifeDisplay) bonusLifeDisplay->ShowPanel(1, true);
+}
+
+void Game_UI::Restart() {
+    platform::Engine* e = platform::Engine::Current();
+    e->LoadScene(e->GetActiveScene()->buildIndex());
+}
+
+void Game_UI::NextLevel() {
+    platform::Engine* e = platform::Engine::Current();
+    int index = e->GetActiveScene()->buildIndex();
+    e->LoadScene(index == 5 ? 4 : index + 1);
+}
+
+}  // namespace game

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace game {
+
+class IPauseHandler {
+public:
+    virtual ~IPauseHandler() = default;
+    virtual void SetPause(bool isPaused) = 0;
+};
+
+}  // namespace game

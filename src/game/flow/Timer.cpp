@@ -1,0 +1,67 @@
+#include "game/flow/Timer.h"
+
+#include "game/flow/GameStateHandler.h"
+#include "game/flow/PauseManager.h"
+#include "game/flow/TimerDisplay.h"
+#include "game/loot/BonusLifeDisplay.h"
+
+namespace game {
+
+void Timer::Start() {
+    stateHandler = GameStateHandler::Instance();
+    timerDisplay = TimerDisplay::Instance();
+    StartTimer();
+    BonusLifeDisplay::GetLifeBonus.Subscribe(this, &Timer::StartTimer);
+    if (stateHandler) {
+        stateHandler->OnWinned.Subscribe(this, &Timer::StopTimer);
+        stateHandler->OnLosed.Subscribe(this, &Timer::StopTimer);
+    }
+    subscribed = true;
+    if (PauseManager* pm = PauseManager::Instance()) pm->Register(this);
+}
+
+void Timer::OnDisable() {
+    if (!subscribed) return;
+    subscribed = false;
+    BonusLifeDisplay::GetLifeBonus.Unsubscribe(this, &Timer::StartTimer);
+    if (stateHandler) {
+        stateHandler->OnWinned.Unsubscribe(this, &Timer::StopTimer);
+        stateHandler->OnLosed.Unsubscribe(this, &Timer::StopTimer);
+    }
+}
+
+void Timer::StartTimer() {
+    // One countdown at a time: a bonus life granted within a second of the defeat would
+    // otherwise leave the old countdown ticking beside the new one.
+    StopTimer();
+    countdown = StartRoutine(Countdown());
+}
+
+void Timer::StopTimer() {
+    if (countdown.IsRunning()) StopRoutine(countdown);
+}
+
+void Timer::Show() {
+    if (timerDisplay) timerDisplay->SetTime(static_cast<float>(currentTime));
+}
+
+platform::Routine Timer::Countdown() {
+    currentTime = time;
+    Show();
+    for (;;) {
+        if (stateHandler && (stateHandler->gameState() == GameState::Win ||
+                             stateHandler->gameState() == GameState::Lose))
+            co_return;
+        co_await platform::Seconds{1.0f};
+        if (!isPaused) {
+            --currentTime;
+            Show();
+        }
+        if (currentTime <= 0) {
+            if (stateHandler) stateHandler->ChangeState(GameState::Lose);
+            co_return;
+        }
+    }
+}
+
+}  // namespace game

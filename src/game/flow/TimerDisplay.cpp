@@ -1,0 +1,19 @@
+#include "game/flow/TimerDisplay.h"
+
+#include <cmath>
+
+#include "platform/core/Format.h"
+
+namespace game {
+
+void TimerDisplay::SetTime(float time) {
+    if (!timerText) return;
+    // As a time span: whole milliseconds, then the minutes and seconds parts.
+    long long ms = std::llround(static_cast<double>(time) * 1000.0);
+    long long totalSeconds = ms / 1000;
+    long long minutes = (totalSeconds / 60) % 60;
+    long long seconds = totalSeconds % 60;
+    timerText->text = platform::Format("{0}:{1}", minutes, seconds);
+}
+
+}  // namespace game

@@ -63,7 +63,7 @@ public:
     AdResultCode ShowRewardedVideo(const void* requester, OnFinish onFinish, std::string placement);
     AdResultCode ShowInterstitial(const void* requester, OnFinish onFinish, std::string placement);
 
-    // The player closes the showing ad now.
+    // Ends the showing ad early, as a player closing it would: onFinish(false).
     void CloseAd();
     // The requester is going away: its onFinish is dropped; the ad itself plays on.
     void Forget(const void* requester);

@@ -14,6 +14,8 @@ using Json = nlohmann::ordered_json;
 AnalyticsReporter::AnalyticsReporter(DataFolder folder) : folder(std::move(folder)) {}
 
 AnalyticsReporter::~AnalyticsReporter() {
+    // The last events of a session (quit, session length) come right before shutdown.
+    Send();
     CloseFile();
 }
 

@@ -33,6 +33,7 @@ public:
     // Kept in memory: Send moves the events to Sent() instead of a file.
     AnalyticsReporter() = default;
     explicit AnalyticsReporter(DataFolder folder);
+    // Sends what is still pending.
     ~AnalyticsReporter();
     AnalyticsReporter(const AnalyticsReporter&) = delete;
     AnalyticsReporter& operator=(const AnalyticsReporter&) = delete;

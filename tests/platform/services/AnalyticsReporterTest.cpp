@@ -88,13 +88,15 @@ TEST_F(AnalyticsReporterTest, LaterRunsAppendAndRepairAHalfWrittenLine) {
         AnalyticsReporter later(Folder());
         later.ReportEvent("third", {});
         later.Send();
+        later.ReportEvent("last", {});  // sent when the reporter goes
     }
     const auto lines = FileLines();
-    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], "{\"event\":\"cut");
     EXPECT_EQ(Json::parse(lines[1])["event"], "first");
     EXPECT_EQ(Json::parse(lines[2])["params"]["n"], 2);
     EXPECT_EQ(Json::parse(lines[3])["event"], "third");
+    EXPECT_EQ(Json::parse(lines[4])["event"], "last");
 }
 
 TEST_F(AnalyticsReporterTest, ReusedBuffersCarryNothingOver) {

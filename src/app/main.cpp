@@ -1,1 +1,42 @@
-int main(int argc, char** argv) { return 0; }
+#include <SDL.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/GameApp.h"
+#include "app/Options.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    app::Options options;
+    std::string error;
+    if (!app::ParseOptions(args, options, error)) {
+        std::fprintf(stderr, "tankgame: %s\n%s", error.c_str(), app::UsageText().c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(app::UsageText().c_str(), stdout);
+        return 0;
+    }
+    if (!options.headless) {
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            std::fprintf(stderr,
+                         "tankgame: no display is available (%s).\n"
+                         "Run it with --headless to play without a window.\n",
+                         SDL_GetError());
+            return 2;
+        }
+        SDL_Quit();
+        std::fprintf(stderr, "tankgame: this build has no window yet; run it with --headless.\n");
+        return 2;
+    }
+    app::GameApp game(options);
+    if (!game.Init(error)) {
+        std::fprintf(stderr, "tankgame: %s\n", error.c_str());
+        return 2;
+    }
+    int code = game.RunHeadless();
+    if (auto failure = game.Failure()) std::fprintf(stderr, "tankgame: %s\n", failure->c_str());
+    return code;
+}

@@ -25,10 +25,18 @@ void PutParam(AnalyticsParams& params, std::string_view key, platform::Analytics
     params.emplace_back(std::string(key), std::move(value));
 }
 
-int Analytics::levelNumber() { return PlayerPrefs::GetInt("levelNumber", 1); }
-void Analytics::SetLevelNumber(int value) { PlayerPrefs::SetInt("levelNumber", value); }
-int Analytics::level() { return PlayerPrefs::GetInt("level", 0); }
-void Analytics::SetLevel(int value) { PlayerPrefs::SetInt("level", value); }
+int Analytics::levelNumber() {
+    return PlayerPrefs::GetInt("levelNumber", 1);
+}
+void Analytics::SetLevelNumber(int value) {
+    PlayerPrefs::SetInt("levelNumber", value);
+}
+int Analytics::level() {
+    return PlayerPrefs::GetInt("level", 0);
+}
+void Analytics::SetLevel(int value) {
+    PlayerPrefs::SetInt("level", value);
+}
 
 void Analytics::Reset() {
     data.clear();

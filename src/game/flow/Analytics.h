@@ -46,6 +46,7 @@ private:
 };
 
 // Sets `key` in an ordered parameter set: replaces the value in place or appends.
-void PutParam(platform::AnalyticsParams& params, std::string_view key, platform::AnalyticsValue value);
+void PutParam(platform::AnalyticsParams& params, std::string_view key,
+              platform::AnalyticsValue value);
 
 }  // namespace game

@@ -24,9 +24,13 @@ const LevelData* GameStateHandler::CurrentLevelData() const {
     return levelDatas[level];
 }
 
-bool GameStateHandler::RateUsAnswered() { return platform::PlayerPrefs::GetInt(RATE_US, 0) > 0; }
+bool GameStateHandler::RateUsAnswered() {
+    return platform::PlayerPrefs::GetInt(RATE_US, 0) > 0;
+}
 
-void GameStateHandler::RateUsSave() { platform::PlayerPrefs::SetInt(RATE_US, 1); }
+void GameStateHandler::RateUsSave() {
+    platform::PlayerPrefs::SetInt(RATE_US, 1);
+}
 
 void GameStateHandler::AdvanceLevelCounters() {
     Analytics::SetLevelNumber(Analytics::levelNumber() + 1);
@@ -49,14 +53,16 @@ void GameStateHandler::ChangeState(GameState newState) {
             OnLosed.Invoke();
             if (ui) ui->OpenWindow(RateUsAnswered() ? WindowType::Lose : WindowType::RateUs);
             Vibration::MadeVibration(HapticType::Failure);
-            if (const LevelData* data = CurrentLevelData()) Analytics::SendLevelFinish(*data, "lose");
+            if (const LevelData* data = CurrentLevelData())
+                Analytics::SendLevelFinish(*data, "lose");
             return;
         case GameState::Win:
             OnWinned.Invoke();
             if (ui) ui->OpenWindow(RateUsAnswered() ? WindowType::Win : WindowType::RateUs);
             Vibration::MadeVibration(HapticType::Success);
             AdvanceLevelCounters();
-            if (const LevelData* data = CurrentLevelData()) Analytics::SendLevelFinish(*data, "win");
+            if (const LevelData* data = CurrentLevelData())
+                Analytics::SendLevelFinish(*data, "win");
             return;
         case GameState::Attack:
             OnAttackStarted.Invoke();

@@ -7,7 +7,9 @@
 
 namespace game {
 
-void PauseManager::Register(IPauseHandler* handler) { pauseHandlers.push_back(handler); }
+void PauseManager::Register(IPauseHandler* handler) {
+    pauseHandlers.push_back(handler);
+}
 
 void PauseManager::UnRegister(IPauseHandler* handler) {
     auto it = std::find(pauseHandlers.begin(), pauseHandlers.end(), handler);

@@ -6,7 +6,9 @@
 
 namespace platform {
 
-Transform* Component::transform() const { return owner ? &owner->transform() : nullptr; }
+Transform* Component::transform() const {
+    return owner ? &owner->transform() : nullptr;
+}
 
 Behaviour::~Behaviour() {
     if (!routines.empty()) StopAllRoutines();

@@ -29,7 +29,9 @@ Engine::~Engine() {
     current = previous;
 }
 
-Engine* Engine::Current() { return current; }
+Engine* Engine::Current() {
+    return current;
+}
 
 // ---------------------------------------------------------------- the frame
 
@@ -124,9 +126,15 @@ void Engine::DispatchTrigger(GameObject* object, TriggerMoment moment, Collider&
         auto* b = dynamic_cast<Behaviour*>(object->components[i].get());
         if (!b || !b->running) continue;
         switch (moment) {
-            case TriggerMoment::Enter: b->OnTriggerEnter(other); break;
-            case TriggerMoment::Stay: b->OnTriggerStay(other); break;
-            case TriggerMoment::Exit: b->OnTriggerExit(other); break;
+            case TriggerMoment::Enter:
+                b->OnTriggerEnter(other);
+                break;
+            case TriggerMoment::Stay:
+                b->OnTriggerStay(other);
+                break;
+            case TriggerMoment::Exit:
+                b->OnTriggerExit(other);
+                break;
         }
     }
 }
@@ -207,11 +215,16 @@ bool Engine::Ready(const RoutineState& s, bool fixedStep) const {
     if (fixedStep) return s.wait == RoutineWait::FixedStep && fixedSteps >= s.minFixedStep;
     if (frames < s.minFrame) return false;
     switch (s.wait) {
-        case RoutineWait::NextFrame: return true;
-        case RoutineWait::Seconds: return gameTime + kTimeEpsilon >= s.until;
-        case RoutineWait::SecondsRealtime: return realTime + kTimeEpsilon >= s.until;
-        case RoutineWait::Until: return !s.condition || s.condition();
-        default: return false;
+        case RoutineWait::NextFrame:
+            return true;
+        case RoutineWait::Seconds:
+            return gameTime + kTimeEpsilon >= s.until;
+        case RoutineWait::SecondsRealtime:
+            return realTime + kTimeEpsilon >= s.until;
+        case RoutineWait::Until:
+            return !s.condition || s.condition();
+        default:
+            return false;
     }
 }
 
@@ -263,7 +276,9 @@ void Engine::RunDelays() {
 
 // ---------------------------------------------------------------- objects and scenes
 
-void Engine::QueueDestroy(GameObject* object) { destroyQueue.push_back(object); }
+void Engine::QueueDestroy(GameObject* object) {
+    destroyQueue.push_back(object);
+}
 
 void Engine::FlushDestroyed() {
     while (!destroyQueue.empty()) {
@@ -324,11 +339,17 @@ bool Engine::ReleaseToPool(std::string_view poolName, GameObject* object) {
     return p->Release(poolName, object);
 }
 
-void Engine::AddSystem(EngineSystem* system) { systems.push_back(system); }
+void Engine::AddSystem(EngineSystem* system) {
+    systems.push_back(system);
+}
 
-void Engine::RemoveSystem(EngineSystem* system) { std::erase(systems, system); }
+void Engine::RemoveSystem(EngineSystem* system) {
+    std::erase(systems, system);
+}
 
-void Engine::LoadScene(int buildIndex) { pendingLoad = buildIndex; }
+void Engine::LoadScene(int buildIndex) {
+    pendingLoad = buildIndex;
+}
 
 void Engine::ApplyPendingLoad() {
     if (pendingLoad < 0) return;

@@ -224,11 +224,21 @@ private:
 
 // Short forms for game code.
 namespace Time {
-inline float deltaTime() { return Engine::Current()->deltaTime(); }
-inline float fixedDeltaTime() { return Engine::Current()->fixedDeltaTime(); }
-inline double time() { return Engine::Current()->time(); }
-inline double realtimeSinceStartup() { return Engine::Current()->realtimeSinceStartup(); }
-inline int64_t frameCount() { return Engine::Current()->frameCount(); }
+inline float deltaTime() {
+    return Engine::Current()->deltaTime();
+}
+inline float fixedDeltaTime() {
+    return Engine::Current()->fixedDeltaTime();
+}
+inline double time() {
+    return Engine::Current()->time();
+}
+inline double realtimeSinceStartup() {
+    return Engine::Current()->realtimeSinceStartup();
+}
+inline int64_t frameCount() {
+    return Engine::Current()->frameCount();
+}
 }  // namespace Time
 
 }  // namespace platform

@@ -5,9 +5,15 @@
 
 namespace platform {
 
-std::string FormatValue(bool v) { return v ? "True" : "False"; }
-std::string FormatValue(int64_t v) { return std::to_string(v); }
-std::string FormatValue(uint64_t v) { return std::to_string(v); }
+std::string FormatValue(bool v) {
+    return v ? "True" : "False";
+}
+std::string FormatValue(int64_t v) {
+    return std::to_string(v);
+}
+std::string FormatValue(uint64_t v) {
+    return std::to_string(v);
+}
 
 std::string FormatValue(double v) {
     if (std::isnan(v)) return "NaN";

@@ -13,18 +13,25 @@ std::string FormatValue(bool v);
 std::string FormatValue(int64_t v);
 std::string FormatValue(uint64_t v);
 std::string FormatValue(double v);
-inline std::string FormatValue(std::string_view v) { return std::string(v); }
-inline std::string FormatValue(const std::string& v) { return v; }
-inline std::string FormatValue(const char* v) { return v; }
+inline std::string FormatValue(std::string_view v) {
+    return std::string(v);
+}
+inline std::string FormatValue(const std::string& v) {
+    return v;
+}
+inline std::string FormatValue(const char* v) {
+    return v;
+}
 template <class T>
-    requires std::is_integral_v<T> && (!std::is_same_v<T, bool>)
-std::string FormatValue(T v) {
+requires std::is_integral_v<T> &&(!std::is_same_v<T, bool>)std::string FormatValue(T v) {
     if constexpr (std::is_signed_v<T>)
         return FormatValue(static_cast<int64_t>(v));
     else
         return FormatValue(static_cast<uint64_t>(v));
 }
-inline std::string FormatValue(float v) { return FormatValue(static_cast<double>(v)); }
+inline std::string FormatValue(float v) {
+    return FormatValue(static_cast<double>(v));
+}
 
 // Fills "{0}", "{1}", ... with the arguments in order. "{{" and "}}" stand for braces.
 // An index with no argument is left as written.

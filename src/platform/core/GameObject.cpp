@@ -230,7 +230,8 @@ void GameObject::DontDestroyOnLoad(GameObject* object) {
     if (!object || !e) return;
     GameObject* root = object;
     while (root->Parent()) root = root->Parent();
-    if (root != object) Log::Warning("DontDestroyOnLoad works on roots; keeping '" + root->name + "'");
+    if (root != object)
+        Log::Warning("DontDestroyOnLoad works on roots; keeping '" + root->name + "'");
     Scene& keep = e->persistentScene();
     if (root->ownerScene == &keep) return;
     std::unique_ptr<GameObject> self = root->DetachFromParent();

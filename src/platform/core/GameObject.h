@@ -62,8 +62,7 @@ public:
         if (!includeInactive && !activeInTree) return nullptr;
         if (auto* t = GetComponent<T>()) return t;
         for (Transform* child : xform.Children())
-            if (auto* t = child->gameObject()->GetComponentInChildren<T>(includeInactive))
-                return t;
+            if (auto* t = child->gameObject()->GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
     template <class T>

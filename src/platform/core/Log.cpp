@@ -12,9 +12,15 @@ Log::Sink& CurrentSink() {
 bool quietOutput = false;
 }  // namespace
 
-void Log::Info(std::string_view line) { Write(LogLevel::Info, line); }
-void Log::Warning(std::string_view line) { Write(LogLevel::Warning, line); }
-void Log::Error(std::string_view line) { Write(LogLevel::Error, line); }
+void Log::Info(std::string_view line) {
+    Write(LogLevel::Info, line);
+}
+void Log::Warning(std::string_view line) {
+    Write(LogLevel::Warning, line);
+}
+void Log::Error(std::string_view line) {
+    Write(LogLevel::Error, line);
+}
 
 void Log::Write(LogLevel level, std::string_view line) {
     auto& sink = CurrentSink();
@@ -35,15 +41,21 @@ Log::Sink Log::SetSink(Sink sink) {
     return old;
 }
 
-void Log::SetQuiet(bool quiet) { quietOutput = quiet; }
+void Log::SetQuiet(bool quiet) {
+    quietOutput = quiet;
+}
 
 LogCapture::LogCapture() {
     previous = Log::SetSink([this](LogLevel, std::string_view line) { lines.emplace_back(line); });
 }
 
-LogCapture::~LogCapture() { Log::SetSink(std::move(previous)); }
+LogCapture::~LogCapture() {
+    Log::SetSink(std::move(previous));
+}
 
-bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+bool LogCapture::Contains(std::string_view text) const {
+    return Count(text) > 0;
+}
 
 int LogCapture::Count(std::string_view text) const {
     int n = 0;

@@ -31,7 +31,9 @@ float Angle(const Quaternion& a, const Quaternion& b);
 Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDistance);
 float MoveTowards(float current, float target, float maxDelta);
 
-inline float Distance(const Vector3& a, const Vector3& b) { return glm::length(a - b); }
+inline float Distance(const Vector3& a, const Vector3& b) {
+    return glm::length(a - b);
+}
 inline float SqrDistance(const Vector3& a, const Vector3& b) {
     Vector3 d = a - b;
     return glm::dot(d, d);

@@ -20,7 +20,9 @@ void ObjectPools::Declare(std::string_view name, Factory factory, int initialSiz
     }
 }
 
-bool ObjectPools::Has(std::string_view name) const { return Find(name) != nullptr; }
+bool ObjectPools::Has(std::string_view name) const {
+    return Find(name) != nullptr;
+}
 
 ObjectPools::Pool* ObjectPools::Find(std::string_view name) {
     auto it = pools.find(name);

@@ -18,7 +18,9 @@ std::array<FreeNode*, kClasses>& FreeLists() {
     static std::array<FreeNode*, kClasses> lists{};
     return lists;
 }
-size_t ClassOf(size_t size) { return (size + kClassSize - 1) / kClassSize; }
+size_t ClassOf(size_t size) {
+    return (size + kClassSize - 1) / kClassSize;
+}
 }  // namespace
 
 void* AllocateRoutineFrame(size_t size) {
@@ -30,7 +32,7 @@ void* AllocateRoutineFrame(size_t size) {
         head = n->next;
         return n;
     }
-    return ::operator new(c * kClassSize);
+    return ::operator new(c* kClassSize);
 }
 
 void FreeRoutineFrame(void* p, size_t size) {
@@ -45,7 +47,9 @@ void FreeRoutineFrame(void* p, size_t size) {
     head = n;
 }
 
-bool RoutineHandle::IsRunning() const { return state && state->live && state->id == id; }
+bool RoutineHandle::IsRunning() const {
+    return state && state->live && state->id == id;
+}
 
 std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
     auto& p = h.promise();

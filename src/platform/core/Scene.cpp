@@ -11,7 +11,9 @@ uint32_t nextSceneHandle = 0;
 }
 
 Scene::Scene(std::string name, int buildIndex)
-    : sceneName(std::move(name)), index(buildIndex), sceneHandle(++nextSceneHandle),
+    : sceneName(std::move(name)),
+      index(buildIndex),
+      sceneHandle(++nextSceneHandle),
       scenePools(this) {}
 
 Scene::~Scene() = default;

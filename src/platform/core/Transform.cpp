@@ -69,8 +69,12 @@ void Transform::SetLocalScale(const Vector3& s) {
     localScl = s;
     MarkDirty();
 }
-Vector3 Transform::localEulerAngles() const { return QuaternionToEuler(localRot); }
-void Transform::SetLocalEulerAngles(const Vector3& d) { SetLocalRotation(EulerToQuaternion(d)); }
+Vector3 Transform::localEulerAngles() const {
+    return QuaternionToEuler(localRot);
+}
+void Transform::SetLocalEulerAngles(const Vector3& d) {
+    SetLocalRotation(EulerToQuaternion(d));
+}
 
 void Transform::MarkDirty() {
     dirty = true;
@@ -137,12 +141,22 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
     SetRotation(q);
 }
 
-Vector3 Transform::eulerAngles() const { return QuaternionToEuler(rotation()); }
-void Transform::SetEulerAngles(const Vector3& d) { SetRotation(EulerToQuaternion(d)); }
+Vector3 Transform::eulerAngles() const {
+    return QuaternionToEuler(rotation());
+}
+void Transform::SetEulerAngles(const Vector3& d) {
+    SetRotation(EulerToQuaternion(d));
+}
 
-Vector3 Transform::forward() const { return rotation() * kForward; }
-Vector3 Transform::up() const { return rotation() * kUp; }
-Vector3 Transform::right() const { return rotation() * kRight; }
+Vector3 Transform::forward() const {
+    return rotation() * kForward;
+}
+Vector3 Transform::up() const {
+    return rotation() * kUp;
+}
+Vector3 Transform::right() const {
+    return rotation() * kRight;
+}
 
 void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {
     Vector3 d = target - position();
@@ -154,7 +168,9 @@ void Transform::Rotate(const Vector3& eulerDegrees) {
     SetLocalRotation(localRot * EulerToQuaternion(eulerDegrees));
 }
 
-void Transform::Translate(const Vector3& delta) { SetPosition(position() + delta); }
+void Transform::Translate(const Vector3& delta) {
+    SetPosition(position() + delta);
+}
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
     return Vector3(localToWorldMatrix() * glm::vec4(local, 1));
@@ -162,7 +178,9 @@ Vector3 Transform::TransformPoint(const Vector3& local) const {
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
     return Vector3(glm::inverse(localToWorldMatrix()) * glm::vec4(world, 1));
 }
-Vector3 Transform::TransformDirection(const Vector3& local) const { return rotation() * local; }
+Vector3 Transform::TransformDirection(const Vector3& local) const {
+    return rotation() * local;
+}
 Vector3 Transform::InverseTransformDirection(const Vector3& world) const {
     return glm::inverse(rotation()) * world;
 }

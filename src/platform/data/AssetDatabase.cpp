@@ -68,7 +68,8 @@ void AddReference(ReadContext& ctx, const Json& j,
     if (j.is_null()) return;
     if (!j.is_string()) ctx.Fail("expected an object path or null");
     if (!ctx.fixups) ctx.Fail("object references are not allowed here");
-    ctx.fixups->push_back(ReferenceFixup{j.get<std::string>(), ctx.pointer, ctx.holder, std::move(assign)});
+    ctx.fixups->push_back(
+        ReferenceFixup{j.get<std::string>(), ctx.pointer, ctx.holder, std::move(assign)});
 }
 
 const DataAsset* LoadAssetForField(ReadContext& ctx, const Json& j) {

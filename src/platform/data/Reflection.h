@@ -42,9 +42,9 @@ struct PrefabRef {
 
 // Where a reference path is looked up once the whole tree exists.
 struct ReferenceFixup {
-    std::string path;       // as written
-    std::string jsonPath;   // where it was written
-    GameObject* holder;     // the object whose component holds the field
+    std::string path;      // as written
+    std::string jsonPath;  // where it was written
+    GameObject* holder;    // the object whose component holds the field
     std::function<bool(GameObject* target, std::string& why)> assign;
 };
 
@@ -79,7 +79,9 @@ template <class T>
 class Fields;
 
 template <class T>
-concept Reflected = requires(Fields<T>& f) { T::Reflect(f); };
+concept Reflected = requires(Fields<T>& f) {
+    T::Reflect(f);
+};
 
 template <class T, class Enable = void>
 struct FieldCodec;
@@ -171,7 +173,8 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
         if (j.is_number_integer()) {
             auto n = j.get<int64_t>();
             if (n < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
-                (n > 0 && static_cast<uint64_t>(n) > static_cast<uint64_t>(std::numeric_limits<T>::max())))
+                (n > 0 &&
+                 static_cast<uint64_t>(n) > static_cast<uint64_t>(std::numeric_limits<T>::max())))
                 ctx.Fail("integer out of range");
             v = static_cast<T>(n);
             return;
@@ -223,7 +226,8 @@ struct VectorCodec {
         if (!j.is_array() || j.size() != N)
             ctx.Fail("expected an array of " + std::to_string(N) + " numbers");
         for (int i = 0; i < N; ++i) {
-            if (!j[i].is_number()) ctx.Fail("expected an array of " + std::to_string(N) + " numbers");
+            if (!j[i].is_number())
+                ctx.Fail("expected an array of " + std::to_string(N) + " numbers");
             v[i] = j[i].get<float>();
         }
     }
@@ -267,8 +271,9 @@ struct FieldCodec<std::vector<T>> {
             FieldCodec<T>::Read(j[i], v[i], ctx);
         }
     }
-    static OrderedJson Write(const std::vector<T>& v)
-        requires requires(const T& e) { FieldCodec<T>::Write(e); }
+    static OrderedJson Write(const std::vector<T>& v) requires requires(const T& e) {
+        FieldCodec<T>::Write(e);
+    }
     {
         OrderedJson a = OrderedJson::array();
         for (const auto& e : v) a.push_back(FieldCodec<T>::Write(e));
@@ -278,8 +283,8 @@ struct FieldCodec<std::vector<T>> {
 
 // Nested plain records.
 template <Reflected T>
-    requires(!std::is_base_of_v<Component, T> && !std::is_base_of_v<DataAsset, T>)
-struct FieldCodec<T> {
+requires(!std::is_base_of_v<Component, T> &&
+         !std::is_base_of_v<DataAsset, T>) struct FieldCodec<T> {
     static void Read(const Json& j, T& v, ReadContext& ctx) { ReadFields(v, j, ctx); }
     static OrderedJson Write(const T& v) { return WriteFields(v); }
 };
@@ -311,7 +316,7 @@ struct FieldCodec<Transform*> {
 };
 
 template <class T>
-    requires std::is_base_of_v<Component, T>
+requires std::is_base_of_v<Component, T>
 struct FieldCodec<T*> {
     static void Read(const Json& j, T*& v, ReadContext& ctx) {
         v = nullptr;
@@ -327,7 +332,7 @@ struct FieldCodec<T*> {
 const DataAsset* LoadAssetForField(ReadContext& ctx, const Json& j);
 
 template <class T>
-    requires std::is_base_of_v<DataAsset, T>
+requires std::is_base_of_v<DataAsset, T>
 struct FieldCodec<const T*> {
     static void Read(const Json& j, const T*& v, ReadContext& ctx) {
         v = nullptr;

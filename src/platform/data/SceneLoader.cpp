@@ -7,7 +7,7 @@ namespace platform {
 namespace {
 constexpr int kMaxPrefabDepth = 16;  // prefabs inside prefabs; deeper means a cycle
 
-const char* const kObjectMembers[] = {"name",     "active",     "position", "rotation", "scale",
+const char* const kObjectMembers[] = {"name",       "active",   "position", "rotation", "scale",
                                       "components", "children", "prefab",   "overrides"};
 
 bool IsObjectMember(const std::string& key) {

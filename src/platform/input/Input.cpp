@@ -7,7 +7,9 @@ void Input::PressKey(Key key) {
     held[Index(key)] = true;
 }
 
-void Input::ReleaseKey(Key key) { held[Index(key)] = false; }
+void Input::ReleaseKey(Key key) {
+    held[Index(key)] = false;
+}
 
 bool Input::KeyFromName(std::string_view name, Key* out) {
     struct Named {

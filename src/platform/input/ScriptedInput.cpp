@@ -14,10 +14,14 @@ namespace platform {
 std::string ScriptedInput::Event::Describe() const {
     std::string at = Format("t={0}", t);
     switch (kind) {
-        case Kind::Click: return "click \"" + path + "\" at " + at;
-        case Kind::Key: return "key at " + at;
-        case Kind::Joystick: return Format("joystick [{0}, {1}] at ", axes.x, axes.y) + at;
-        case Kind::JoystickRelease: return "joystick release at " + at;
+        case Kind::Click:
+            return "click \"" + path + "\" at " + at;
+        case Kind::Key:
+            return "key at " + at;
+        case Kind::Joystick:
+            return Format("joystick [{0}, {1}] at ", axes.x, axes.y) + at;
+        case Kind::JoystickRelease:
+            return "joystick release at " + at;
     }
     return at;
 }
@@ -106,7 +110,8 @@ void ScriptedInput::SetEvents(std::vector<Event> list) {
 
 void ScriptedInput::OnFrameBegin(float) {
     Engine* e = Engine::Current();
-    while (!failure && next < events.size() && events[next].t <= e->time() + 1e-9) Apply(events[next++]);
+    while (!failure && next < events.size() && events[next].t <= e->time() + 1e-9)
+        Apply(events[next++]);
 }
 
 void ScriptedInput::Apply(const Event& ev) {
@@ -116,7 +121,8 @@ void ScriptedInput::Apply(const Event& ev) {
             GameObject* o = e->FindObject(ev.path);
             Button* b = o ? o->GetComponent<Button>() : nullptr;
             if (!b) {
-                failure = "Scripted input: no button at \"" + ev.path + "\" (" + ev.Describe() + ")";
+                failure =
+                    "Scripted input: no button at \"" + ev.path + "\" (" + ev.Describe() + ")";
                 Log::Error(*failure);
                 return;
             }

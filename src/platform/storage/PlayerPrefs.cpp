@@ -17,7 +17,11 @@ PreferenceStore* Store() {
 int32_t PlayerPrefs::GetInt(std::string_view key, int32_t defaultValue) {
     return Store()->GetInt(key, defaultValue);
 }
-void PlayerPrefs::SetInt(std::string_view key, int32_t value) { Store()->SetInt(key, value); }
-bool PlayerPrefs::HasKey(std::string_view key) { return Store()->HasKey(key); }
+void PlayerPrefs::SetInt(std::string_view key, int32_t value) {
+    Store()->SetInt(key, value);
+}
+bool PlayerPrefs::HasKey(std::string_view key) {
+    return Store()->HasKey(key);
+}
 
 }  // namespace platform

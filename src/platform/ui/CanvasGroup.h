@@ -8,9 +8,9 @@ namespace platform {
 // catches touches only while every group above it (up to one that ignores its parents) does.
 class CanvasGroup : public Behaviour {
 public:
-    float alpha = 1;            // 0 transparent .. 1 opaque
-    bool interactable = true;   // widgets below take clicks
-    bool blocksRaycasts = true; // widgets below catch touches at all
+    float alpha = 1;             // 0 transparent .. 1 opaque
+    bool interactable = true;    // widgets below take clicks
+    bool blocksRaycasts = true;  // widgets below catch touches at all
     bool ignoreParentGroups = false;
 
     // Whether widgets on `object` take clicks / how opaque they are, from every group above.

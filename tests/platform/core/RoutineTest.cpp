@@ -103,7 +103,8 @@ TEST(Routines, EndWithDeactivationDestructionOrHandle) {
         void (*end)(TestWorld&, GameObject*, Runner*, RoutineHandle);
     };
     const Case cases[] = {
-        {"deactivate", [](TestWorld&, GameObject* o, Runner*, RoutineHandle) { o->SetActive(false); }},
+        {"deactivate",
+         [](TestWorld&, GameObject* o, Runner*, RoutineHandle) { o->SetActive(false); }},
         {"deactivate parent",
          [](TestWorld&, GameObject* o, Runner*, RoutineHandle) { o->Parent()->SetActive(false); }},
         {"destroy",

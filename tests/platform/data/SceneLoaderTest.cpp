@@ -198,8 +198,8 @@ TEST_F(LoaderTest, LiveOnlyAfterTheWholeTreeExists) {
 
 TEST_F(LoaderTest, PoolsAreDeclaredFromPrefabs) {
     std::string error;
-    auto scene = Build(R"({"pools": [{"name": "Doors", "prefab": "prefabs/door.json", "size": 3}]})",
-                       error);
+    auto scene =
+        Build(R"({"pools": [{"name": "Doors", "prefab": "prefabs/door.json", "size": 3}]})", error);
     ASSERT_TRUE(scene) << error;
     EXPECT_EQ(scene->pools().CountInactive("Doors"), 3);
 }
@@ -221,7 +221,8 @@ struct Stats {
 TEST(RecordJson, RoundTripsInFieldOrderAndToleratesMissingMembers) {
     Stats s{7.5f, 110, 0};
     std::string text = RecordToJson(s);
-    EXPECT_EQ(text, "{\n    \"speedPoint\": 7.5,\n    \"healthPoint\": 110,\n    \"damagePoint\": 0\n}");
+    EXPECT_EQ(text,
+              "{\n    \"speedPoint\": 7.5,\n    \"healthPoint\": 110,\n    \"damagePoint\": 0\n}");
     Stats back;
     ASSERT_TRUE(RecordFromJson(text, back));
     EXPECT_EQ(back.speedPoint, 7.5f);

@@ -1,0 +1,135 @@
+#include "app/GameApp.h"
+
+#include <cstdlib>
+
+#include "app/RegisterTypes.h"
+#include "platform/core/Log.h"
+#include "platform/data/TypeRegistry.h"
+#include "platform/storage/DataFolder.h"
+
+namespace app {
+
+// Advances the services that keep their own time (ads, haptic patterns) by real frame time.
+// Like a phone's ad mediation, the ad service does nothing before the player's consent, and
+// keeps that consent on the device under a key of its own.
+class GameApp::ServiceClock : public platform::EngineSystem {
+public:
+    static constexpr const char* kConsentKey = "AdServiceConsent";
+
+    ServiceClock(platform::AdService& ads, platform::Haptics& haptics,
+                 platform::PreferenceStore& prefs)
+        : ads(ads), haptics(haptics), prefs(prefs) {
+        if (prefs.GetInt(kConsentKey, 0) > 0) ads.SetUserConsent(true);
+        consentStored = ads.HasUserConsent();
+    }
+    void OnUpdate(float) override {
+        float dt = platform::Engine::Current()->unscaledDeltaTime();
+        haptics.Tick(dt);
+        if (!ads.HasUserConsent()) return;
+        if (!consentStored) {
+            prefs.SetInt(kConsentKey, 1);
+            consentStored = true;
+        }
+        ads.Tick(dt);
+    }
+
+private:
+    platform::AdService& ads;
+    platform::Haptics& haptics;
+    platform::PreferenceStore& prefs;
+    bool consentStored = false;
+};
+
+GameApp::GameApp(Options options) : opts(std::move(options)) {}
+
+GameApp::~GameApp() {
+    // Scenes go before the services their objects use.
+    engineInstance.reset();
+}
+
+std::string GameApp::DefaultAssetsDir() {
+    if (const char* env = std::getenv("TANK_ASSETS"); env && *env) return env;
+    return TANK_ASSETS_DIR;
+}
+
+bool GameApp::Init(std::string& error) {
+    static bool registered = false;
+    if (!registered) {
+        RegisterTypes(platform::TypeRegistry::Global());
+        registered = true;
+    }
+
+    engineInstance =
+        std::make_unique<platform::Engine>(platform::EngineConfig{0.02f, 0.25f, opts.seed});
+    platform::Engine& e = *engineInstance;
+
+    std::optional<platform::DataFolder> folder = platform::DataFolder::Open(opts.dataDir);
+    if (folder) {
+        files.emplace(*folder);
+        preferences = std::make_unique<platform::PreferenceStore>(*files);
+        reporter = std::make_unique<platform::AnalyticsReporter>(*folder);
+        e.SetService<platform::FileStore>(&*files);
+    } else {
+        platform::Log::Warning("No data folder: progress lives in memory for this run");
+        preferences = std::make_unique<platform::PreferenceStore>();
+        reporter = std::make_unique<platform::AnalyticsReporter>();
+    }
+    e.SetService<platform::PreferenceStore>(preferences.get());
+    e.SetService<platform::AnalyticsReporter>(reporter.get());
+
+    net.SetForcedOffline(opts.offline);
+    e.SetService<platform::NetworkReachability>(&net);
+    web = std::make_unique<platform::Browser>(opts.headless);
+    e.SetService<platform::Browser>(web.get());
+    e.SetService<platform::Haptics>(&haptic);
+    adService = std::make_unique<platform::AdService>(opts.ads, net);
+    e.SetService<platform::AdService>(adService.get());
+
+    e.SetService<platform::Input>(&keys);
+    e.AddSystem(&keys);
+    if (!opts.inputFile.empty()) {
+        if (!scripted.LoadFile(opts.inputFile, &error)) return false;
+    }
+    e.SetService<platform::ScriptedInput>(&scripted);
+    e.AddSystem(&scripted);
+    clock = std::make_unique<ServiceClock>(*adService, haptic, *preferences);
+    e.AddSystem(clock.get());
+
+    std::string assetsDir = opts.assetsDir.empty() ? DefaultAssetsDir() : opts.assetsDir;
+    assets = std::make_unique<platform::AssetDatabase>(assetsDir);
+    sceneLoader = std::make_unique<platform::SceneLoader>(*assets);
+    if (!sceneLoader->LoadSceneList(&error)) return false;
+    e.SetSceneSource(
+        [this](int index, std::string& why) { return sceneLoader->BuildScene(index, why); });
+
+    if (opts.scene != 0) {
+        // The ad services live in the boot scene and survive loads; a run that skips the boot
+        // still needs them.
+        std::string why;
+        if (auto ads = sceneLoader->InstantiatePrefab("prefabs/ad_services.json", &why))
+            e.persistentScene().AddRoot(std::move(ads));
+        else
+            platform::Log::Warning(why);
+    }
+    return e.LoadSceneNow(opts.scene, &error);
+}
+
+void GameApp::Frame() {
+    engineInstance->Tick(1.0f / 60.0f);
+}
+
+std::optional<std::string> GameApp::Failure() const {
+    return scripted.Failure();
+}
+
+int GameApp::RunHeadless() {
+    for (;;) {
+        if (opts.seconds && engineInstance->time() + 1e-9 >= *opts.seconds) break;
+        Frame();
+        if (scripted.Failure()) return 3;
+    }
+    reporter->Send();
+    return 0;
+}
+
+}  // namespace app

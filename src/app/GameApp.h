@@ -1,0 +1,75 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/Options.h"
+#include "platform/core/Engine.h"
+#include "platform/data/AssetDatabase.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/services/AdService.h"
+#include "platform/services/AnalyticsReporter.h"
+#include "platform/services/Browser.h"
+#include "platform/services/Haptics.h"
+#include "platform/services/NetworkReachability.h"
+#include "platform/storage/FileStore.h"
+#include "platform/storage/PreferenceStore.h"
+
+namespace app {
+
+// The running game: the engine with every platform service set on it, the game's types
+// registered and the first scene loaded. The executable and the scenario tests both use it.
+class GameApp {
+public:
+    explicit GameApp(Options options);
+    ~GameApp();
+
+    // Opens the data folder, creates the services, reads the scene list and the input script,
+    // and loads the first scene. False with a message when the game cannot start.
+    bool Init(std::string& error);
+
+    // One frame of 1/60 s (headless clock).
+    void Frame();
+    // Frames until `seconds` of game time have passed (all of them when unset); stops early
+    // when scripted input fails. The process exit code.
+    int RunHeadless();
+    // A message when scripted input could not be carried out.
+    std::optional<std::string> Failure() const;
+
+    platform::Engine& engine() { return *engineInstance; }
+    const Options& options() const { return opts; }
+    platform::AnalyticsReporter& analytics() { return *reporter; }
+    platform::PreferenceStore& prefs() { return *preferences; }
+    platform::AdService& ads() { return *adService; }
+    platform::Haptics& haptics() { return haptic; }
+    platform::Browser& browser() { return *web; }
+    platform::NetworkReachability& network() { return net; }
+    platform::Input& input() { return keys; }
+    platform::ScriptedInput& script() { return scripted; }
+    platform::SceneLoader& loader() { return *sceneLoader; }
+
+    static std::string DefaultAssetsDir();
+
+private:
+    class ServiceClock;
+
+    Options opts;
+    std::unique_ptr<platform::Engine> engineInstance;
+    std::optional<platform::FileStore> files;
+    std::unique_ptr<platform::PreferenceStore> preferences;
+    std::unique_ptr<platform::AnalyticsReporter> reporter;
+    platform::NetworkReachability net;
+    std::unique_ptr<platform::Browser> web;
+    platform::Haptics haptic;
+    std::unique_ptr<platform::AdService> adService;
+    platform::Input keys;
+    platform::ScriptedInput scripted;
+    std::unique_ptr<ServiceClock> clock;
+    std::unique_ptr<platform::AssetDatabase> assets;
+    std::unique_ptr<platform::SceneLoader> sceneLoader;
+};
+
+}  // namespace app

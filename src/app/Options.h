@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/services/AdSettings.h"
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    std::string dataDir;            // empty: the per-user folder
+    int scene = 0;                  // build index to start at
+    std::optional<double> seconds;  // quit after this much game time
+    uint32_t seed = 1;
+    std::string inputFile;
+    bool offline = false;
+    platform::AdSettings ads;
+    bool autoplay = false;
+    std::string screenshot;
+    std::string assetsDir;  // empty: the assets folder the build knows
+    bool help = false;
+};
+
+// Parses the command line. False with a message for a bad flag or value.
+bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
+std::string UsageText();
+
+}  // namespace app

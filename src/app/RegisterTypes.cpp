@@ -1,0 +1,60 @@
+#include "app/RegisterTypes.h"
+
+#include "game/ads/ADManager.h"
+#include "game/ads/BannerManager.h"
+#include "game/ads/GDPRManager.h"
+#include "game/ads/GDPRPanel.h"
+#include "game/ads/RateUsPanel.h"
+#include "game/flow/CoinDisplay.h"
+#include "game/flow/CoinWallet.h"
+#include "game/flow/GameStarter.h"
+#include "game/flow/GameStateHandler.h"
+#include "game/flow/GameStatistic.h"
+#include "game/flow/Game_UI.h"
+#include "game/flow/LevelData.h"
+#include "game/flow/PauseManager.h"
+#include "game/flow/StatisticDisplay.h"
+#include "game/flow/Timer.h"
+#include "game/flow/TimerDisplay.h"
+#include "game/loot/BonusLifeDisplay.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+
+namespace app {
+
+void RegisterTypes(platform::TypeRegistry& r) {
+    using namespace platform;
+    r.RegisterComponent<RectTransform>("RectTransform");
+    r.RegisterComponent<CanvasGroup>("CanvasGroup");
+    r.RegisterComponent<Button>("Button");
+    r.RegisterComponent<Slider>("Slider");
+    r.RegisterComponent<Image>("Image");
+    r.RegisterComponent<Text>("Text");
+    r.RegisterComponent<Joystick>("Joystick");
+
+    using namespace game;
+    r.RegisterAsset<LevelData>("LevelData");
+    r.RegisterComponent<GameStarter>("GameStarter");
+    r.RegisterComponent<GameStateHandler>("GameStateHandler");
+    r.RegisterComponent<PauseManager>("PauseManager");
+    r.RegisterComponent<Timer>("Timer");
+    r.RegisterComponent<TimerDisplay>("TimerDisplay");
+    r.RegisterComponent<Game_UI>("Game_UI");
+    r.RegisterComponent<CoinWallet>("CoinWallet");
+    r.RegisterComponent<CoinDisplay>("CoinDisplay");
+    r.RegisterComponent<GameStatistic>("GameStatistic");
+    r.RegisterComponent<StatisticDisplay>("StatisticDisplay");
+    r.RegisterComponent<ADManager>("ADManager");
+    r.RegisterComponent<BannerManager>("BannerManager");
+    r.RegisterComponent<GDPRManager>("GDPRManager");
+    r.RegisterComponent<GDPRPanel>("GDPRPanel");
+    r.RegisterComponent<RateUsPanel>("RateUsPanel");
+    r.RegisterComponent<BonusLifeDisplay>("BonusLifeDisplay");
+}
+
+}  // namespace app

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/core/Singleton.h"
+#include "platform/services/AdService.h"
+
+namespace game {
+
+// The game's one entry point to the ad service: rewarded videos with an interstitial in their
+// place when none can be shown, the banner, and every ad notification passed on to analytics.
+// Survives scene loads.
+class ADManager : public platform::Singleton<ADManager> {
+public:
+    static constexpr const char* REWARD = "reward";
+    static constexpr const char* INTER = "interstitial";
+    static constexpr const char* BANNER = "banner";
+    static constexpr const char* REWARD_BONUS_LIFE = "bonus_life_r";
+    static constexpr const char* INTER_BONUS_LIFE = "bonus_life_i";
+    static constexpr const char* REWARD_UPGRADE = "upgrade_r";
+    static constexpr const char* INTER_UPGRADE = "upgrade_i";
+    static constexpr const char* START_RESULT = "started";
+    static constexpr const char* END_RESULT = "watched";
+
+    using OnFinishAd = std::function<void(bool)>;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    // The callback (may be empty) receives true when the reward is to be granted.
+    void ShowReward(OnFinishAd OnFinishAd, const std::string& REWARD_PLACEMENT,
+                    const std::string& INTER_PLACEMENT);
+    void ShowBanner();
+
+    template <class F>
+    static void Reflect(F&) {}
+
+private:
+    void OnAdAvailable(const platform::AdInfo& info);
+    void OnAdStarted(const platform::AdInfo& info);
+    void OnAdWatched(const platform::AdInfo& info);
+    static const char* TypeName(platform::AdType type);
+
+    platform::AdService* service = nullptr;
+};
+
+}  // namespace game

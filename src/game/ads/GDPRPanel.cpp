@@ -1,0 +1,19 @@
+#include "game/ads/GDPRPanel.h"
+
+#include "game/flow/Game_UI.h"
+
+namespace game {
+
+void GDPRPanel::Awake() {
+    if (privacyPolicyButton)
+        privacyPolicyButton->onClick.Subscribe(this, &GDPRPanel::OpenPrivacyPolicy);
+    if (termsOfServiceButton)
+        termsOfServiceButton->onClick.Subscribe(this, &GDPRPanel::OpenTermsOfService);
+    if (acceptButton) acceptButton->onClick.Subscribe(this, &GDPRPanel::Accept);
+}
+
+void GDPRPanel::Accept() {
+    if (Game_UI* ui = Game_UI::Instance()) ui->OpenWindow(WindowType::Settings);
+}
+
+}  // namespace game

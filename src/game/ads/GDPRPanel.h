@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+#include "game/ads/GDPRManager.h"
+#include "platform/core/Behaviour.h"
+#include "platform/ui/Button.h"
+
+namespace game {
+
+// The privacy window of a level, reached from the settings window: the same links again; its
+// accept button goes back to the settings and stores nothing.
+class GDPRPanel : public platform::Behaviour {
+public:
+    platform::Button* privacyPolicyButton = nullptr;
+    platform::Button* termsOfServiceButton = nullptr;
+    platform::Button* acceptButton = nullptr;
+    std::string PRIVACY_POLICY = GDPRManager::kDefaultPrivacyPolicy;
+    std::string TERMS_OF_SERVICE = GDPRManager::kDefaultPrivacyPolicy;
+
+    void Awake() override;
+
+    template <class F>
+    static void Reflect(F& f) {
+        f.Field("privacyPolicyButton", &GDPRPanel::privacyPolicyButton);
+        f.Field("termsOfServiceButton", &GDPRPanel::termsOfServiceButton);
+        f.Field("acceptButton", &GDPRPanel::acceptButton);
+        f.Field("PRIVACY_POLICY", &GDPRPanel::PRIVACY_POLICY);
+        f.Field("TERMS_OF_SERVICE", &GDPRPanel::TERMS_OF_SERVICE);
+    }
+
+private:
+    void OpenPrivacyPolicy() { OpenWebPage(PRIVACY_POLICY); }
+    void OpenTermsOfService() { OpenWebPage(TERMS_OF_SERVICE); }
+    void Accept();
+};
+
+}  // namespace game

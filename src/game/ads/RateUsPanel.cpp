@@ -1,0 +1,37 @@
+#include "game/ads/RateUsPanel.h"
+
+#include "game/ads/GDPRManager.h"
+#include "game/flow/Analytics.h"
+#include "game/flow/GameStateHandler.h"
+#include "game/flow/Game_UI.h"
+
+namespace game {
+
+void RateUsPanel::Awake() {
+    if (exitButton) exitButton->onClick.Subscribe(this, &RateUsPanel::Exit);
+    if (notVeryButton) notVeryButton->onClick.Subscribe(this, &RateUsPanel::DontRate);
+    if (excellentButton) excellentButton->onClick.Subscribe(this, &RateUsPanel::RateUs);
+}
+
+void RateUsPanel::Start() {
+    stateHandler = GameStateHandler::Instance();
+    gameUI = Game_UI::Instance();
+}
+
+WindowType RateUsPanel::windowType() const {
+    return stateHandler && stateHandler->gameState() == GameState::Win ? WindowType::Win
+                                                                       : WindowType::Lose;
+}
+
+void RateUsPanel::RateUs() {
+    OpenWebPage(storePage);
+    Answer(5);
+}
+
+void RateUsPanel::Answer(int result) {
+    if (gameUI) gameUI->OpenWindow(windowType());
+    Analytics::RateUs(result);
+    if (stateHandler) stateHandler->RateUsSave();
+}
+
+}  // namespace game

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/data/Reflection.h"
+#include "platform/storage/FileStore.h"
+
+namespace game {
+
+// Whole records as pretty JSON files in the data folder, one per file name, replaced
+// atomically on every save.
+class Saver {
+public:
+    template <platform::Reflected T>
+    static void Save(const T& saveData, std::string_view fileName) {
+        platform::FileStore* files = Files();
+        if (!files) {
+            platform::Log::Warning("Saver: no data folder; " + std::string(fileName) +
+                                   " not saved");
+            return;
+        }
+        files->Write(fileName, platform::RecordToJson(saveData));
+    }
+
+    // The file's whole text, or nothing when it does not exist.
+    static std::optional<std::string> Load(std::string_view fileName);
+
+    // Fills `record` from the file. False when the file is missing or does not hold a record
+    // (logged); the owner then applies its defaults.
+    template <platform::Reflected T>
+    static bool LoadInto(std::string_view fileName, T& record) {
+        std::optional<std::string> text = Load(fileName);
+        if (!text) return false;
+        std::string why;
+        if (!platform::RecordFromJson(*text, record, &why)) {
+            platform::Log::Warning("Saver: " + std::string(fileName) + " is damaged (" + why +
+                                   "); using defaults");
+            return false;
+        }
+        return true;
+    }
+
+private:
+    static platform::FileStore* Files();
+};
+
+}  // namespace game

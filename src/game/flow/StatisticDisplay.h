@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/core/Singleton.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Text.h"
+
+namespace game {
+
+// The end-of-level counts. Transparent until shown; showing touches only the opacity.
+class StatisticDisplay : public platform::Singleton<StatisticDisplay> {
+public:
+    platform::Text* soldierText = nullptr;
+    platform::Text* vehicleText = nullptr;
+    platform::Text* towerText = nullptr;
+
+    void Awake() override;
+    void ShowStatistic(int soldier, int vehicle, int tower);
+    void HideStatistic();
+
+    template <class F>
+    static void Reflect(F& f) {
+        f.Field("soldierText", &StatisticDisplay::soldierText);
+        f.Field("vehicleText", &StatisticDisplay::vehicleText);
+        f.Field("towerText", &StatisticDisplay::towerText);
+    }
+
+private:
+    platform::CanvasGroup* canvasGroup = nullptr;
+};
+
+}  // namespace game

@@ -33,6 +33,8 @@ public:
 
     // One frame of 1/60 s (headless clock).
     void Frame();
+    // One frame that lasted `seconds` of real time (window clock).
+    void Frame(float seconds) { engineInstance->Tick(seconds); }
     // Frames until `seconds` of game time have passed (all of them when unset); stops early
     // when scripted input fails. The process exit code.
     int RunHeadless();

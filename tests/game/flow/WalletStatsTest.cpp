@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "game/flow/CoinDisplay.h"
+#include "game/flow/CoinWallet.h"
+#include "game/flow/GameStateHandler.h"
+#include "game/flow/GameStatistic.h"
+#include "game/flow/StatisticDisplay.h"
+#include "game/flow/Saver.h"
+#include "platform/core/Log.h"
+#include "support/FlowWorld.h"
+
+using namespace game;
+using testing_support::FlowWorld;
+
+namespace {
+platform::Text* CoinText() { return CoinDisplay::Instance()->currencyText; }
+}  // namespace
+
+TEST(CoinWallet, PaysInAndOutPersistsAndNotifies) {
+    FlowWorld w;
+    w.LoadPrefab("prefabs/level_flow.json");
+    EXPECT_EQ(CoinText()->text, "0");  // the counter shows 0 before the wallet starts
+    w.Frames(1);
+    auto* wallet = CoinWallet::Instance();
+    int notified = 0;
+    wallet->UpdateCoinsValue.Subscribe([&] { ++notified; });
+    wallet->AddCoinToStorage(5);
+    EXPECT_EQ(CoinText()->text, "5");
+    EXPECT_EQ(w.prefs.GetInt("Coins", -1), 5);
+    wallet->GetCoinFromStorage(4);
+    wallet->GetCoinFromStorage(1);
+    EXPECT_EQ(CoinText()->text, "0");
+    EXPECT_EQ(notified, 3);
+
+    w.input.PressKey(platform::Key::Space);
+    w.Frames(1);
+    EXPECT_EQ(wallet->Coins(), 1000);
+    EXPECT_EQ(notified, 4);
+    w.Frames(1);  // the key went down in one frame only
+    EXPECT_EQ(wallet->Coins(), 1000);
+}
+
+TEST(CoinWallet, ReadsTheSavedBalanceAtStart) {
+    FlowWorld w;
+    w.prefs.SetInt("Coins", 250);
+    w.LoadPrefab("prefabs/level_flow.json");
+    w.Frames(1);
+    EXPECT_EQ(CoinWallet::Instance()->Coins(), 250);
+    EXPECT_EQ(CoinText()->text, "250");
+}
+
+TEST(GameStatistic, CountsByKindAndShowsAtTheEnd) {
+    FlowWorld w;
+    w.LoadPrefab("prefabs/level_flow.json");
+    w.Frames(1);
+    auto* stats = GameStatistic::Instance();
+    auto* display = StatisticDisplay::Instance();
+    auto* group = display->GetComponent<platform::CanvasGroup>();
+    EXPECT_EQ(group->alpha, 0);
+    for (int i = 0; i < 12; ++i) stats->AddToStatistic(DeadType::Stickman);
+    for (int i = 0; i < 3; ++i) stats->AddToStatistic(DeadType::Vehicle);
+    stats->AddToStatistic(DeadType::Tower);
+    stats->AddToStatistic(static_cast<DeadType>(7));
+    GameStateHandler::Instance()->ChangeState(GameState::Lose);
+    EXPECT_EQ(group->alpha, 0);  // the first defeat shows no statistics
+    GameStateHandler::Instance()->ChangeState(GameState::Win);
+    EXPECT_EQ(group->alpha, 1);
+    EXPECT_EQ(display->soldierText->text, "12");
+    EXPECT_EQ(display->vehicleText->text, "3");
+    EXPECT_EQ(display->towerText->text, "1");
+}
+
+namespace {
+struct PlayerStats {
+    float speedPoint = 0;
+    float healthPoint = 0;
+    float damagePoint = 0;
+    template <class F>
+    static void Reflect(F& f) {
+        f.Field("speedPoint", &PlayerStats::speedPoint);
+        f.Field("healthPoint", &PlayerStats::healthPoint);
+        f.Field("damagePoint", &PlayerStats::damagePoint);
+    }
+};
+
+class SaverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("tank-saver-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+        folder = platform::DataFolder::Open(dir);
+        ASSERT_TRUE(folder);
+        files.emplace(*folder);
+        w.engine.SetService<platform::FileStore>(&*files);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    FlowWorld w;
+    std::filesystem::path dir;
+    std::optional<platform::DataFolder> folder;
+    std::optional<platform::FileStore> files;
+};
+}  // namespace
+
+TEST_F(SaverTest, SavesWholeRecordsAndLoadsThemBack) {
+    Saver::Save(PlayerStats{7.5f, 110, 0}, "Player_Stats.json");
+    auto text = Saver::Load("Player_Stats.json");
+    ASSERT_TRUE(text);
+    EXPECT_LT(text->find("speedPoint"), text->find("healthPoint"));
+    EXPECT_LT(text->find("healthPoint"), text->find("damagePoint"));
+    PlayerStats back;
+    ASSERT_TRUE(Saver::LoadInto("Player_Stats.json", back));
+    EXPECT_EQ(back.speedPoint, 7.5f);
+    EXPECT_EQ(back.healthPoint, 110);
+
+    Saver::Save(PlayerStats{1, 2, 3}, "Player_Stats.json");
+    ASSERT_TRUE(Saver::LoadInto("Player_Stats.json", back));
+    EXPECT_EQ(back.damagePoint, 3);
+
+    EXPECT_FALSE(Saver::Load("never_saved.json").has_value());
+}
+
+TEST_F(SaverTest, TornOrForeignFilesGiveDefaultsWithALogLine) {
+    files->Write("HEALTH_SAVE.json", "{\"healthPoint\": 1");
+    files->Write("DAMAGE_SAVE.json", "[1, 2, 3]");
+    files->Write("SPEED_SAVE.json", "{\"speedPoint\": 4}");
+    platform::LogCapture log;
+    PlayerStats s;
+    EXPECT_FALSE(Saver::LoadInto("HEALTH_SAVE.json", s));
+    EXPECT_FALSE(Saver::LoadInto("DAMAGE_SAVE.json", s));
+    EXPECT_EQ(log.Count("damaged"), 2);
+    ASSERT_TRUE(Saver::LoadInto("SPEED_SAVE.json", s));  // a missing member stays zero
+    EXPECT_EQ(s.speedPoint, 4);
+    EXPECT_EQ(s.healthPoint, 0);
+    // A name that would leave the data folder is refused.
+    Saver::Save(PlayerStats{}, "../outside.json");
+    EXPECT_FALSE(std::filesystem::exists(dir.parent_path() / "outside.json"));
+}

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/GameApp.h"
+#include "game/flow/GameStateHandler.h"
+#include "game/flow/Game_UI.h"
+#include "platform/core/Log.h"
+
+using namespace game;
+
+namespace {
+
+// A whole game headless with its own fresh data folder, as the executable runs it.
+class Boot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("tank-boot-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override {
+        app.reset();
+        std::filesystem::remove_all(dir);
+    }
+    void Write(const std::string& name, const std::string& text) {
+        std::ofstream(dir / name) << text;
+    }
+    std::string Read(const std::string& name) {
+        std::ifstream in(dir / name);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    app::GameApp& Start(const std::string& script = "", int scene = 0) {
+        app::Options o;
+        o.headless = true;
+        o.dataDir = dir.string();
+        o.scene = scene;
+        if (!script.empty()) {
+            Write("script.json", script);
+            o.inputFile = (dir / "script.json").string();
+        }
+        app = std::make_unique<app::GameApp>(o);
+        std::string error;
+        EXPECT_TRUE(app->Init(error)) << error;
+        return *app;
+    }
+    void Run(float seconds) {
+        double end = app->engine().time() + seconds - 1e-6;
+        while (app->engine().time() < end) app->Frame();
+    }
+    int ActiveScene() { return app->engine().GetActiveScene()->buildIndex(); }
+
+    std::filesystem::path dir;
+    std::unique_ptr<app::GameApp> app;
+};
+
+}  // namespace
+
+TEST_F(Boot, WaitsAtTheConsentPanelOnAFreshInstall) {
+    Start();
+    Run(5);
+    EXPECT_EQ(ActiveScene(), 0);
+    EXPECT_EQ(
+        app->engine().FindObject("ConsentCanvas")->GetComponent<platform::CanvasGroup>()->alpha, 1);
+    EXPECT_EQ(Read("analytics.jsonl"), "");
+}
+
+TEST_F(Boot, AcceptingConsentLoadsTheTutorialASecondLater) {
+    platform::LogCapture log;
+    Start(R"({"events": [{"t": 0.5, "click": "ConsentCanvas/Panel/PrivacyPolicyButton"},
+                         {"t": 0.5, "click": "ConsentCanvas/Panel/AcceptButton"}]})");
+    Run(1.45f);
+    EXPECT_EQ(app->prefs().GetInt("GDPR Accept", 0), 1);
+    EXPECT_EQ(ActiveScene(), 0);
+    Run(0.1f);
+    EXPECT_EQ(ActiveScene(), 1);
+    EXPECT_TRUE(log.Contains("Scene 1 loaded: Tutorial"));
+    EXPECT_EQ(app->browser().Opened().size(), 1u);
+    Run(0.1f);
+    std::string events = Read("analytics.jsonl");
+    EXPECT_NE(
+        events.find(R"({"event":"level_start","params":{"level_number":1,"level_name":"01_Desert",)"
+                    R"("level_count":1,"level_diff":"easy","level_loop":0,"level_random":0,)"
+                    R"("level_type":"classic","game_mode":"classic"}})"),
+        std::string::npos)
+        << events;
+}
+
+TEST_F(Boot, AFinishedTutorialGoesStraightToTheFirstLevel) {
+    Write("prefs.json", R"({"GDPR Accept": 1, "Tutorial": 1})");
+    Start();
+    Run(0.9f);
+    EXPECT_EQ(ActiveScene(), 0);
+    Run(0.2f);
+    EXPECT_EQ(ActiveScene(), 2);
+}
+
+TEST_F(Boot, FirstDefeatByTimeOpensTheBonusLifeWindowWithoutAnEvent) {
+    Write("prefs.json", R"({"GDPR Accept": 1})");
+    Start("", 2);
+    auto* timer = app->engine().FindObject("Level/Services");
+    ASSERT_TRUE(timer);
+    Run(181);
+    auto* handler = GameStateHandler::Instance();
+    EXPECT_EQ(handler->gameState(), GameState::Lose);
+    EXPECT_EQ(Game_UI::Instance()->windowType, WindowType::BonusLife);
+    EXPECT_EQ(Read("analytics.jsonl").find("level_finish"), std::string::npos);
+    EXPECT_NE(Read("analytics.jsonl").find("level_start"), std::string::npos);
+}
+
+TEST_F(Boot, CorruptPreferencesStartWithDefaults) {
+    Write("prefs.json", "{\"GDPR Accept\": 1, \"Coins\": ");
+    platform::LogCapture log;
+    Start();
+    Run(2);
+    EXPECT_EQ(ActiveScene(), 0);  // consent counts as not given
+    EXPECT_FALSE(log.Lines().empty());
+    bool named = false;
+    for (const auto& l : log.Lines()) named = named || l.find("prefs.json") != std::string::npos;
+    EXPECT_TRUE(named);
+}

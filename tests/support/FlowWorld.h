@@ -46,6 +46,9 @@ public:
         engine.AddSystem(&adClock);
     }
 
+    // The objects go before the services they use.
+    ~FlowWorld() { engine.UnloadAll(); }
+
     platform::GameObject* LoadPrefab(const std::string& path) {
         std::string error;
         auto tree = loader.InstantiatePrefab(path, &error);
@@ -81,7 +84,9 @@ private:
     struct AdClock : platform::EngineSystem {
         explicit AdClock(platform::AdService& a) : ads(a) {}
         platform::AdService& ads;
-        void OnUpdate(float) override { ads.Tick(platform::Engine::Current()->unscaledDeltaTime()); }
+        void OnUpdate(float) override {
+            ads.Tick(platform::Engine::Current()->unscaledDeltaTime());
+        }
     };
     AdClock adClock{ads};
 };

@@ -21,8 +21,7 @@ Engine::Engine(EngineConfig cfg) : config(cfg), rng(cfg.seed) {
 
 Engine::~Engine() {
     current = this;
-    if (activeScene) UnloadScene(activeScene);
-    if (dontDestroyScene) UnloadScene(dontDestroyScene);
+    UnloadAll();
     for (RoutineState* s : activeRoutines)
         if (s->live) Finish(s);
     activeRoutines.clear();
@@ -31,6 +30,16 @@ Engine::~Engine() {
 
 Engine* Engine::Current() {
     return current;
+}
+
+void Engine::UnloadAll() {
+    Engine* saved = current;
+    current = this;
+    if (activeScene) UnloadScene(activeScene);
+    if (dontDestroyScene) UnloadScene(dontDestroyScene);
+    dontDestroyScene = std::make_unique<Scene>("DontDestroyOnLoad", -1);
+    dontDestroyScene->loaded = true;
+    current = saved;
 }
 
 // ---------------------------------------------------------------- the frame

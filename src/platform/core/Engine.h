@@ -58,6 +58,9 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     static Engine* Current();
+    // Unloads every scene, the persistent one included, running their objects' last moments.
+    // For owners whose services must outlive the objects that use them; the destructor calls it.
+    void UnloadAll();
 
     // ---- the frame ----
     // Runs one frame that lasted `frameSeconds` of real time: starts, physics steps, Update,

@@ -1,0 +1,72 @@
+#include "game/player/PlayerController.h"
+
+#include "game/effects/AnimationController.h"
+#include "game/flow/GameStateHandler.h"
+#include "game/flow/Saver.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/Format.h"
+#include "platform/core/Log.h"
+
+namespace game {
+
+const PlayerData& PlayerController::Data() const {
+    static const PlayerData defaults;
+    return playerData ? *playerData : defaults;
+}
+
+PlayerController::~PlayerController() {
+    if (instance == this) instance = nullptr;
+}
+
+bool PlayerController::LoadStats() {
+    PlayerStats loaded;
+    if (!Saver::LoadInto(STATS_FILE, loaded)) return false;
+    playerStats = loaded;
+    return true;
+}
+
+void PlayerController::Awake() {
+    instance = this;
+    animationController = GetComponent<AnimationController>();
+    if (LoadStats()) {
+        healthPoints = playerStats.healthPoint;
+        movementSpeed = playerStats.speedPoint;
+        platform::Log::Info(platform::Format("Tank speed {0}", movementSpeed));
+    } else {
+        healthPoints = Data().healthPoint;
+        movementSpeed = Data().movementSpeed;
+    }
+}
+
+void PlayerController::Start() {
+    stateHandler = GameStateHandler::Instance();
+    state = CharacterStates::Idle;
+}
+
+void PlayerController::OnHpChanged(int point) { healthPoints = point; }
+
+void PlayerController::OnSpeedChanged(float point) { movementSpeed = point; }
+
+void PlayerController::ChangeState(CharacterStates newState, int animName) {
+    if (state == CharacterStates::Die) return;
+    state = newState;
+    if (animationController) animationController->SetAnimation(animName, 0.25f, 0);
+}
+
+void PlayerController::GetDamage(int damagePoints) {
+    if (healthPoints <= 0) return;
+    healthPoints -= damagePoints;
+    if (healthPoints <= 0) {
+        state = CharacterStates::Die;
+        if (stateHandler) stateHandler->ChangeState(GameState::Lose);
+        if (animator) animator->SetEnabled(false);
+    }
+}
+
+void PlayerController::Heal() {
+    healthPoints = LoadStats() ? playerStats.healthPoint : Data().healthPoint;
+    state = CharacterStates::Idle;
+    if (stateHandler) stateHandler->ChangeState(GameState::Game);
+}
+
+}  // namespace game

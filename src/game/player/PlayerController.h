@@ -1,0 +1,65 @@
+#pragma once
+
+#include "game/player/PlayerData.h"
+#include "game/units/BaseEntity.h"
+#include "game/units/CharacterStates.h"
+#include "game/upgrades/PlayerStats.h"
+
+namespace platform {
+class Animator;
+}
+
+namespace game {
+
+class AnimationController;
+class GameStateHandler;
+
+// The player's tank as a combatant: health and speed from the saved stats, damage, death
+// (the level's Lose request) and healing.
+class PlayerController : public BaseEntity {
+public:
+    static constexpr const char* STATS_FILE = "Player_Stats.json";
+
+    // The tank of the loaded scene, set when it is created.
+    static PlayerController* Instance() { return instance; }
+
+    const PlayerData* playerData = nullptr;
+    platform::Animator* animator = nullptr;
+
+    const PlayerData& Data() const;
+    CharacterStates State() const { return state; }
+    const PlayerStats& Stats() const { return playerStats; }
+    float MovementSpeed() const { return movementSpeed; }
+    int HealthPoints() const { return healthPoints; }
+
+    void Awake() override;
+    void Start() override;
+    ~PlayerController() override;
+
+    void GetDamage(int damagePoints) override;
+    void Heal();
+    void ChangeState(CharacterStates newState, int animName);
+    // The upgrade model's announcements: a health upgrade also refills the tank.
+    void OnHpChanged(int point);
+    void OnSpeedChanged(float point);
+
+    template <class F>
+    static void Reflect(F& f) {
+        BaseEntity::Reflect(f);
+        f.Field("playerData", &PlayerController::playerData);
+        f.Field("animator", &PlayerController::animator);
+    }
+
+private:
+    bool LoadStats();
+
+    inline static PlayerController* instance = nullptr;
+    CharacterStates state = CharacterStates::Idle;
+    PlayerStats playerStats;
+    int healthPoints = 0;
+    float movementSpeed = 0;
+    AnimationController* animationController = nullptr;
+    GameStateHandler* stateHandler = nullptr;
+};
+
+}  // namespace game

@@ -1,0 +1,90 @@
+#include "game/player/PlayerMover.h"
+
+#include <cmath>
+
+#include "game/flow/GameStateHandler.h"
+#include "game/player/PlayerController.h"
+#include "game/player/TouchInput.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/Joystick.h"
+
+namespace game {
+
+int PlayerMover::IdleAnim() {
+    static const int hash = platform::Animator::StringToHash("Idle");
+    return hash;
+}
+int PlayerMover::MoveAnim() {
+    static const int hash = platform::Animator::StringToHash("Move");
+    return hash;
+}
+
+void PlayerMover::Awake() {
+    Singleton::Awake();
+    rb = GetComponent<platform::Rigidbody>();
+    playerController = GetComponent<PlayerController>();
+}
+
+void PlayerMover::Start() {
+    stateHandler = GameStateHandler::Instance();
+    if (TouchInput* touch = TouchInput::Instance()) joystick = touch->Joystick();
+}
+
+void PlayerMover::Update() {
+    if (!playerController) return;
+    if (joystick && joystick->IsDragging())
+        playerController->ChangeState(CharacterStates::Move, MoveAnim());
+    else
+        playerController->ChangeState(CharacterStates::Idle, IdleAnim());
+}
+
+void PlayerMover::FixedUpdate() {
+    Turn();
+    Move();
+}
+
+void PlayerMover::Turn() {
+    if (!joystick || !joystick->IsDragging() || !playerController) return;
+    float heading = std::atan2(joystick->Horizontal(), joystick->Vertical()) * kRad2Deg;
+    platform::Transform& t = *transform();
+    platform::Quaternion current = t.rotation();
+    // Euler angles (x, heading, z) with x and z taken from the orientation's quaternion
+    // components; for an upright hull both are 0, so the target is a pure turn.
+    platform::Quaternion target = platform::EulerToQuaternion({current.x, heading, current.z});
+    if (playerController->Data().lerpRotation) {
+        float f = platform::Engine::Current()->fixedDeltaTime() * playerController->Data().rotationSpeed;
+        // Unclamped, unnormalised linear blend of the components, then normalised.
+        platform::Quaternion blended = glm::lerp(current, target, glm::clamp(f, 0.0f, 1.0f));
+        t.SetRotation(glm::normalize(blended));
+    } else {
+        t.SetRotation(target);
+    }
+    if (rb) rb->SetRotation(t.rotation());
+}
+
+bool PlayerMover::ObstacleAhead() const {
+    platform::RaycastHit hit;
+    return platform::Physics::Raycast(transform()->position(), transform()->forward(),
+                                      playerController->Data().raycastDistance, layerMask, &hit);
+}
+
+void PlayerMover::Move() {
+    if (!rb || !playerController) return;
+    GameState s = stateHandler ? stateHandler->gameState() : GameState::Game;
+    if (ObstacleAhead() || s == GameState::Win || s == GameState::Lose) {
+        rb->SetVelocity({0, 0, 0});
+        return;
+    }
+    direction = joystick ? platform::Vector3(joystick->Horizontal(), 0, joystick->Vertical())
+                         : platform::Vector3(0);
+    float len = glm::length(direction);
+    platform::Vector3 v = len > 1e-5f ? direction / len * playerController->MovementSpeed()
+                                      : platform::Vector3(0);
+    v.y = 0;
+    rb->SetVelocity(v);
+}
+
+}  // namespace game

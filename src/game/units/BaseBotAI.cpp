@@ -1,0 +1,188 @@
+#include "game/units/BaseBotAI.h"
+
+#include <cmath>
+
+#include "game/effects/AnimationController.h"
+#include "game/flow/PauseManager.h"
+#include "game/units/TriggerArea.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace game {
+
+namespace {
+constexpr float kRad2Deg = 57.29578f;
+}
+
+int BaseBotAI::IdleAnim() {
+    static const int h = platform::Animator::StringToHash("Idle");
+    return h;
+}
+int BaseBotAI::MoveAnim() {
+    static const int h = platform::Animator::StringToHash("Move");
+    return h;
+}
+int BaseBotAI::ShootAnim() {
+    static const int h = platform::Animator::StringToHash("Shoot");
+    return h;
+}
+
+const BotData& BaseBotAI::Data() const {
+    static const BotData defaults;
+    return botData ? *botData : defaults;
+}
+
+void BaseBotAI::ChangeState(CharacterStates newState) {
+    if (currentState == CharacterStates::Die) return;
+    currentState = newState;
+}
+
+void BaseBotAI::SetMesh(bool flag) {
+    if (mesh) mesh->SetActive(flag);
+}
+
+void BaseBotAI::Awake() {
+    agent = GetComponent<platform::NavMeshAgent>();
+    animationController = GetComponent<AnimationController>();
+    triggerArea = GetComponentInChildren<TriggerArea>(true);
+}
+
+void BaseBotAI::Start() {
+    if (animationController) animationController->SetFloat("attackSpeed", Data().attackSpeed);
+    LoadStats();
+    if (PauseManager* pm = PauseManager::Instance()) pm->Register(this);
+}
+
+void BaseBotAI::LoadStats() {
+    // Allied bots read their barrack's stats where a barrack has set them up; until then, and
+    // for enemies always, the data asset's values hold.
+    if (agent) agent->speed = Data().movementSpeed;
+    healthPoints = Data().healthPoints;
+}
+
+void BaseBotAI::Play(int anim) {
+    if (animationController) animationController->SetAnimation(anim, 0.25f, 0);
+}
+
+void BaseBotAI::Update() {
+    switch (currentState) {
+        case CharacterStates::Idle: Idle(); break;
+        case CharacterStates::Move: MoveStep(); break;
+        case CharacterStates::Attack: Attack(); break;
+        case CharacterStates::Win: Win(); break;
+        default: break;
+    }
+}
+
+void BaseBotAI::Idle() {
+    Play(IdleAnim());
+    if (agent) {
+        agent->SetDestination(transform()->position());
+        agent->isStopped = true;
+    }
+}
+
+void BaseBotAI::MoveStep() {
+    Play(MoveAnim());
+    if (agent) {
+        agent->SetDestination(target);
+        agent->isStopped = false;
+    }
+    float d = platform::Distance(transform()->position(), target);
+    if (triggerArea && triggerArea->IsHasTarget())
+        ChangeState(CharacterStates::Attack);
+    else if (d <= (agent ? agent->stoppingDistance : 0) + 0.15f)
+        ChangeState(CharacterStates::Idle);
+}
+
+void BaseBotAI::TurnToTarget() {
+    if (!triggerArea || !triggerArea->IsHasTarget()) return;
+    platform::Vector3 p = triggerArea->NearestEnemyPos();
+    platform::Vector3 o = transform()->position();
+    float yaw = std::atan2(p.x - o.x, p.z - o.z) * kRad2Deg + Data().rotationOffset;
+    platform::Transform& rt = rotateTransform ? rotateTransform->transform() : *transform();
+    platform::Quaternion goal = platform::EulerToQuaternion({0, yaw, 0});
+    float f = std::min(platform::Engine::Current()->deltaTime() * 10.0f, 1.0f);
+    platform::Quaternion from = rt.rotation();
+    // Take the short way round.
+    if (glm::dot(from, goal) < 0) goal = -goal;
+    rt.SetRotation(glm::normalize(glm::lerp(from, goal, f)));
+}
+
+void BaseBotAI::Attack() {
+    Play(ShootAnim());
+    TurnToTarget();
+    if (agent) agent->isStopped = true;
+}
+
+void BaseBotAI::Win() {
+    if (agent) agent->isStopped = true;
+}
+
+platform::Routine BaseBotAI::Cooldown() { co_await platform::NextFrame{}; }
+
+void BaseBotAI::Shoot() {
+    if (!triggerArea || !triggerArea->IsHasTarget()) return;
+}
+
+void BaseBotAI::GetDamage(int damagePoints) {
+    if (currentState == CharacterStates::Die) return;
+    healthPoints -= static_cast<float>(damagePoints);
+    if (healthPoints <= 0) {
+        ChangeState(CharacterStates::Die);
+        Die();
+    }
+}
+
+void BaseBotAI::SetPause(bool isPaused) {
+    if (currentState == CharacterStates::Die) return;
+    currentState = isPaused ? CharacterStates::Pause : CharacterStates::Idle;
+}
+
+void BaseBotAI::Die() {
+    if (animationController) animationController->DisableAnimator();
+    if (agent) agent->isStopped = true;
+    StartRoutine(DropLoot());
+}
+
+platform::Routine BaseBotAI::DropLoot() {
+    platform::Engine* e = platform::Engine::Current();
+    for (int i = 0; i < Data().lootCount; ++i) {
+        platform::GameObject* loot = e->TakeFromPool(Data().loot, transform()->position());
+        if (loot) {
+            platform::Random& r = e->random();
+            int a = r.Range(-90, 91);
+            int b = r.Range(-90, 91);
+            int c = r.Range(-90, 91);
+            loot->transform().SetLocalEulerAngles({static_cast<float>(a), static_cast<float>(b),
+                                                   static_cast<float>(c)});
+            if (auto* rb = loot->GetComponent<platform::Rigidbody>()) {
+                rb->SyncPose();
+                rb->AddForce(loot->transform().up() * 5.0f * rb->mass, platform::ForceMode::Impulse);
+            }
+        }
+        co_await platform::Seconds{0.1f};
+    }
+}
+
+void BaseRangeAI::Idle() {
+    BaseBotAI::Idle();
+    if (triggerArea && triggerArea->IsHasTarget()) ChangeState(CharacterStates::Attack);
+}
+
+void BaseRangeAI::Attack() {
+    BaseBotAI::Attack();
+    if (triggerArea && triggerArea->IsHasTarget()) return;
+    ChangeState(CharacterStates::Idle);
+}
+
+void BaseRangeAI::Die() {
+    BaseBotAI::Die();
+    OnBotDied.Invoke(this);
+    OnEntityDied.Invoke(this);
+}
+
+}  // namespace game

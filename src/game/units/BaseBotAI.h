@@ -1,0 +1,91 @@
+#pragma once
+
+#include "game/units/BaseEntity.h"
+#include "game/units/BotData.h"
+#include "game/units/CharacterStates.h"
+#include "platform/core/Event.h"
+#include "platform/core/Math.h"
+
+namespace platform {
+class NavMeshAgent;
+class Rigidbody;
+}  // namespace platform
+
+namespace game {
+
+class AnimationController;
+class TriggerArea;
+
+// Every soldier, vehicle, helicopter, rocket launcher and sniper tank: idles until an opposing
+// combatant enters its sensing sphere, turns to the nearest and attacks, walks to its
+// destination when sent, dies once and drops loot. Nothing leaves Die.
+class BaseBotAI : public BaseEntity {
+public:
+    const BotData* botData = nullptr;
+    platform::GameObject* rotateTransform = nullptr;  // the part that turns to the target
+    platform::GameObject* mesh = nullptr;             // the visible model
+
+    platform::Event<BaseBotAI*> OnBotDied;
+
+    CharacterStates States() const { return currentState; }
+    const BotData& Data() const;
+    platform::NavMeshAgent* Agent() const { return agent; }
+    TriggerArea* Area() const { return triggerArea; }
+    float HealthPoints() const { return healthPoints; }
+    const platform::Vector3& Destination() const { return target; }
+
+    static int IdleAnim();
+    static int MoveAnim();
+    static int ShootAnim();
+
+    void ChangeState(CharacterStates newState);
+    void ChangeDestinationTarget(const platform::Vector3& targetPosition) { target = targetPosition; }
+    void SetMesh(bool flag);
+    void LoadStats();
+
+    void GetDamage(int damagePoints) override;
+    void SetPause(bool isPaused) override;
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    virtual void Idle();
+    virtual void Attack();
+    virtual platform::Routine Cooldown();
+    virtual void Win();
+    virtual void Die();
+    // Called by the attack animation at each firing moment.
+    virtual void Shoot();
+
+    template <class F>
+    static void Reflect(F& f) {
+        BaseEntity::Reflect(f);
+        f.Field("botData", &BaseBotAI::botData);
+        f.Field("rotateTransform", &BaseBotAI::rotateTransform);
+        f.Field("mesh", &BaseBotAI::mesh);
+    }
+
+protected:
+    void Play(int anim);
+    void MoveStep();
+    void TurnToTarget();
+    platform::Routine DropLoot();
+
+    CharacterStates currentState = CharacterStates::Idle;
+    platform::NavMeshAgent* agent = nullptr;
+    TriggerArea* triggerArea = nullptr;
+    AnimationController* animationController = nullptr;
+    platform::Vector3 target{0, 0, 0};
+    float healthPoints = 0;
+};
+
+// The ranged refinement every unit kind derives from: attacks whatever its sphere holds and,
+// for allied bots, walks on to the nearest enemy group when the sphere empties.
+class BaseRangeAI : public BaseBotAI {
+public:
+    void Idle() override;
+    void Attack() override;
+    void Die() override;
+};
+
+}  // namespace game

@@ -14,6 +14,10 @@ namespace platform::navtest {
 
 inline constexpr glm::vec3 kBoxCentre{50.0f, 1.5f, 50.0f};
 inline constexpr glm::vec3 kBoxHalf{4.0f, 1.5f, 4.0f};
+// The mesh edge near the ground's edge at x = 100: the agent radius (0.5 m) in, and up to one
+// more cell (0.5 m) where the drop filter takes the outermost row.
+inline constexpr float kEdgeX = 99.25f;
+inline constexpr float kEdgeSlack = 0.3f;
 // Mesh heights are voxel tops: up to one cell height (0.2 m by default) above the ground.
 inline constexpr float kHeightTolerance = 0.25f;
 

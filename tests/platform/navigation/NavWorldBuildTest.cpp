@@ -209,8 +209,7 @@ TEST(NavWorldQuery, NearestPointSnapsWithinTheSearchBox) {
     const Case cases[] = {
         {"above the ground", {20, 1.5f, 20}, standard, true, {20, 0, 20}},
         {"under the ground", {20, -1, 20}, standard, true, {20, 0, 20}},
-        // The mesh edge stays the agent radius inside the ground's edge.
-        {"past the edge", {103, 0, 70}, standard, true, {99.5f, 0, 70}},
+        {"past the edge", {103, 0, 70}, standard, true, {kEdgeX, 0, 70}},
         {"past the search box", {120, 0, 70}, standard, false, {}},
         {"past a small search box", {103, 0, 70}, {1, 1, 1}, false, {}},
     };
@@ -222,7 +221,7 @@ TEST(NavWorldQuery, NearestPointSnapsWithinTheSearchBox) {
         glm::vec3 p{-1.0f};
         ASSERT_EQ(world.NearestPoint(c.from, c.halfExtents, &p), c.found);
         if (!c.found) continue;
-        EXPECT_NEAR(Across(p, c.want), 0.0f, 0.5f);
+        EXPECT_NEAR(Across(p, c.want), 0.0f, kEdgeSlack);
         EXPECT_NEAR(p.y, 0.0f, kHeightTolerance);
     }
 }
@@ -268,7 +267,7 @@ TEST(NavWorldQuery, FindPathToAnIslandEndsAtTheNearestReachablePoint) {
     bool partial = false;
     ASSERT_TRUE(world.FindPath({80, 0, 50}, {115, 0, 50}, corners, &partial));
     EXPECT_TRUE(partial);
-    EXPECT_NEAR(corners.back().x, 99.5f, 0.5f);
+    EXPECT_NEAR(corners.back().x, kEdgeX, kEdgeSlack);
     EXPECT_NEAR(corners.back().z, 50.0f, 0.5f);
 }
 

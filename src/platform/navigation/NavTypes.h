@@ -33,8 +33,9 @@ struct NavBuildSettings {
     float cellSize = 0.5f;
     // Size of one voxel upwards; heights, climbs and clearances round to it. [0.01, 5]
     float cellHeight = 0.2f;
-    // Walkable ground keeps this far from walls, obstacles and drops, so an agent centre on the
-    // mesh never puts a body of this radius into them. Agents wider than this can scrape. [0, 20]
+    // Walkable ground keeps this far from walls and obstacles (and up to a cell further from
+    // drops), so an agent centre on the mesh never puts a body of this radius into them. Agents
+    // wider than this can scrape. [0, 20]
     float agentRadius = 0.5f;
     // Least free height above walkable ground. (0, 100]
     float agentHeight = 2.0f;
@@ -80,8 +81,9 @@ struct NavAgentId {
     bool operator==(const NavAgentId&) const = default;
 };
 
-// How hard an agent samples velocities to steer round the others and the mesh walls; None keeps
-// only the push-apart between overlapping agents.
+// How hard an agent samples velocities to steer round the others and the mesh walls. None keeps
+// only the separation and the push-apart between overlapping agents: two such agents meeting
+// dead level (head on) push against each other for good.
 enum class NavAvoidance { None, Low, Medium, High };
 
 struct NavAgentParams {
@@ -93,9 +95,11 @@ struct NavAgentParams {
     float maxSpeed = 3.5f;
     // Speeds up and brakes at most this hard. (0, 10000] m/s²
     float maxAcceleration = 8.0f;
-    // An agent whose remaining path is this short arrives: it brakes and reports arrival.
-    // Values under 0.1 m count as 0.1 m, since agents slow down smoothly and would only creep
-    // closer. [0, 10000]
+    // An agent whose remaining path is this short arrives: it brakes (so it comes to rest up to
+    // speed² / (2 maxAcceleration) nearer) and reports arrival. Values under 0.1 m count as
+    // 0.1 m, since agents slow down smoothly and would only creep closer. Agents sharing a
+    // destination crowd round it: give them at least the sum of their radii, or only the first
+    // arrives. [0, 10000]
     float stoppingDistance = 0.0f;
     // How strongly neighbours within 12 radii are pushed away while walking; 0 turns it off.
     // [0, 100]
@@ -118,8 +122,8 @@ struct NavWorldSettings {
     // Widest agent radius allowed; neighbour searches are sized by it. (0, 50]
     float maxAgentRadius = 3.0f;
     // Box around a point, half size per axis, searched for the nearest mesh point by
-    // NearestPoint, AddAgent, SetDestination and Teleport; a point with no mesh in it is off
-    // the mesh for good. Each > 0.
+    // NearestPoint, AddAgent, SetDestination, Teleport and the path queries; when the box holds
+    // no mesh the call fails. Each > 0.
     glm::vec3 searchHalfExtents{8.0f, 8.0f, 8.0f};
 };
 

@@ -245,6 +245,8 @@ NavWorld::NavWorld(const NavWorldSettings& settings) : state(std::make_unique<Na
 }
 
 NavWorld::~NavWorld() = default;
+NavWorld::NavWorld(NavWorld&&) noexcept = default;
+NavWorld& NavWorld::operator=(NavWorld&&) noexcept = default;
 
 bool NavWorld::Build(const NavBuildInput& input, std::string* error) {
     NavBuildStats stats;

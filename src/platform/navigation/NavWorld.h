@@ -17,9 +17,12 @@ struct NavWorldState;
 // A walkable mesh and the crowd of agents walking on it. Lengths are metres, time seconds, +Y up.
 //
 // Agents move only in Update, all together, and avoid each other there; the obstacles the mesh
-// was built with are holes in it, so paths and steering go round them. Every call taking an
-// agent id refuses an id that was removed or never issued: setters return false, getters return
-// zero (or None) and nothing else happens.
+// was built with are holes in it, so paths and steering go round them. Heights on the mesh (of
+// agents, snapped points and path corners) are voxel tops: up to one cellHeight above the
+// ground the mesh was built from.
+//
+// Every call taking an agent id refuses an id that was removed or never issued: setters return
+// false, getters return zero (or None) and nothing else happens.
 //
 // Not thread-safe: queries share scratch buffers with Update.
 class NavWorld {
@@ -28,11 +31,13 @@ public:
     ~NavWorld();
     NavWorld(const NavWorld&) = delete;
     NavWorld& operator=(const NavWorld&) = delete;
+    NavWorld(NavWorld&&) noexcept;
+    NavWorld& operator=(NavWorld&&) noexcept;
 
     // Builds the mesh, replacing the one there was. Agents alive stay alive under the same ids:
     // each is put back at the nearest point of the new mesh (logged when it had to move) and
     // heads for its destination again, re-snapped. An agent with no mesh within the search box
-    // stays alive but stands still, with PathStatus Failed, until teleported.
+    // stays alive but stands still (a destination it had reports Failed) until teleported.
     // On failure the old mesh and agents are kept untouched and *error says why.
     bool Build(const NavBuildInput& input, std::string* error);
     bool IsBuilt() const;
@@ -58,8 +63,6 @@ public:
     // true when an edge of the mesh (a wall, an obstacle, a drop) stops it first. *hit (when
     // given) says where it stopped, or holds `to` on the mesh and fraction 1 when clear.
     bool Raycast(const glm::vec3& from, const glm::vec3& to, NavRaycastHit* hit) const;
-
-    // Agents.
 
     // Adds an agent at the nearest mesh point to `pos`. It is logged when that point is more
     // than 1 cm away across, or further up or down than the agent's height. Returns the none

@@ -128,7 +128,7 @@ struct ObstacleMesh {
     Box bounds;
 };
 
-// The voxel grid shared by all tiles, in cells from gridMin.
+// The voxel grid shared by all tiles; counts are in cells.
 struct Grid {
     glm::vec3 min{0.0f}, max{0.0f};
     int cellsX = 0, cellsZ = 0;

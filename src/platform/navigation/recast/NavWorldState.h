@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <DetourCrowd.h>
+#include <DetourNavMeshQuery.h>
+
+#include "platform/navigation/NavTypes.h"
+#include "platform/navigation/recast/NavMeshBuilder.h"
+
+namespace platform::recast {
+
+struct NavQueryDeleter {
+    void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
+};
+struct CrowdDeleter {
+    void operator()(dtCrowd* c) const { dtFreeCrowd(c); }
+};
+
+// One agent as the world sees it; the crowd holds the moving part.
+struct NavAgentSlot {
+    uint16_t generation = 0;  // never 0 once used, so no live id is 0
+    bool live = false;
+    int crowdIndex = -1;  // -1: not on the current mesh
+    NavAgentParams params;
+    glm::vec3 position{0.0f};  // last known, for an agent off the mesh
+    glm::vec3 destination{0.0f};
+    glm::vec3 pathEnd{0.0f};  // the destination, or the nearest reachable point
+    bool hasDestination = false;
+    bool stopped = false;
+    bool arrived = false;
+    bool planned = false;  // a path came back since the destination was set
+    NavPathStatus status = NavPathStatus::None;
+};
+
+// What a NavWorld holds. Members are destroyed in reverse order, so the crowd and the query go
+// before the mesh they point into.
+struct NavWorldState {
+    NavWorldSettings settings;
+    NavBuildSettings built;
+    NavBuildStats stats;
+    NavMeshPtr mesh;
+    std::unique_ptr<dtNavMeshQuery, NavQueryDeleter> query;
+    std::unique_ptr<dtCrowd, CrowdDeleter> crowd;
+    dtQueryFilter filter;
+
+    std::vector<NavAgentSlot> slots;
+    std::vector<uint16_t> freeSlots;  // popped from the back
+    int liveCount = 0;
+
+    // Scratch for queries, sized once.
+    std::vector<dtPolyRef> polys;
+    std::vector<float> straight;
+    std::vector<unsigned char> straightFlags;
+    std::vector<dtPolyRef> straightRefs;
+};
+
+}  // namespace platform::recast

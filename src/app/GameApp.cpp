@@ -5,6 +5,7 @@
 #include "app/RegisterTypes.h"
 #include "platform/core/Log.h"
 #include "platform/data/TypeRegistry.h"
+#include "platform/physics/PhysicsLayers.h"
 #include "platform/storage/DataFolder.h"
 
 namespace app {
@@ -97,6 +98,18 @@ bool GameApp::Init(std::string& error) {
 
     std::string assetsDir = opts.assetsDir.empty() ? DefaultAssetsDir() : opts.assetsDir;
     assets = std::make_unique<platform::AssetDatabase>(assetsDir);
+
+    physicsSystem = std::make_unique<platform::PhysicsSystem>();
+    e.SetService<platform::PhysicsSystem>(physicsSystem.get());
+    e.AddSystem(physicsSystem.get());
+    if (auto* layers = assets->Load<platform::PhysicsLayers>("data/physics/layers.json", &error)) {
+        if (!layers->ApplyTo(*physicsSystem, &error)) return false;
+    } else {
+        return false;
+    }
+    navigationSystem = std::make_unique<platform::NavigationSystem>();
+    e.SetService<platform::NavigationSystem>(navigationSystem.get());
+    e.AddSystem(navigationSystem.get());
     sceneLoader = std::make_unique<platform::SceneLoader>(*assets);
     if (!sceneLoader->LoadSceneList(&error)) return false;
     e.SetSceneSource(

@@ -9,6 +9,8 @@
 #include "platform/data/AssetDatabase.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/input/Input.h"
+#include "platform/navigation/NavigationSystem.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/services/AdService.h"
 #include "platform/services/AnalyticsReporter.h"
@@ -52,6 +54,8 @@ public:
     platform::Input& input() { return keys; }
     platform::ScriptedInput& script() { return scripted; }
     platform::SceneLoader& loader() { return *sceneLoader; }
+    platform::PhysicsSystem& physics() { return *physicsSystem; }
+    platform::NavigationSystem& navigation() { return *navigationSystem; }
 
     static std::string DefaultAssetsDir();
 
@@ -70,6 +74,8 @@ private:
     platform::Input keys;
     platform::ScriptedInput scripted;
     std::unique_ptr<ServiceClock> clock;
+    std::unique_ptr<platform::PhysicsSystem> physicsSystem;
+    std::unique_ptr<platform::NavigationSystem> navigationSystem;
     std::unique_ptr<platform::AssetDatabase> assets;
     std::unique_ptr<platform::SceneLoader> sceneLoader;
 };

@@ -17,6 +17,21 @@
 #include "game/flow/Timer.h"
 #include "game/flow/TimerDisplay.h"
 #include "game/loot/BonusLifeDisplay.h"
+#include "game/effects/AnimationController.h"
+#include "game/player/HealArea.h"
+#include "game/player/PlayerController.h"
+#include "game/player/PlayerData.h"
+#include "game/player/PlayerMover.h"
+#include "game/player/TouchInput.h"
+#include "game/units/BaseBotAI.h"
+#include "game/units/BotData.h"
+#include "game/units/Tower.h"
+#include "game/units/TowerData.h"
+#include "game/units/TriggerArea.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsLayers.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -36,6 +51,15 @@ void RegisterTypes(platform::TypeRegistry& r) {
     r.RegisterComponent<Image>("Image");
     r.RegisterComponent<Text>("Text");
     r.RegisterComponent<Joystick>("Joystick");
+    r.RegisterComponent<SphereCollider>("SphereCollider");
+    r.RegisterComponent<BoxCollider>("BoxCollider");
+    r.RegisterComponent<CapsuleCollider>("CapsuleCollider");
+    r.RegisterComponent<MeshCollider>("MeshCollider");
+    r.RegisterComponent<Rigidbody>("Rigidbody");
+    r.RegisterAsset<PhysicsLayers>("PhysicsLayers");
+    r.RegisterComponent<NavMeshAgent>("NavMeshAgent");
+    r.RegisterComponent<NavMeshSurface>("NavMeshSurface");
+    r.RegisterComponent<NavMeshObstacle>("NavMeshObstacle");
 
     using namespace game;
     r.RegisterAsset<LevelData>("LevelData");
@@ -55,6 +79,17 @@ void RegisterTypes(platform::TypeRegistry& r) {
     r.RegisterComponent<GDPRPanel>("GDPRPanel");
     r.RegisterComponent<RateUsPanel>("RateUsPanel");
     r.RegisterComponent<BonusLifeDisplay>("BonusLifeDisplay");
+    r.RegisterComponent<AnimationController>("AnimationController");
+    r.RegisterAsset<PlayerData>("PlayerData");
+    r.RegisterComponent<PlayerController>("PlayerController");
+    r.RegisterComponent<PlayerMover>("PlayerMover");
+    r.RegisterComponent<TouchInput>("TouchInput");
+    r.RegisterComponent<HealArea>("HealArea");
+    r.RegisterAsset<BotData>("BotData");
+    r.RegisterComponent<BaseRangeAI>("BaseRangeAI");
+    r.RegisterComponent<TriggerArea>("TriggerArea");
+    r.RegisterAsset<TowerData>("TowerData");
+    r.RegisterComponent<Tower>("Tower");
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "game/effects/AnimationController.h"
 
 #include "platform/animation/Animator.h"
+#include "platform/core/GameObject.h"
 
 namespace game {
 

@@ -4,10 +4,7 @@
 #include "game/units/BaseEntity.h"
 #include "game/units/CharacterStates.h"
 #include "game/upgrades/PlayerStats.h"
-
-namespace platform {
-class Animator;
-}
+#include "platform/animation/Animator.h"
 
 namespace game {
 

@@ -23,7 +23,7 @@ public:
 
     template <class F>
     static void Reflect(F& f) {
-        f.Field("type", &BaseEntity::type);
+        f.Field("entityType", &BaseEntity::type);  // "type" names the component in data
         f.Field("unitPos", &BaseEntity::unitPos);
     }
 };

@@ -395,6 +395,7 @@ bool Engine::SwapScene(std::unique_ptr<Scene> next) {
     activeScene->loaded = true;
     Log::Info(Format("Scene {0} loaded: {1}", activeScene->buildIndex(), activeScene->name()));
     // Roots become live in order; each runs its creation and enable moments.
+    for (size_t i = 0; i < systems.size(); ++i) systems[i]->OnSceneActivating(*activeScene);
     // A root may move itself to the persistent scene while it wakes, so re-read the slot.
     auto& roots = activeScene->roots;
     for (size_t i = 0; i < roots.size();) {

@@ -34,6 +34,8 @@ public:
     virtual void OnLateUpdate(float dt) {}
     // Before a scene's objects are destroyed.
     virtual void OnSceneUnloading(Scene& scene) {}
+    // A new scene became the active one; its objects wake right after this.
+    virtual void OnSceneActivating(Scene& scene) {}
     // At the very end of a frame, after destruction and scene loads.
     virtual void OnFrameEnd() {}
 };

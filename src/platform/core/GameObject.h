@@ -24,6 +24,7 @@ public:
     GameObject& operator=(const GameObject&) = delete;
 
     std::string name;
+    int layer = 0;  // 0..31; physics filters contacts, triggers and queries by it
 
     Transform& transform() { return xform; }
     const Transform& transform() const { return xform; }

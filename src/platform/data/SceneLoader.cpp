@@ -7,7 +7,7 @@ namespace platform {
 namespace {
 constexpr int kMaxPrefabDepth = 16;  // prefabs inside prefabs; deeper means a cycle
 
-const char* const kObjectMembers[] = {"name",       "active",   "position", "rotation", "scale",
+const char* const kObjectMembers[] = {"name", "active", "layer", "position", "rotation", "scale",
                                       "components", "children", "prefab",   "overrides"};
 
 bool IsObjectMember(const std::string& key) {
@@ -184,6 +184,11 @@ void SceneLoader::ApplyObjectMembers(GameObject& o, const Json& node, FileContex
     if (node.contains("name")) {
         PointerScope scope(ctx, "name");
         FieldCodec<std::string>::Read(node["name"], o.name, ctx);
+    }
+    if (node.contains("layer")) {
+        PointerScope scope(ctx, "layer");
+        FieldCodec<int>::Read(node["layer"], o.layer, ctx);
+        if (o.layer < 0 || o.layer > 31) ctx.Fail("a layer is 0..31");
     }
     if (node.contains("position")) {
         PointerScope scope(ctx, "position");

@@ -1,0 +1,111 @@
+// Bot behaviour with navigation: N soldier bots on a 240 x 240 field with obstacles, half of
+// them allied and walking at the other half, which stands and fights when they come into
+// range. Measures the cost of one frame (physics, sensing, bot logic, the crowd) in steady
+// state and the heap allocations per frame.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "app/RegisterTypes.h"
+#include "game/flow/Analytics.h"
+#include "game/units/BaseBotAI.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/data/AssetDatabase.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/data/TypeRegistry.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavigationSystem.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsLayers.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "support/AllocationCounter.h"
+
+using namespace platform;
+
+namespace {
+
+struct Field {
+    explicit Field(int bots) : engine(EngineConfig{0.02f, 0.25f, 7}), assets(TANK_ASSETS_DIR), loader(assets) {
+        static bool registered = false;
+        if (!registered) {
+            app::RegisterTypes(TypeRegistry::Global());
+            registered = true;
+        }
+        engine.SetService<PhysicsSystem>(&physics);
+        engine.AddSystem(&physics);
+        engine.SetService<NavigationSystem>(&navigation);
+        engine.AddSystem(&navigation);
+        std::string error;
+        if (auto* layers = assets.Load<PhysicsLayers>("data/physics/layers.json", &error))
+            layers->ApplyTo(physics, &error);
+        Scene& scene = engine.CreateScene("Bots", 0);
+
+        auto ground = std::make_unique<GameObject>("Ground");
+        ground->layer = 1;
+        ground->transform().SetPosition({0, -0.5f, 0});
+        ground->AddComponent<BoxCollider>()->size = {240, 1, 240};
+        auto walk = std::make_unique<GameObject>("Walkable");
+        walk->transform().SetLocalPosition({0, 0.5f, 0});
+        walk->AddComponent<NavMeshSurface>()->size = {240, 240};
+        ground->AddChild(std::move(walk));
+        scene.AddRoot(std::move(ground));
+        for (int i = 0; i < 12; ++i) {
+            auto block = loader.InstantiatePrefab("prefabs/obstacle_block.json");
+            block->transform().SetPosition({-90.0f + 16.0f * i, 0, (i % 2 ? 20.0f : -20.0f)});
+            scene.AddRoot(std::move(block));
+        }
+        const int half = bots / 2;
+        const int cols = 20;
+        for (int i = 0; i < bots; ++i) {
+            bool ally = i < half;
+            int k = ally ? i : i - half;
+            auto o = loader.InstantiatePrefab(ally ? "prefabs/units/soldier_friend.json"
+                                                   : "prefabs/units/soldier_enemy.json");
+            float x = -100.0f + 10.0f * (k % cols);
+            float z = (ally ? -100.0f : 60.0f) + 3.0f * (k / cols);
+            o->transform().SetPosition({x, 0, z});
+            GameObject* bot = scene.AddRoot(std::move(o));
+            if (ally) allies.push_back(bot->GetComponent<game::BaseBotAI>());
+        }
+        engine.Tick(1.0f / 60);  // starts, builds the mesh
+        for (size_t i = 0; i < allies.size(); ++i) {
+            Vector3 p = allies[i]->transform()->position();
+            allies[i]->ChangeDestinationTarget({p.x, 0, 80});
+            allies[i]->ChangeState(game::CharacterStates::Move);
+        }
+        for (int i = 0; i < 120; ++i) engine.Tick(1.0f / 60);  // the crowd gets going
+    }
+
+    Engine engine;
+    PhysicsSystem physics;
+    NavigationSystem navigation;
+    AssetDatabase assets;
+    SceneLoader loader;
+    std::vector<game::BaseBotAI*> allies;
+};
+
+void BM_BotsFrame(benchmark::State& state) {
+    Log::SetQuiet(true);
+    game::Analytics::Reset();
+    Field field(static_cast<int>(state.range(0)));
+    uint64_t frames = 0;
+    uint64_t allocStart = bench::AllocationCount();
+    for (auto _ : state) {
+        field.engine.Tick(1.0f / 60);
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(double(bench::AllocationCount() - allocStart) / double(frames));
+    state.counters["bots"] = double(state.range(0));
+    state.counters["ms_per_frame"] = benchmark::Counter(
+        double(frames) / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BotsFrame)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+}  // namespace
+
+BENCHMARK_MAIN();

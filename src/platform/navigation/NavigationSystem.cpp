@@ -1,0 +1,212 @@
+#include "platform/navigation/NavigationSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+
+namespace platform {
+
+NavigationSystem::NavigationSystem(NavBuildSettings settings, NavWorldSettings world)
+    : nav(world), buildSettings(settings) {}
+
+NavigationSystem* NavigationSystem::Current() {
+    Engine* e = Engine::Current();
+    return e ? e->Service<NavigationSystem>() : nullptr;
+}
+
+NavAgentParams NavigationSystem::ParamsOf(const NavMeshAgent& a) {
+    NavAgentParams p;
+    p.radius = std::max(a.radius, 0.01f);
+    p.height = std::max(a.height, 0.01f);
+    p.maxSpeed = std::max(a.speed, 0.0f);
+    p.maxAcceleration = std::max(a.acceleration, 0.01f);
+    p.stoppingDistance = std::max(a.stoppingDistance, 0.0f);
+    p.avoidance = a.avoidance;
+    return p;
+}
+
+bool NavigationSystem::Rebuild() {
+    if (!meshDirty) return nav.IsBuilt();
+    meshDirty = false;
+    if (surfaces.empty()) return false;
+    NavBuildInput input;
+    input.settings = buildSettings;
+    for (NavMeshSurface* s : surfaces) {
+        Vector3 c = s->transform()->position();
+        float hx = s->size.x * 0.5f, hz = s->size.y * 0.5f;
+        uint32_t base = static_cast<uint32_t>(input.walkable.vertices.size());
+        input.walkable.vertices.push_back({c.x - hx, c.y, c.z - hz});
+        input.walkable.vertices.push_back({c.x + hx, c.y, c.z - hz});
+        input.walkable.vertices.push_back({c.x + hx, c.y, c.z + hz});
+        input.walkable.vertices.push_back({c.x - hx, c.y, c.z + hz});
+        // Counter-clockwise seen from above.
+        for (uint32_t i : {0u, 2u, 1u, 0u, 3u, 2u}) input.walkable.indices.push_back(base + i);
+    }
+    for (NavMeshObstacle* o : obstacles) {
+        const Transform& t = *o->transform();
+        NavBoxObstacle box;
+        box.centre = t.TransformPoint(o->center);
+        box.halfExtents = glm::abs(o->size * t.lossyScale()) * 0.5f;
+        // Our yaw turns +Z towards +X; the navigation box's yaw turns +X towards -Z: the same
+        // rotation about +Y.
+        box.yawDegrees = t.eulerAngles().y;
+        input.obstacleBoxes.push_back(box);
+    }
+    std::string error;
+    if (!nav.Build(input, &error)) {
+        Log::Error("Navigation mesh not built: " + error);
+        return false;
+    }
+    return true;
+}
+
+void NavigationSystem::Join(NavMeshAgent* a) {
+    a->id = nav.AddAgent(a->transform()->position(), ParamsOf(*a));
+    if (a->id.IsNone()) return;
+    a->pushed = ParamsOf(*a);
+    a->pushedStopped = false;
+    a->placedAt = a->transform()->position();
+    a->destDirty = a->hasDest;
+}
+
+void NavigationSystem::Push(NavMeshAgent* a) {
+    NavAgentParams p = ParamsOf(*a);
+    if (p.radius != a->pushed.radius || p.height != a->pushed.height ||
+        p.maxSpeed != a->pushed.maxSpeed || p.maxAcceleration != a->pushed.maxAcceleration ||
+        p.stoppingDistance != a->pushed.stoppingDistance || p.avoidance != a->pushed.avoidance) {
+        nav.SetParams(a->id, p);
+        a->pushed = p;
+    }
+    if (a->destDirty) {
+        nav.SetDestination(a->id, a->dest);
+        a->destDirty = false;
+    }
+    if (a->isStopped != a->pushedStopped) {
+        if (a->isStopped)
+            nav.Stop(a->id);
+        else
+            nav.Resume(a->id);
+        a->pushedStopped = a->isStopped;
+    }
+}
+
+void NavigationSystem::OnUpdate(float dt) {
+    if (meshDirty) Rebuild();
+    if (!nav.IsBuilt() || dt <= 0) return;
+    for (NavMeshAgent* a : agents) {
+        if (a->id.IsNone()) Join(a);
+        if (a->id.IsNone()) continue;
+        // An object moved by game code since we last placed it takes its agent along.
+        Vector3 at = a->transform()->position();
+        if (std::abs(at.x - a->placedAt.x) > 1e-4f || std::abs(at.z - a->placedAt.z) > 1e-4f)
+            nav.Teleport(a->id, at);
+        Push(a);
+    }
+    nav.Update(dt);
+    for (NavMeshAgent* a : agents) {
+        if (a->id.IsNone()) continue;
+        Transform& t = *a->transform();
+        Vector3 p = nav.Position(a->id);
+        Vector3 old = t.position();
+        // The mesh lies up to a cell above the ground; the object keeps its own height.
+        t.SetPosition({p.x, old.y, p.z});
+        a->placedAt = t.position();
+        if (a->updateRotation) {
+            Vector3 v = nav.Velocity(a->id);
+            v.y = 0;
+            if (glm::dot(v, v) > 0.01f) {
+                Quaternion goal = LookRotation(v);
+                t.SetRotation(RotateTowards(t.rotation(), goal, a->angularSpeed * dt));
+            }
+        }
+    }
+}
+
+void NavigationSystem::AddAgent(NavMeshAgent* a) {
+    a->slot = agents.size();
+    agents.push_back(a);
+    if (nav.IsBuilt() && !meshDirty) Join(a);
+}
+
+void NavigationSystem::RemoveAgent(NavMeshAgent* a) {
+    if (!a->id.IsNone()) nav.RemoveAgent(a->id);
+    a->id = {};
+    size_t i = a->slot;
+    if (i < agents.size() && agents[i] == a) {
+        agents[i] = agents.back();
+        agents[i]->slot = i;
+        agents.pop_back();
+    }
+}
+
+void NavigationSystem::AddSurface(NavMeshSurface* s) {
+    surfaces.push_back(s);
+    meshDirty = true;
+}
+void NavigationSystem::RemoveSurface(NavMeshSurface* s) {
+    std::erase(surfaces, s);
+    meshDirty = true;
+}
+void NavigationSystem::AddObstacle(NavMeshObstacle* o) {
+    obstacles.push_back(o);
+    meshDirty = true;
+}
+void NavigationSystem::RemoveObstacle(NavMeshObstacle* o) {
+    std::erase(obstacles, o);
+    meshDirty = true;
+}
+
+// ---------------------------------------------------------------- components
+
+void NavMeshAgent::OnEnable() {
+    system = NavigationSystem::Current();
+    if (system)
+        system->AddAgent(this);
+    else
+        Log::Warning("NavMeshAgent on '" + gameObject()->name + "': the scene has no navigation");
+}
+
+void NavMeshAgent::OnDisable() {
+    if (system) system->RemoveAgent(this);
+    system = nullptr;
+}
+
+void NavMeshAgent::SetDestination(const Vector3& target) {
+    dest = target;
+    hasDest = true;
+    destDirty = true;
+}
+
+Vector3 NavMeshAgent::velocity() const {
+    return system && !id.IsNone() ? system->world().Velocity(id) : Vector3(0);
+}
+
+float NavMeshAgent::remainingDistance() const {
+    return system && !id.IsNone() ? system->world().RemainingDistance(id) : 0.0f;
+}
+
+bool NavMeshAgent::HasArrived() const {
+    return system && !id.IsNone() && system->world().HasArrived(id);
+}
+
+void NavMeshAgent::Warp(const Vector3& position) {
+    transform()->SetPosition(position);
+    if (system && !id.IsNone()) system->world().Teleport(id, position);
+}
+
+void NavMeshSurface::OnEnable() {
+    if (auto* s = NavigationSystem::Current()) s->AddSurface(this);
+}
+void NavMeshSurface::OnDisable() {
+    if (auto* s = NavigationSystem::Current()) s->RemoveSurface(this);
+}
+void NavMeshObstacle::OnEnable() {
+    if (auto* s = NavigationSystem::Current()) s->AddObstacle(this);
+}
+void NavMeshObstacle::OnDisable() {
+    if (auto* s = NavigationSystem::Current()) s->RemoveObstacle(this);
+}
+
+}  // namespace platform

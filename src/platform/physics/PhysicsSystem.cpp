@@ -1,0 +1,406 @@
+#include "platform/physics/PhysicsSystem.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace platform {
+
+using physics::BodyId;
+using physics::MotionType;
+
+namespace {
+uint64_t UserOf(uint32_t slot, uint32_t generation) {
+    return (static_cast<uint64_t>(generation) << 32) | slot;
+}
+}  // namespace
+
+PhysicsSystem::PhysicsSystem() : backend(physics::PhysicsWorld::Create()) {
+    backend->SetGravity({0, -9.81f, 0});
+    slots.push_back({});  // slot 0 names nothing, so a user value of 0 is never a collider
+}
+
+PhysicsSystem::~PhysicsSystem() {
+    for (Slot& s : slots)
+        if (s.collider) {
+            s.collider->system = nullptr;
+            s.collider->body = 0;
+        }
+}
+
+PhysicsSystem* PhysicsSystem::Current() {
+    Engine* e = Engine::Current();
+    return e ? e->Service<PhysicsSystem>() : nullptr;
+}
+
+Collider* PhysicsSystem::FromUser(uint64_t user) const {
+    uint32_t slot = static_cast<uint32_t>(user & 0xFFFFFFFFu);
+    uint32_t gen = static_cast<uint32_t>(user >> 32);
+    if (slot == 0 || slot >= slots.size() || slots[slot].generation != gen) return nullptr;
+    return slots[slot].collider;
+}
+
+void PhysicsSystem::CreateBody(Collider* c) {
+    GameObject* o = c->gameObject();
+    const Transform& t = o->transform();
+    physics::BodyDesc d;
+    if (auto* s = dynamic_cast<SphereCollider*>(c)) {
+        d.shape = physics::ShapeDesc::Sphere(std::max(s->radius, 1e-3f), c->center);
+    } else if (auto* b = dynamic_cast<BoxCollider*>(c)) {
+        d.shape = physics::ShapeDesc::Box(glm::max(b->size, Vector3(1e-3f)), c->center);
+    } else if (auto* k = dynamic_cast<CapsuleCollider*>(c)) {
+        d.shape = physics::ShapeDesc::Capsule(std::max(k->radius, 1e-3f), std::max(k->height, 1e-3f),
+                                              c->center);
+    } else if (auto* m = dynamic_cast<MeshCollider*>(c)) {
+        if (!m->vertices.empty() && m->indices.size() >= 3)
+            d.shape = physics::ShapeDesc::Mesh(m->vertices, m->indices, c->center);
+        else
+            d.shape = physics::ShapeDesc::Box(glm::max(m->size, Vector3(1e-3f)), c->center);
+    }
+    Rigidbody* rb = o->GetComponent<Rigidbody>();
+    if (rb && (rb->collider == nullptr || rb->collider == c)) {
+        rb->collider = c;
+        c->rigidbody = rb;
+        d.motion = rb->isKinematic ? MotionType::Kinematic : MotionType::Dynamic;
+        d.mass = std::max(rb->mass, 1e-3f);
+        d.useGravity = rb->useGravity;
+        d.linearDamping = std::clamp(rb->drag, 0.0f, 1.0f);
+        d.angularDamping = std::clamp(rb->angularDrag, 0.0f, 1.0f);
+        d.lockRotation = {rb->freezeRotationX, rb->freezeRotationY, rb->freezeRotationZ};
+    } else {
+        d.motion = MotionType::Static;
+    }
+    d.trigger = c->isTrigger;
+    d.layer = std::clamp(o->layer, 0, 31);
+    d.position = t.position();
+    d.rotation = t.rotation();
+    d.scale = glm::abs(t.lossyScale());
+    d.user = UserOf(c->slot, slots[c->slot].generation);
+    BodyId id = backend->CreateBody(d);
+    c->body = id.value;
+    c->syncedVersion = t.poseVersion();
+    c->syncedLayer = o->layer;
+    c->shapeDirty = false;
+    if (!id) Log::Error("Physics: no body for '" + o->name + "'");
+    if (rb && rb->hasPendingVelocity && id) {
+        backend->SetLinearVelocity(id, rb->pendingVelocity);
+        rb->hasPendingVelocity = false;
+    }
+}
+
+void PhysicsSystem::Enable(Collider* c) {
+    if (c->slot == 0) {
+        uint32_t slot;
+        if (!freeSlots.empty()) {
+            slot = freeSlots.back();
+            freeSlots.pop_back();
+        } else {
+            slot = static_cast<uint32_t>(slots.size());
+            slots.push_back({});
+        }
+        slots[slot].collider = c;
+        c->slot = slot;
+    }
+    if (!c->body) {
+        // Made at the next step, so fields set right after the component was added count.
+        c->shapeDirty = true;
+    } else {
+        BodyId id{c->body};
+        backend->SetEnabled(id, true);
+        const Transform& t = *c->transform();
+        backend->SetPose(id, t.position(), t.rotation());
+        c->syncedVersion = t.poseVersion();
+    }
+    c->activeIndex = active.size();
+    active.push_back(c);
+}
+
+void PhysicsSystem::Disable(Collider* c) {
+    if (c->body) backend->SetEnabled(BodyId{c->body}, false);
+    while (!c->insideOf.empty()) Leave(c->insideOf.back(), c, true);
+    while (!c->inside.empty()) Leave(c, c->inside.back(), true);
+    size_t i = c->activeIndex;
+    if (i < active.size() && active[i] == c) {
+        active[i] = active.back();
+        active[i]->activeIndex = i;
+        active.pop_back();
+    }
+}
+
+void PhysicsSystem::Forget(Collider* c) {
+    while (!c->insideOf.empty()) Leave(c->insideOf.back(), c, false);
+    while (!c->inside.empty()) Leave(c, c->inside.back(), false);
+    if (c->body) backend->DestroyBody(BodyId{c->body});
+    c->body = 0;
+    if (c->slot) {
+        slots[c->slot].collider = nullptr;
+        ++slots[c->slot].generation;
+        freeSlots.push_back(c->slot);
+        c->slot = 0;
+    }
+    if (c->rigidbody && c->rigidbody->collider == c) c->rigidbody->collider = nullptr;
+}
+
+void PhysicsSystem::Sync(Collider* c) {
+    GameObject* o = c->gameObject();
+    if (!c->body) {
+        CreateBody(c);
+        return;
+    }
+    if (c->shapeDirty) {
+        while (!c->insideOf.empty()) Leave(c->insideOf.back(), c, true);
+        while (!c->inside.empty()) Leave(c, c->inside.back(), true);
+        backend->DestroyBody(BodyId{c->body});
+        // A new user value, so late events about the old body find nothing.
+        ++slots[c->slot].generation;
+        CreateBody(c);
+        return;
+    }
+    BodyId id{c->body};
+    if (o->layer != c->syncedLayer) {
+        backend->SetLayer(id, std::clamp(o->layer, 0, 31));
+        c->syncedLayer = o->layer;
+    }
+    const Transform& t = o->transform();
+    if (t.poseVersion() == c->syncedVersion) return;
+    c->syncedVersion = t.poseVersion();
+    MotionType motion = backend->GetMotion(id);
+    if (motion == MotionType::Kinematic)
+        backend->MoveKinematic(id, t.position(), t.rotation());
+    else
+        backend->SetPose(id, t.position(), t.rotation());
+    backend->SetScale(id, glm::abs(t.lossyScale()));
+}
+
+void PhysicsSystem::SyncTransforms() {
+    for (size_t i = 0; i < active.size(); ++i) Sync(active[i]);
+}
+
+void PhysicsSystem::OnFixedStep(float dt) {
+    SyncTransforms();
+    backend->Step(dt);
+    // Dynamic bodies move their objects.
+    for (size_t i = 0; i < active.size(); ++i) {
+        Collider* c = active[i];
+        if (!c->rigidbody || !c->body) continue;
+        BodyId id{c->body};
+        if (backend->GetMotion(id) != MotionType::Dynamic || backend->IsSleeping(id)) continue;
+        Vector3 p;
+        Quaternion q;
+        if (!backend->GetPose(id, p, q)) continue;
+        Transform& t = c->gameObject()->transform();
+        t.SetPositionAndRotation(p, q);
+        c->syncedVersion = t.poseVersion();
+    }
+    // Deliver the step's trigger moments. Handlers may enable, disable or move colliders, which
+    // touches the world, so walk a copy.
+    const auto& events = backend->Events();
+    pendingEvents.assign(events.begin(), events.end());
+    Engine* e = Engine::Current();
+    for (const auto& ev : pendingEvents) {
+        Collider* trig = FromUser(ev.triggerUser);
+        Collider* other = FromUser(ev.otherUser);
+        if (!trig || !other || !trig->body || !other->body) continue;
+        auto& in = trig->inside;
+        bool listed = std::find(in.begin(), in.end(), other) != in.end();
+        switch (ev.kind) {
+            case physics::TriggerEventKind::Enter:
+            case physics::TriggerEventKind::Stay:
+                if (!listed) {
+                    // A Stay for a pair we ended (a side was disabled and enabled between
+                    // steps) begins it again.
+                    Enter(trig, other);
+                } else if (ev.kind == physics::TriggerEventKind::Stay && !unloading) {
+                    e->DispatchTrigger(trig->gameObject(), TriggerMoment::Stay, *other);
+                }
+                break;
+            case physics::TriggerEventKind::Exit:
+                if (listed) Leave(trig, other, true);
+                break;
+        }
+    }
+}
+
+void PhysicsSystem::Enter(Collider* trigger, Collider* other) {
+    trigger->inside.push_back(other);
+    other->insideOf.push_back(trigger);
+    if (!unloading) Engine::Current()->DispatchTrigger(trigger->gameObject(), TriggerMoment::Enter, *other);
+}
+
+void PhysicsSystem::Leave(Collider* trigger, Collider* other, bool deliver) {
+    auto& in = trigger->inside;
+    auto it = std::find(in.begin(), in.end(), other);
+    if (it == in.end()) return;
+    in.erase(it);
+    auto& of = other->insideOf;
+    of.erase(std::find(of.begin(), of.end(), trigger));
+    if (deliver && !unloading)
+        Engine::Current()->DispatchTrigger(trigger->gameObject(), TriggerMoment::Exit, *other);
+}
+
+void PhysicsSystem::OnSceneUnloading(Scene&) { unloading = true; }
+
+bool PhysicsSystem::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                            uint32_t layerMask, RaycastHit* hit) {
+    physics::RayHit h;
+    if (!backend->Raycast(origin, direction, maxDistance, layerMask, &h)) return false;
+    Collider* c = FromUser(h.user);
+    if (!c) return false;
+    if (hit) *hit = RaycastHit{c, h.point, h.normal, h.distance};
+    return true;
+}
+
+void PhysicsSystem::OverlapSphere(const Vector3& center, float radius, uint32_t layerMask,
+                                  std::vector<Collider*>& out) {
+    out.clear();
+    backend->OverlapSphere(center, radius, layerMask, overlapScratch);
+    for (BodyId id : overlapScratch)
+        if (Collider* c = FromUser(backend->GetUser(id))) out.push_back(c);
+}
+
+// ---------------------------------------------------------------- statics and components
+
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                      uint32_t layerMask, RaycastHit* hit) {
+    PhysicsSystem* s = PhysicsSystem::Current();
+    return s && s->Raycast(origin, direction, maxDistance, layerMask, hit);
+}
+
+void Physics::OverlapSphere(const Vector3& center, float radius, uint32_t layerMask,
+                            std::vector<Collider*>& out) {
+    out.clear();
+    if (PhysicsSystem* s = PhysicsSystem::Current()) s->OverlapSphere(center, radius, layerMask, out);
+}
+
+void Collider::OnEnable() {
+    if (!system) system = PhysicsSystem::Current();
+    if (!system) {
+        Log::Warning("Collider on '" + gameObject()->name + "': the scene has no physics");
+        return;
+    }
+    system->Enable(this);
+}
+
+void Collider::OnDisable() {
+    if (system) system->Disable(this);
+}
+
+Collider::~Collider() {
+    if (system) system->Forget(this);
+}
+
+void Collider::ShapeChanged() { shapeDirty = true; }
+
+void Collider::MarkSynced() { syncedVersion = transform()->poseVersion(); }
+
+void Collider::SetTrigger(bool value) {
+    if (isTrigger == value) return;
+    isTrigger = value;
+    if (system && body) {
+        while (!insideOf.empty()) system->Leave(insideOf.back(), this, true);
+        while (!inside.empty()) system->Leave(this, inside.back(), true);
+        system->world().SetTrigger(physics::BodyId{body}, value);
+    }
+}
+
+// A rigid body reaches the world through its collider's body.
+namespace {
+template <class F>
+auto WithBody(const Rigidbody& rb, const Collider* c, F&& f) {
+    PhysicsSystem* s = PhysicsSystem::Current();
+    physics::BodyId id{c ? c->Body() : 0u};
+    return f(s && id ? &s->world() : nullptr, id);
+}
+}  // namespace
+
+Vector3 Rigidbody::velocity() const {
+    if (!collider || !collider->Body()) return hasPendingVelocity ? pendingVelocity : Vector3(0);
+    return WithBody(*this, collider, [](physics::PhysicsWorld* w, physics::BodyId id) {
+        return w ? w->GetLinearVelocity(id) : Vector3(0);
+    });
+}
+
+void Rigidbody::SetVelocity(const Vector3& v) {
+    if (!collider || !collider->Body()) {
+        pendingVelocity = v;
+        hasPendingVelocity = true;
+        return;
+    }
+    WithBody(*this, collider, [&](physics::PhysicsWorld* w, physics::BodyId id) {
+        if (w) w->SetLinearVelocity(id, v);
+        return 0;
+    });
+}
+
+Vector3 Rigidbody::angularVelocity() const {
+    return WithBody(*this, collider, [](physics::PhysicsWorld* w, physics::BodyId id) {
+        return w ? w->GetAngularVelocity(id) : Vector3(0);
+    });
+}
+
+void Rigidbody::SetAngularVelocity(const Vector3& v) {
+    WithBody(*this, collider, [&](physics::PhysicsWorld* w, physics::BodyId id) {
+        if (w) w->SetAngularVelocity(id, v);
+        return 0;
+    });
+}
+
+void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
+    WithBody(*this, collider, [&](physics::PhysicsWorld* w, physics::BodyId id) {
+        if (w) w->AddForce(id, force, mode);
+        return 0;
+    });
+}
+
+void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
+    WithBody(*this, collider, [&](physics::PhysicsWorld* w, physics::BodyId id) {
+        if (w) w->AddTorque(id, torque, mode);
+        return 0;
+    });
+}
+
+void Rigidbody::SetKinematic(bool kinematic) {
+    isKinematic = kinematic;
+    WithBody(*this, collider, [&](physics::PhysicsWorld* w, physics::BodyId id) {
+        if (w) w->SetKinematic(id, kinematic);
+        return 0;
+    });
+}
+
+bool Rigidbody::IsSleeping() const {
+    return WithBody(*this, collider, [](physics::PhysicsWorld* w, physics::BodyId id) {
+        return w ? w->IsSleeping(id) : false;
+    });
+}
+
+void Rigidbody::WakeUp() {
+    WithBody(*this, collider, [](physics::PhysicsWorld* w, physics::BodyId id) {
+        if (w) w->WakeUp(id);
+        return 0;
+    });
+}
+
+void Rigidbody::SyncPose() {
+    const Transform& t = *transform();
+    WithBody(*this, collider, [&](physics::PhysicsWorld* w, physics::BodyId id) {
+        if (w) w->SetPose(id, t.position(), t.rotation());
+        return 0;
+    });
+    if (collider) collider->MarkSynced();
+}
+
+void Rigidbody::SetRotation(const Quaternion& q) {
+    transform()->SetRotation(q);
+    Vector3 p = transform()->position();
+    WithBody(*this, collider, [&](physics::PhysicsWorld* w, physics::BodyId id) {
+        if (w) w->SetPose(id, p, q);
+        return 0;
+    });
+    if (collider) collider->MarkSynced();
+}
+
+
+}  // namespace platform

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace platform {
+
+class Collider;
+class Rigidbody;
+
+// Runs the physics world in the engine's fixed step: moved objects' colliders follow their
+// transforms, the world steps, dynamic bodies write their poses back, and trigger moments are
+// delivered. Bodies stay in the world while their collider is disabled (pooled objects).
+class PhysicsSystem : public EngineSystem {
+public:
+    PhysicsSystem();
+    ~PhysicsSystem() override;
+
+    // The physics of the current engine (nullptr when the app set none).
+    static PhysicsSystem* Current();
+
+    physics::PhysicsWorld& world() { return *backend; }
+    // Layers that do not touch (contacts and trigger sensing); symmetric.
+    void SetLayersCollide(int a, int b, bool collide) { backend->SetLayersCollide(a, b, collide); }
+
+    void OnFixedStep(float dt) override;
+    // Moves every enabled collider's body to its object now (each physics step does this
+    // first); for queries that must see poses written since the last step.
+    void SyncTransforms();
+    void OnSceneUnloading(Scene& scene) override;
+    void OnFrameEnd() override { unloading = false; }
+
+    bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                 uint32_t layerMask, RaycastHit* hit);
+    void OverlapSphere(const Vector3& center, float radius, uint32_t layerMask,
+                       std::vector<Collider*>& out);
+
+    void Enable(Collider* c);
+    void Disable(Collider* c);
+    void Forget(Collider* c);
+    void AttachRigidbody(Collider* c);
+    Collider* FromUser(uint64_t user) const;
+    size_t ActiveColliders() const { return active.size(); }
+
+    // Ends a trigger pair; `deliver` sends the leave moment.
+    void Leave(Collider* trigger, Collider* other, bool deliver);
+
+private:
+    void CreateBody(Collider* c);
+    void Sync(Collider* c);
+    void Enter(Collider* trigger, Collider* other);
+
+    std::unique_ptr<physics::PhysicsWorld> backend;
+    struct Slot {
+        Collider* collider = nullptr;
+        uint32_t generation = 0;
+    };
+    std::vector<Slot> slots;
+    std::vector<uint32_t> freeSlots;
+    std::vector<Collider*> active;
+    std::vector<physics::BodyId> overlapScratch;
+    std::vector<physics::TriggerEvent> pendingEvents;
+    bool unloading = false;
+};
+
+}  // namespace platform

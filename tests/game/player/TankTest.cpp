@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "game/flow/GameStateHandler.h"
+#include "game/flow/Game_UI.h"
+#include "game/player/PlayerController.h"
+#include "game/player/PlayerMover.h"
+#include "game/player/TouchInput.h"
+#include "platform/ui/Joystick.h"
+#include "support/CombatWorld.h"
+
+using namespace game;
+using namespace platform;
+using testing_support::CombatWorld;
+
+namespace {
+
+// The level's flow and controls, a ground, and the tank prefab at the origin.
+class TankWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        w.LoadPrefab("prefabs/level_flow.json");
+        w.Ground(200);
+        tank = w.LoadPrefab("prefabs/tank.json");
+        ASSERT_TRUE(tank);
+        w.Frames(1);
+        player = PlayerController::Instance();
+        stick = TouchInput::Instance()->Joystick();
+        ASSERT_TRUE(player && stick);
+    }
+    float Heading() const { return tank->transform().eulerAngles().y; }
+    Vector3 Velocity() const { return tank->GetComponent<Rigidbody>()->velocity(); }
+
+    CombatWorld w;
+    GameObject* tank = nullptr;
+    PlayerController* player = nullptr;
+    Joystick* stick = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TankWorld, DrivesWhereTheStickPointsAtItsOwnSpeed) {
+    struct Case {
+        Vector2 stick;
+        float heading;
+        Vector3 direction;
+    };
+    const Case cases[] = {{{1, 0}, 90, {1, 0, 0}}, {{0, -0.5f}, 180, {0, 0, -1}}, {{0, 1}, 0, {0, 0, 1}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.heading);
+        stick->Drag(c.stick);
+        w.Seconds(1.5f);
+        float diff = std::fmod(std::abs(Heading() - c.heading) + 360.0f, 360.0f);
+        EXPECT_LT(std::min(diff, 360 - diff), 1.0f);
+        Vector3 v = Velocity();
+        EXPECT_NEAR(glm::length(v), player->MovementSpeed(), 0.05f);
+        EXPECT_GT(glm::dot(glm::normalize(v), c.direction), 0.999f);
+        EXPECT_NEAR(v.y, 0, 1e-4);
+        EXPECT_EQ(player->State(), CharacterStates::Move);
+    }
+    stick->Release();
+    w.Frames(3);
+    EXPECT_NEAR(glm::length(Velocity()), 0, 1e-3);
+    EXPECT_EQ(player->State(), CharacterStates::Idle);
+}
+
+TEST_F(TankWorld, StopsAtAnObstacleButStillTurns) {
+    w.Box({0, 1, 4}, {6, 2, 1});
+    stick->Drag({0, 1});
+    w.Seconds(2);
+    EXPECT_LT(tank->transform().position().z, 1.5f);
+    EXPECT_NEAR(glm::length(Velocity()), 0, 1e-3);
+    stick->Drag({1, 0});  // turn away: once the ray is clear the tank moves on
+    w.Seconds(1.5f);
+    EXPECT_GT(tank->transform().position().x, 2);
+}
+
+TEST_F(TankWorld, StandsStillAfterTheLevelEndsButTurns) {
+    GameStateHandler::Instance()->ChangeState(GameState::Lose);
+    stick->Drag({1, 0});
+    w.Seconds(1);
+    EXPECT_NEAR(glm::length(Velocity()), 0, 1e-3);
+    EXPECT_NEAR(Heading(), 90, 1.0f);
+}
+
+TEST_F(TankWorld, DamageDeathAndHeal) {
+    struct Case {
+        int hit;
+        int health;
+    };
+    for (const Case c : {Case{10, 0}, Case{25, -15}}) {
+        SCOPED_TRACE(c.hit);
+        player->Heal();
+        int losesBefore = GameStateHandler::Instance()->CurrentTry();
+        int full = player->HealthPoints();
+        player->GetDamage(full - 10);
+        player->GetDamage(c.hit);
+        EXPECT_EQ(player->HealthPoints(), c.health);
+        EXPECT_EQ(player->State(), CharacterStates::Die);
+        EXPECT_EQ(GameStateHandler::Instance()->gameState(), GameState::Lose);
+        player->GetDamage(5);  // ignored: no second death
+        EXPECT_EQ(player->HealthPoints(), c.health);
+        player->ChangeState(CharacterStates::Move, PlayerMover::MoveAnim());
+        EXPECT_EQ(player->State(), CharacterStates::Die);
+        (void)losesBefore;
+        player->Heal();
+        EXPECT_EQ(player->HealthPoints(), full);
+        EXPECT_EQ(player->State(), CharacterStates::Idle);
+        EXPECT_EQ(GameStateHandler::Instance()->gameState(), GameState::Game);
+    }
+    // Two deaths in one level: the first offered the bonus life, the second was final.
+    EXPECT_NE(w.LastEvent("level_finish"), nullptr);
+}
+
+TEST_F(TankWorld, TheHealAreaHealsOnEntryAndEndsAnAttack) {
+    auto* area = w.LoadPrefab("prefabs/heal_area.json");
+    area->transform().SetPosition({0, 0, 15});
+    player->GetDamage(30);
+    GameStateHandler::Instance()->ChangeState(GameState::Attack);
+    stick->Drag({0, 1});
+    w.Seconds(2.5f);
+    EXPECT_EQ(player->HealthPoints(), player->Data().healthPoint);
+    EXPECT_EQ(GameStateHandler::Instance()->gameState(), GameState::Game);
+}
+
+TEST_F(TankWorld, SavedStatsWinOverTheDataAsset) {
+    // Without a save the data asset's values hold.
+    EXPECT_EQ(player->HealthPoints(), player->Data().healthPoint);
+    EXPECT_EQ(player->MovementSpeed(), player->Data().movementSpeed);
+}

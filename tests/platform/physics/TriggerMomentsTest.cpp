@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include "platform/physics/Physics.h"
+#include "support/CombatWorld.h"
+
+using namespace platform;
+using testing_support::CombatWorld;
+
+namespace {
+
+// Writes the trigger moments its object receives.
+class MomentLog : public Behaviour {
+public:
+    std::vector<std::string> moments;
+    void OnTriggerEnter(Collider& c) override { moments.push_back("enter " + c.gameObject()->name); }
+    void OnTriggerStay(Collider& c) override {
+        if (moments.empty() || moments.back() != "stay " + c.gameObject()->name)
+            moments.push_back("stay " + c.gameObject()->name);
+    }
+    void OnTriggerExit(Collider& c) override { moments.push_back("exit " + c.gameObject()->name); }
+};
+
+GameObject* Walker(CombatWorld& w, const std::string& name, const Vector3& at) {
+    GameObject* o = w.Make(name);
+    o->layer = CombatWorld::kUnits;
+    o->transform().SetPosition(at);
+    auto* c = o->AddComponent<CapsuleCollider>();
+    c->center = {0, 1, 0};
+    return o;
+}
+
+using Moments = std::vector<std::string>;
+
+}  // namespace
+
+TEST(TriggerMoments, EnterStayLeaveFollowTheOverlap) {
+    CombatWorld w;
+    auto* log = w.Trigger({0, 1, 0}, 3)->AddComponent<MomentLog>();
+    GameObject* walker = Walker(w, "Walker", {-10, 0, 0});
+    for (int i = 0; i < 120; ++i) {  // 2 s at 10 units/s: through the sphere and out
+        walker->transform().Translate({10.0f / 60, 0, 0});
+        w.Frames(1);
+    }
+    EXPECT_EQ(log->moments, (Moments{"enter Walker", "stay Walker", "exit Walker"}));
+}
+
+TEST(TriggerMoments, OverlapIsExactAtTheEdge) {
+    struct Case {
+        float distance;
+        bool inside;
+    };
+    // Sphere radius 15 and capsule radius 0.5 at the same height: they touch up to 15.5.
+    const Case cases[] = {{15.4f, true}, {15.49f, true}, {15.51f, false}, {16, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.distance);
+        CombatWorld w;
+        auto* log = w.Trigger({0, 1, 0}, 15)->AddComponent<MomentLog>();
+        Walker(w, "W", {c.distance, 0, 0});
+        w.Frames(3);
+        EXPECT_EQ(!log->moments.empty(), c.inside);
+    }
+}
+
+TEST(TriggerMoments, LeaveComesAtOnceWhenASideGoes) {
+    struct Case {
+        const char* name;
+        void (*end)(CombatWorld&, GameObject* trigger, GameObject* walker);
+        bool triggerHears;  // the trigger's own object still runs to hear it
+    };
+    const Case cases[] = {
+        {"walker deactivated", [](CombatWorld&, GameObject*, GameObject* w) { w->SetActive(false); }, true},
+        {"walker collider disabled",
+         [](CombatWorld&, GameObject*, GameObject* w) { w->GetComponent<Collider>()->SetEnabled(false); }, true},
+        {"walker destroyed", [](CombatWorld&, GameObject*, GameObject* w) { GameObject::Destroy(w); }, true},
+        {"trigger collider disabled",
+         [](CombatWorld&, GameObject* t, GameObject*) { t->GetComponent<Collider>()->SetEnabled(false); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CombatWorld w;
+        GameObject* trigger = w.Trigger({0, 1, 0}, 3);
+        auto* log = trigger->AddComponent<MomentLog>();
+        GameObject* walker = Walker(w, "Walker", {1, 0, 0});
+        w.Frames(3);
+        ASSERT_EQ(log->moments.front(), "enter Walker");
+        c.end(w, trigger, walker);
+        w.Frames(3);
+        EXPECT_EQ(log->moments.back(), "exit Walker");
+        EXPECT_EQ(std::count(log->moments.begin(), log->moments.end(), "exit Walker"), 1);
+    }
+}
+
+TEST(TriggerMoments, PoolReleaseLeavesAndRetakingEntersAgain) {
+    CombatWorld w;
+    auto* log = w.Trigger({0, 1, 0}, 3)->AddComponent<MomentLog>();
+    w.scene().pools().Declare(
+        "Walkers",
+        [] {
+            auto o = std::make_unique<GameObject>("Pooled");
+            o->layer = CombatWorld::kUnits;
+            o->AddComponent<CapsuleCollider>()->center = {0, 1, 0};
+            return o;
+        },
+        1);
+    GameObject* o = w.scene().pools().Take("Walkers", {1, 0, 0});
+    w.Frames(3);
+    w.scene().pools().Release("Walkers", o);
+    w.Frames(3);
+    w.scene().pools().Take("Walkers", {30, 0, 0});  // far away: no enter
+    w.Frames(3);
+    EXPECT_EQ(log->moments, (Moments{"enter Pooled", "stay Pooled", "exit Pooled"}));
+    w.scene().pools().Release("Walkers", o);
+    w.scene().pools().Take("Walkers", {0.5f, 0, 0});
+    w.Frames(3);
+    EXPECT_EQ(log->moments.back(), "stay Pooled");
+    EXPECT_EQ(log->moments[log->moments.size() - 2], "enter Pooled");
+}
+
+TEST(TriggerMoments, TriggersSenseSolidsOnlyAndFollowTheLayerMatrix) {
+    CombatWorld w;
+    auto* log = w.Trigger({0, 1, 0}, 3)->AddComponent<MomentLog>();
+    w.Trigger({1, 1, 0}, 1);  // another trigger: never sensed
+    auto* ground = w.Ground();  // Sensors do not touch Ground
+    (void)ground;
+    GameObject* loot = Walker(w, "Loot", {0, 0, 1});
+    loot->layer = CombatWorld::kLoot;  // Sensors do touch Loot
+    w.Frames(3);
+    EXPECT_EQ(log->moments, (Moments{"enter Loot", "stay Loot"}));
+}
+
+TEST(PhysicsQueries, RaysAndSpheresHonourLengthMaskAndIgnoreTriggers) {
+    CombatWorld w;
+    w.Box({0, 1, 10}, {2, 2, 2});
+    w.Box({0, 1, 20}, {2, 2, 2}, CombatWorld::kUnits);
+    w.Trigger({0, 1, 5}, 1);
+    w.Frames(2);
+    RaycastHit hit;
+    const uint32_t obstacles = 1u << CombatWorld::kObstacles, units = 1u << CombatWorld::kUnits;
+    EXPECT_TRUE(Physics::Raycast({0, 1, 0}, kForward, 100, Physics::AllLayers, &hit));
+    EXPECT_NEAR(hit.distance, 9, 1e-3);  // the nearest box; the trigger in front is skipped
+    EXPECT_FALSE(Physics::Raycast({0, 1, 0}, kForward, 8.9f, Physics::AllLayers, &hit));
+    EXPECT_TRUE(Physics::Raycast({0, 1, 0}, kForward, 100, units, &hit));
+    EXPECT_NEAR(hit.distance, 19, 1e-3);
+    EXPECT_FALSE(Physics::Raycast({0, 1, 0}, -kForward, 100, Physics::AllLayers, &hit));
+
+    std::vector<Collider*> found;
+    Physics::OverlapSphere({0, 1, 7.5f}, 1.5f, Physics::AllLayers, found);
+    EXPECT_EQ(found.size(), 1u);  // touches the near box's face exactly
+    Physics::OverlapSphere({0, 1, 7.4f}, 1.5f, Physics::AllLayers, found);
+    EXPECT_TRUE(found.empty());
+    Physics::OverlapSphere({0, 1, 15}, 6, obstacles, found);
+    EXPECT_EQ(found.size(), 1u);
+}
+
+TEST(Rigidbodies, FallRestAndKeepUprightWhenLocked) {
+    CombatWorld w;
+    w.Ground();
+    GameObject* crate = w.Make("Crate");
+    crate->transform().SetPosition({0, 5, 0});
+    crate->AddComponent<BoxCollider>();
+    auto* rb = crate->AddComponent<Rigidbody>();
+    rb->freezeRotationX = rb->freezeRotationZ = true;
+    w.Seconds(3);
+    EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f);
+    rb->AddForce({0, 0, 50}, ForceMode::Impulse);  // mass 1: 50 units/s
+    rb->AddTorque({30, 0, 30}, ForceMode::Impulse);
+    w.Frames(2);
+    EXPECT_GT(rb->velocity().z, 10);
+    Vector3 up = crate->transform().up();
+    EXPECT_NEAR(up.y, 1, 1e-3);
+}

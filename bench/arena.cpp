@@ -19,8 +19,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "support/AllocationCounter.h"
 
 using namespace platform;
@@ -311,7 +311,6 @@ Result RunOnce(int n) {
     ctl->AddComponent<Controller>()->arena = &arena;
     scene.AddRoot(std::move(ctl));
 
-
     Result r;
     std::vector<double> frameMs;
     frameMs.reserve(kFrames);
@@ -365,16 +364,20 @@ int main(int argc, char** argv) {
         std::sort(sorted.begin(), sorted.end(), [](auto& a, auto& b) { return a.wall < b.wall; });
         const Result& m = sorted[sorted.size() / 2];
         std::string runsText;
-        for (size_t k = 0; k < walls.size(); ++k) runsText += (k ? "," : "") + std::to_string(walls[k]);
+        for (size_t k = 0; k < walls.size(); ++k)
+            runsText += (k ? "," : "") + std::to_string(walls[k]);
         std::printf(
             "{\"n_per_side\": %d, \"units\": %d, \"frames\": %d, \"physics_steps\": %lld, "
-            "\"wall_s\": %.4f, \"mean_ms_per_frame\": %.4f, \"deaths_10s\": %d, \"deaths_30s\": %d, "
+            "\"wall_s\": %.4f, \"mean_ms_per_frame\": %.4f, \"deaths_10s\": %d, \"deaths_30s\": "
+            "%d, "
             "\"deaths_60s\": %d, \"projectiles_fired\": %d, \"deaths_a\": %d, \"deaths_b\": %d, "
             "\"hits\": %d, \"target_explosions\": %d, \"shots_skipped\": %d, \"p50_ms\": %.4f, "
-            "\"p99_ms\": %.4f, \"max_ms\": %.4f, \"allocs_per_frame\": %.3f, \"wall_s_runs\": [%s]}\n",
+            "\"p99_ms\": %.4f, \"max_ms\": %.4f, \"allocs_per_frame\": %.3f, \"wall_s_runs\": "
+            "[%s]}\n",
             n, 2 * n, kFrames, static_cast<long long>(m.steps), m.wall, m.wall * 1000 / kFrames,
             m.deaths10, m.deaths30, m.deaths60, m.fired, m.deathsA, m.deathsB, m.hits,
-            m.targetExplosions, m.skipped, m.p50, m.p99, m.maxMs, m.allocsPerFrame, runsText.c_str());
+            m.targetExplosions, m.skipped, m.p50, m.p99, m.maxMs, m.allocsPerFrame,
+            runsText.c_str());
         std::fflush(stdout);
     }
     return 0;

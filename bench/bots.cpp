@@ -29,7 +29,8 @@ using namespace platform;
 namespace {
 
 struct Field {
-    explicit Field(int bots) : engine(EngineConfig{0.02f, 0.25f, 7}), assets(TANK_ASSETS_DIR), loader(assets) {
+    explicit Field(int bots)
+        : engine(EngineConfig{0.02f, 0.25f, 7}), assets(TANK_ASSETS_DIR), loader(assets) {
         static bool registered = false;
         if (!registered) {
             app::RegisterTypes(TypeRegistry::Global());
@@ -104,7 +105,12 @@ void BM_BotsFrame(benchmark::State& state) {
     state.counters["ms_per_frame"] = benchmark::Counter(
         double(frames) / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_BotsFrame)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_BotsFrame)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "game/ads/GDPRManager.h"
 #include "game/ads/GDPRPanel.h"
 #include "game/ads/RateUsPanel.h"
+#include "game/effects/AnimationController.h"
 #include "game/flow/CoinDisplay.h"
 #include "game/flow/CoinWallet.h"
 #include "game/flow/GameStarter.h"
@@ -17,7 +18,6 @@
 #include "game/flow/Timer.h"
 #include "game/flow/TimerDisplay.h"
 #include "game/loot/BonusLifeDisplay.h"
-#include "game/effects/AnimationController.h"
 #include "game/player/HealArea.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerData.h"
@@ -28,6 +28,8 @@
 #include "game/units/Tower.h"
 #include "game/units/TowerData.h"
 #include "game/units/TriggerArea.h"
+#include "platform/animation/AnimationEvents.h"
+#include "platform/animation/RegisterAnimationTypes.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsLayers.h"
@@ -51,6 +53,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
     r.RegisterComponent<Image>("Image");
     r.RegisterComponent<Text>("Text");
     r.RegisterComponent<Joystick>("Joystick");
+    RegisterAnimationTypes(r);
     r.RegisterComponent<SphereCollider>("SphereCollider");
     r.RegisterComponent<BoxCollider>("BoxCollider");
     r.RegisterComponent<CapsuleCollider>("CapsuleCollider");
@@ -87,6 +90,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
     r.RegisterComponent<HealArea>("HealArea");
     r.RegisterAsset<BotData>("BotData");
     r.RegisterComponent<BaseRangeAI>("BaseRangeAI");
+    AnimationEvents::Register<BaseRangeAI>("Shoot", &BaseRangeAI::Shoot);
     r.RegisterComponent<TriggerArea>("TriggerArea");
     r.RegisterAsset<TowerData>("TowerData");
     r.RegisterComponent<Tower>("Tower");

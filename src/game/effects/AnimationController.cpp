@@ -5,7 +5,9 @@
 
 namespace game {
 
-void AnimationController::Awake() { animator = GetComponent<platform::Animator>(); }
+void AnimationController::Awake() {
+    animator = GetComponent<platform::Animator>();
+}
 
 void AnimationController::SetAnimation(int animName, float transitionTime, int animLayer) {
     if (animName == currentAnim) return;

@@ -43,9 +43,13 @@ void PlayerController::Start() {
     state = CharacterStates::Idle;
 }
 
-void PlayerController::OnHpChanged(int point) { healthPoints = point; }
+void PlayerController::OnHpChanged(int point) {
+    healthPoints = point;
+}
 
-void PlayerController::OnSpeedChanged(float point) { movementSpeed = point; }
+void PlayerController::OnSpeedChanged(float point) {
+    movementSpeed = point;
+}
 
 void PlayerController::ChangeState(CharacterStates newState, int animName) {
     if (state == CharacterStates::Die) return;

@@ -55,7 +55,8 @@ void PlayerMover::Turn() {
     // components; for an upright hull both are 0, so the target is a pure turn.
     platform::Quaternion target = platform::EulerToQuaternion({current.x, heading, current.z});
     if (playerController->Data().lerpRotation) {
-        float f = platform::Engine::Current()->fixedDeltaTime() * playerController->Data().rotationSpeed;
+        float f =
+            platform::Engine::Current()->fixedDeltaTime() * playerController->Data().rotationSpeed;
         // Unclamped, unnormalised linear blend of the components, then normalised.
         platform::Quaternion blended = glm::lerp(current, target, glm::clamp(f, 0.0f, 1.0f));
         t.SetRotation(glm::normalize(blended));
@@ -81,8 +82,8 @@ void PlayerMover::Move() {
     direction = joystick ? platform::Vector3(joystick->Horizontal(), 0, joystick->Vertical())
                          : platform::Vector3(0);
     float len = glm::length(direction);
-    platform::Vector3 v = len > 1e-5f ? direction / len * playerController->MovementSpeed()
-                                      : platform::Vector3(0);
+    platform::Vector3 v =
+        len > 1e-5f ? direction / len * playerController->MovementSpeed() : platform::Vector3(0);
     v.y = 0;
     rb->SetVelocity(v);
 }

@@ -69,11 +69,20 @@ void BaseBotAI::Play(int anim) {
 
 void BaseBotAI::Update() {
     switch (currentState) {
-        case CharacterStates::Idle: Idle(); break;
-        case CharacterStates::Move: MoveStep(); break;
-        case CharacterStates::Attack: Attack(); break;
-        case CharacterStates::Win: Win(); break;
-        default: break;
+        case CharacterStates::Idle:
+            Idle();
+            break;
+        case CharacterStates::Move:
+            MoveStep();
+            break;
+        case CharacterStates::Attack:
+            Attack();
+            break;
+        case CharacterStates::Win:
+            Win();
+            break;
+        default:
+            break;
     }
 }
 
@@ -122,7 +131,9 @@ void BaseBotAI::Win() {
     if (agent) agent->isStopped = true;
 }
 
-platform::Routine BaseBotAI::Cooldown() { co_await platform::NextFrame{}; }
+platform::Routine BaseBotAI::Cooldown() {
+    co_await platform::NextFrame{};
+}
 
 void BaseBotAI::Shoot() {
     if (!triggerArea || !triggerArea->IsHasTarget()) return;
@@ -157,11 +168,12 @@ platform::Routine BaseBotAI::DropLoot() {
             int a = r.Range(-90, 91);
             int b = r.Range(-90, 91);
             int c = r.Range(-90, 91);
-            loot->transform().SetLocalEulerAngles({static_cast<float>(a), static_cast<float>(b),
-                                                   static_cast<float>(c)});
+            loot->transform().SetLocalEulerAngles(
+                {static_cast<float>(a), static_cast<float>(b), static_cast<float>(c)});
             if (auto* rb = loot->GetComponent<platform::Rigidbody>()) {
                 rb->SyncPose();
-                rb->AddForce(loot->transform().up() * 5.0f * rb->mass, platform::ForceMode::Impulse);
+                rb->AddForce(loot->transform().up() * 5.0f * rb->mass,
+                             platform::ForceMode::Impulse);
             }
         }
         co_await platform::Seconds{0.1f};

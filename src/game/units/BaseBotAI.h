@@ -39,7 +39,9 @@ public:
     static int ShootAnim();
 
     void ChangeState(CharacterStates newState);
-    void ChangeDestinationTarget(const platform::Vector3& targetPosition) { target = targetPosition; }
+    void ChangeDestinationTarget(const platform::Vector3& targetPosition) {
+        target = targetPosition;
+    }
     void SetMesh(bool flag);
     void LoadStats();
 

@@ -14,13 +14,16 @@ void TriggerArea::Awake() {
     BaseBotAI* owner = GetComponentInParent<BaseBotAI>();
     if (owner) type = owner->entityType();
     sphereCollider = GetComponent<platform::SphereCollider>();
-    if (sphereCollider && owner && owner->botData) sphereCollider->SetRadius(owner->botData->triggerDistance);
+    if (sphereCollider && owner && owner->botData)
+        sphereCollider->SetRadius(owner->botData->triggerDistance);
     if (!owner || !sphereCollider)
-        platform::Log::Error("TriggerArea on '" + gameObject()->name + "' needs a bot above it and a sphere");
+        platform::Log::Error("TriggerArea on '" + gameObject()->name +
+                             "' needs a bot above it and a sphere");
 }
 
 void TriggerArea::OnDisable() {
-    for (BaseEntity* e : targets) e->OnEntityDied.Unsubscribe(this, &TriggerArea::RemoveBotFromList);
+    for (BaseEntity* e : targets)
+        e->OnEntityDied.Unsubscribe(this, &TriggerArea::RemoveBotFromList);
     targets.clear();
 }
 

@@ -7,8 +7,8 @@ namespace platform {
 namespace {
 constexpr int kMaxPrefabDepth = 16;  // prefabs inside prefabs; deeper means a cycle
 
-const char* const kObjectMembers[] = {"name", "active", "layer", "position", "rotation", "scale",
-                                      "components", "children", "prefab",   "overrides"};
+const char* const kObjectMembers[] = {"name",  "active",     "layer",    "position", "rotation",
+                                      "scale", "components", "children", "prefab",   "overrides"};
 
 bool IsObjectMember(const std::string& key) {
     for (const char* m : kObjectMembers)

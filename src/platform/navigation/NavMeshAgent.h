@@ -14,14 +14,14 @@ class NavigationSystem;
 // A disabled agent leaves the crowd and comes back, where its object stands, when enabled.
 class NavMeshAgent : public Behaviour {
 public:
-    float speed = 3.5f;             // units per second
-    float angularSpeed = 360;       // degrees per second the object turns towards its walk
-    float acceleration = 8;         // units per second squared
-    float stoppingDistance = 0;     // arrives when the path left is this short
-    float radius = 0.5f;            // body radius between agents
+    float speed = 3.5f;          // units per second
+    float angularSpeed = 360;    // degrees per second the object turns towards its walk
+    float acceleration = 8;      // units per second squared
+    float stoppingDistance = 0;  // arrives when the path left is this short
+    float radius = 0.5f;         // body radius between agents
     float height = 2;
-    bool isStopped = false;         // keeps the destination but does not move
-    bool updateRotation = true;     // turn the object to face where it walks
+    bool isStopped = false;      // keeps the destination but does not move
+    bool updateRotation = true;  // turn the object to face where it walks
     NavAvoidance avoidance = NavAvoidance::Medium;
 
     // A destination off the mesh goes to the nearest point on it.

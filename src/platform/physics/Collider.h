@@ -51,9 +51,9 @@ private:
     friend class Rigidbody;
     PhysicsSystem* system = nullptr;
     Rigidbody* rigidbody = nullptr;
-    uint32_t body = 0;         // the physics handle, 0 before the first enable
-    uint32_t slot = 0;         // index in the system's table
-    size_t activeIndex = 0;    // index in the system's list of enabled colliders
+    uint32_t body = 0;       // the physics handle, 0 before the first enable
+    uint32_t slot = 0;       // index in the system's table
+    size_t activeIndex = 0;  // index in the system's list of enabled colliders
     uint64_t syncedVersion = ~0ull;
     int syncedLayer = -1;
     bool shapeDirty = false;

@@ -52,8 +52,8 @@ void PhysicsSystem::CreateBody(Collider* c) {
     } else if (auto* b = dynamic_cast<BoxCollider*>(c)) {
         d.shape = physics::ShapeDesc::Box(glm::max(b->size, Vector3(1e-3f)), c->center);
     } else if (auto* k = dynamic_cast<CapsuleCollider*>(c)) {
-        d.shape = physics::ShapeDesc::Capsule(std::max(k->radius, 1e-3f), std::max(k->height, 1e-3f),
-                                              c->center);
+        d.shape = physics::ShapeDesc::Capsule(std::max(k->radius, 1e-3f),
+                                              std::max(k->height, 1e-3f), c->center);
     } else if (auto* m = dynamic_cast<MeshCollider*>(c)) {
         if (!m->vertices.empty() && m->indices.size() >= 3)
             d.shape = physics::ShapeDesc::Mesh(m->vertices, m->indices, c->center);
@@ -227,7 +227,8 @@ void PhysicsSystem::OnFixedStep(float dt) {
 void PhysicsSystem::Enter(Collider* trigger, Collider* other) {
     trigger->inside.push_back(other);
     other->insideOf.push_back(trigger);
-    if (!unloading) Engine::Current()->DispatchTrigger(trigger->gameObject(), TriggerMoment::Enter, *other);
+    if (!unloading)
+        Engine::Current()->DispatchTrigger(trigger->gameObject(), TriggerMoment::Enter, *other);
 }
 
 void PhysicsSystem::Leave(Collider* trigger, Collider* other, bool deliver) {
@@ -241,7 +242,9 @@ void PhysicsSystem::Leave(Collider* trigger, Collider* other, bool deliver) {
         Engine::Current()->DispatchTrigger(trigger->gameObject(), TriggerMoment::Exit, *other);
 }
 
-void PhysicsSystem::OnSceneUnloading(Scene&) { unloading = true; }
+void PhysicsSystem::OnSceneUnloading(Scene&) {
+    unloading = true;
+}
 
 bool PhysicsSystem::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
                             uint32_t layerMask, RaycastHit* hit) {
@@ -272,7 +275,8 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float max
 void Physics::OverlapSphere(const Vector3& center, float radius, uint32_t layerMask,
                             std::vector<Collider*>& out) {
     out.clear();
-    if (PhysicsSystem* s = PhysicsSystem::Current()) s->OverlapSphere(center, radius, layerMask, out);
+    if (PhysicsSystem* s = PhysicsSystem::Current())
+        s->OverlapSphere(center, radius, layerMask, out);
 }
 
 void Collider::OnEnable() {
@@ -292,9 +296,13 @@ Collider::~Collider() {
     if (system) system->Forget(this);
 }
 
-void Collider::ShapeChanged() { shapeDirty = true; }
+void Collider::ShapeChanged() {
+    shapeDirty = true;
+}
 
-void Collider::MarkSynced() { syncedVersion = transform()->poseVersion(); }
+void Collider::MarkSynced() {
+    syncedVersion = transform()->poseVersion();
+}
 
 void Collider::SetTrigger(bool value) {
     if (isTrigger == value) return;
@@ -315,6 +323,11 @@ auto WithBody(const Rigidbody& rb, const Collider* c, F&& f) {
     return f(s && id ? &s->world() : nullptr, id);
 }
 }  // namespace
+
+Rigidbody::~Rigidbody() {
+    // Components go in order; whichever of the pair goes first unlinks the other.
+    if (collider && collider->rigidbody == this) collider->rigidbody = nullptr;
+}
 
 Vector3 Rigidbody::velocity() const {
     if (!collider || !collider->Body()) return hasPendingVelocity ? pendingVelocity : Vector3(0);
@@ -401,6 +414,5 @@ void Rigidbody::SetRotation(const Quaternion& q) {
     });
     if (collider) collider->MarkSynced();
 }
-
 
 }  // namespace platform

@@ -13,14 +13,16 @@ using ForceMode = physics::ForceMode;
 // Settings made before the body exists apply when it is created.
 class Rigidbody : public Component {
 public:
-    float mass = 1;            // kg
+    float mass = 1;  // kg
     bool isKinematic = false;
     bool useGravity = true;
-    float drag = 0;            // share of velocity lost per second, 0..1
+    float drag = 0;  // share of velocity lost per second, 0..1
     float angularDrag = 0.05f;
     bool freezeRotationX = false;  // world axes
     bool freezeRotationY = false;
     bool freezeRotationZ = false;
+
+    ~Rigidbody() override;
 
     Vector3 velocity() const;
     void SetVelocity(const Vector3& v);

@@ -32,8 +32,11 @@ TEST(Analytics, LevelNameAndLoopFollowTheLevelNumber) {
         const char* name;
         const char* loop;
     };
-    const Case cases[] = {{1, "01_Desert", "0"}, {3, "03_Desert", "0"}, {4, "04_Desert", "1"},
-                          {7, "07_Desert", "1"}, {12, "012_Desert", "3"}};
+    const Case cases[] = {{1, "01_Desert", "0"},
+                          {3, "03_Desert", "0"},
+                          {4, "04_Desert", "1"},
+                          {7, "07_Desert", "1"},
+                          {12, "012_Desert", "3"}};
     for (const auto& c : cases) {
         FlowWorld w;
         w.prefs.SetInt("levelNumber", c.number);

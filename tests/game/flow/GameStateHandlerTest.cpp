@@ -56,8 +56,9 @@ TEST_F(LevelFlow, StartsInGameAndReportsTheLevelStart) {
     const auto& params = w.analytics.Sent()[0].params;
     std::vector<std::string> keys;
     for (const auto& [k, v] : params) keys.push_back(k);
-    EXPECT_EQ(keys, (std::vector<std::string>{"level_number", "level_name", "level_count", "level_diff",
-                                              "level_loop", "level_random", "level_type", "game_mode"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"level_number", "level_name", "level_count", "level_diff",
+                                        "level_loop", "level_random", "level_type", "game_mode"}));
     EXPECT_EQ(Param(&w.analytics.Sent()[0], "level_name"), "01_Desert");
 }
 
@@ -141,7 +142,8 @@ TEST_F(LevelFlow, WindowsShowOneAtATime) {
     ui->OpenWindow(WindowType::Settings);
     ui->OpenWindow(WindowType::Settings);
     for (int t = 0; t < 9; ++t)
-        EXPECT_EQ(Shown(static_cast<WindowType>(t)), t == static_cast<int>(WindowType::Settings)) << t;
+        EXPECT_EQ(Shown(static_cast<WindowType>(t)), t == static_cast<int>(WindowType::Settings))
+            << t;
     EXPECT_EQ(ui->windowType, WindowType::Settings);
 }
 
@@ -159,13 +161,21 @@ TEST(GameWindows, LevelButtonsLoadTheNextOrTheSameScene) {
         w.LoadPrefab("prefabs/level_flow.json");
         w.Frames(1);
         // A hidden window takes no taps.
-        auto* next = w.scene().Find("Level/Canvas/Windows/WinWindow/NextLevelButton")->GetComponent<platform::Button>();
+        auto* next = w.scene()
+                         .Find("Level/Canvas/Windows/WinWindow/NextLevelButton")
+                         ->GetComponent<platform::Button>();
         EXPECT_FALSE(next->Click());
         Game_UI::Instance()->OpenWindow(WindowType::Win);
-        w.scene().Find("Level/Canvas/Windows/WinWindow/NextLevelButton")->GetComponent<platform::Button>()->Click();
+        w.scene()
+            .Find("Level/Canvas/Windows/WinWindow/NextLevelButton")
+            ->GetComponent<platform::Button>()
+            ->Click();
         EXPECT_EQ(w.engine.pendingSceneLoad(), c.next);
         Game_UI::Instance()->OpenWindow(WindowType::Lose);
-        w.scene().Find("Level/Canvas/Windows/LoseWindow/RestartButton")->GetComponent<platform::Button>()->Click();
+        w.scene()
+            .Find("Level/Canvas/Windows/LoseWindow/RestartButton")
+            ->GetComponent<platform::Button>()
+            ->Click();
         EXPECT_EQ(w.engine.pendingSceneLoad(), c.active);
     }
 }

@@ -38,8 +38,8 @@ TEST(TimerDisplay, ShowsMinutesAndSecondsWithoutLeadingZeros) {
     auto* text = o->AddComponent<platform::Text>();
     auto* d = o->AddComponent<TimerDisplay>();
     d->timerText = text;
-    const std::pair<float, const char*> cases[] = {
-        {90, "1:30"}, {65, "1:5"}, {0, "0:0"}, {59, "0:59"}, {3600, "0:0"}, {3725, "2:5"}};
+    const std::pair<float, const char*> cases[] = {{90, "1:30"}, {65, "1:5"},   {0, "0:0"},
+                                                   {59, "0:59"}, {3600, "0:0"}, {3725, "2:5"}};
     for (auto [seconds, shown] : cases) {
         d->SetTime(seconds);
         EXPECT_EQ(text->text, shown) << seconds;

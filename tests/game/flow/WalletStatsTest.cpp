@@ -4,8 +4,8 @@
 #include "game/flow/CoinWallet.h"
 #include "game/flow/GameStateHandler.h"
 #include "game/flow/GameStatistic.h"
-#include "game/flow/StatisticDisplay.h"
 #include "game/flow/Saver.h"
+#include "game/flow/StatisticDisplay.h"
 #include "platform/core/Log.h"
 #include "support/FlowWorld.h"
 
@@ -13,7 +13,9 @@ using namespace game;
 using testing_support::FlowWorld;
 
 namespace {
-platform::Text* CoinText() { return CoinDisplay::Instance()->currencyText; }
+platform::Text* CoinText() {
+    return CoinDisplay::Instance()->currencyText;
+}
 }  // namespace
 
 TEST(CoinWallet, PaysInAndOutPersistsAndNotifies) {
@@ -87,7 +89,8 @@ class SaverTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
-              ("tank-saver-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("tank-saver-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir);
         folder = platform::DataFolder::Open(dir);
         ASSERT_TRUE(folder);

@@ -44,7 +44,8 @@ TEST_F(TankWorld, DrivesWhereTheStickPointsAtItsOwnSpeed) {
         float heading;
         Vector3 direction;
     };
-    const Case cases[] = {{{1, 0}, 90, {1, 0, 0}}, {{0, -0.5f}, 180, {0, 0, -1}}, {{0, 1}, 0, {0, 0, 1}}};
+    const Case cases[] = {
+        {{1, 0}, 90, {1, 0, 0}}, {{0, -0.5f}, 180, {0, 0, -1}}, {{0, 1}, 0, {0, 0, 1}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.heading);
         stick->Drag(c.stick);

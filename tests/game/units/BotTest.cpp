@@ -37,8 +37,12 @@ protected:
         o->transform().SetPosition(at);
         return o->GetComponent<BaseRangeAI>();
     }
-    BaseRangeAI* Enemy(const Vector3& at) { return Bot("prefabs/units/soldier_enemy.json", at, "Enemy"); }
-    BaseRangeAI* Friend(const Vector3& at) { return Bot("prefabs/units/soldier_friend.json", at, "Friend"); }
+    BaseRangeAI* Enemy(const Vector3& at) {
+        return Bot("prefabs/units/soldier_enemy.json", at, "Enemy");
+    }
+    BaseRangeAI* Friend(const Vector3& at) {
+        return Bot("prefabs/units/soldier_friend.json", at, "Friend");
+    }
 
     CombatWorld w;
 };
@@ -87,7 +91,7 @@ TEST_F(Bots, IdleAttackIdleAndTurningToTheNearest) {
     EXPECT_EQ(enemy->States(), CharacterStates::Attack);
     w.Seconds(1);
     EXPECT_NEAR(enemy->transform()->eulerAngles().y, 90, 1.0f);  // faces +x
-    target->transform()->SetPosition({40, 0, 0});  // out of the sphere
+    target->transform()->SetPosition({40, 0, 0});                // out of the sphere
     target->GetComponent<NavMeshAgent>()->Warp({40, 0, 0});
     w.Frames(4);
     EXPECT_EQ(enemy->States(), CharacterStates::Idle);
@@ -168,7 +172,8 @@ Tower* BuildTower(CombatWorld& w, BaseBotAI* bot, int health, float x = 0) {
     for (int i = 0; i < 2; ++i) {
         GameObject* piece = w.Make("Piece", t);
         piece->layer = 6;
-        piece->transform().SetLocalPosition({0, 4.0f + 3.5f * i, 0});  // held in the air while intact
+        piece->transform().SetLocalPosition(
+            {0, 4.0f + 3.5f * i, 0});  // held in the air while intact
         auto* mesh = piece->AddComponent<MeshCollider>();
         mesh->size = {3, 3, 3};
         tower->meshes.push_back(mesh);

@@ -125,9 +125,10 @@ TEST(Routines, EndWithDeactivationDestructionOrHandle) {
         EXPECT_TRUE(h.IsRunning());
         w.Seconds(1.01f);
         int before = *ticks;
+        const bool destroyed = std::string(c.name) == "destroy";  // o is gone after that case
         c.end(w, o, r, h);
         EXPECT_FALSE(h.IsRunning());
-        if (!o->IsDestroyed()) {
+        if (!destroyed) {
             w.Seconds(3);
             EXPECT_EQ(*ticks, before);
         }

@@ -80,7 +80,8 @@ TEST(NavMeshAgent, AgentsDoNotEndUpInsideEachOther) {
     float closest = 1e9f;
     for (int i = 0; i < 60 * 8; ++i) {
         w.Frames(1);
-        closest = std::min(closest, Distance(a->transform()->position(), b->transform()->position()));
+        closest =
+            std::min(closest, Distance(a->transform()->position(), b->transform()->position()));
     }
     EXPECT_GT(closest, 0.8f);  // two radii of 0.5, give or take the avoidance's slack
 }

@@ -12,7 +12,9 @@ namespace {
 class MomentLog : public Behaviour {
 public:
     std::vector<std::string> moments;
-    void OnTriggerEnter(Collider& c) override { moments.push_back("enter " + c.gameObject()->name); }
+    void OnTriggerEnter(Collider& c) override {
+        moments.push_back("enter " + c.gameObject()->name);
+    }
     void OnTriggerStay(Collider& c) override {
         if (moments.empty() || moments.back() != "stay " + c.gameObject()->name)
             moments.push_back("stay " + c.gameObject()->name);
@@ -68,12 +70,20 @@ TEST(TriggerMoments, LeaveComesAtOnceWhenASideGoes) {
         bool triggerHears;  // the trigger's own object still runs to hear it
     };
     const Case cases[] = {
-        {"walker deactivated", [](CombatWorld&, GameObject*, GameObject* w) { w->SetActive(false); }, true},
+        {"walker deactivated",
+         [](CombatWorld&, GameObject*, GameObject* w) { w->SetActive(false); }, true},
         {"walker collider disabled",
-         [](CombatWorld&, GameObject*, GameObject* w) { w->GetComponent<Collider>()->SetEnabled(false); }, true},
-        {"walker destroyed", [](CombatWorld&, GameObject*, GameObject* w) { GameObject::Destroy(w); }, true},
+         [](CombatWorld&, GameObject*, GameObject* w) {
+             w->GetComponent<Collider>()->SetEnabled(false);
+         },
+         true},
+        {"walker destroyed",
+         [](CombatWorld&, GameObject*, GameObject* w) { GameObject::Destroy(w); }, true},
         {"trigger collider disabled",
-         [](CombatWorld&, GameObject* t, GameObject*) { t->GetComponent<Collider>()->SetEnabled(false); }, true},
+         [](CombatWorld&, GameObject* t, GameObject*) {
+             t->GetComponent<Collider>()->SetEnabled(false);
+         },
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,7 +129,7 @@ TEST(TriggerMoments, PoolReleaseLeavesAndRetakingEntersAgain) {
 TEST(TriggerMoments, TriggersSenseSolidsOnlyAndFollowTheLayerMatrix) {
     CombatWorld w;
     auto* log = w.Trigger({0, 1, 0}, 3)->AddComponent<MomentLog>();
-    w.Trigger({1, 1, 0}, 1);  // another trigger: never sensed
+    w.Trigger({1, 1, 0}, 1);    // another trigger: never sensed
     auto* ground = w.Ground();  // Sensors do not touch Ground
     (void)ground;
     GameObject* loot = Walker(w, "Loot", {0, 0, 1});

@@ -17,6 +17,13 @@
 #include "game/flow/Timer.h"
 #include "game/flow/TimerDisplay.h"
 #include "game/loot/BonusLifeDisplay.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/TrailRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -36,6 +43,13 @@ void RegisterTypes(platform::TypeRegistry& r) {
     r.RegisterComponent<Image>("Image");
     r.RegisterComponent<Text>("Text");
     r.RegisterComponent<Joystick>("Joystick");
+    r.RegisterAsset<Material>("Material");
+    r.RegisterComponent<MeshRenderer>("MeshRenderer");
+    r.RegisterComponent<LineRenderer>("LineRenderer");
+    r.RegisterComponent<TrailRenderer>("TrailRenderer");
+    r.RegisterComponent<ParticleSystem>("ParticleSystem");
+    r.RegisterComponent<Camera>("Camera");
+    r.RegisterComponent<Light>("Light");
 
     using namespace game;
     r.RegisterAsset<LevelData>("LevelData");

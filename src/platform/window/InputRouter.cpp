@@ -12,6 +12,15 @@ bool InSubtree(const GameObject* o, const GameObject* top) {
         if (o == top) return true;
     return false;
 }
+
+// A button pressed frames ago may be gone: it is only looked for among live widgets, never
+// followed itself.
+const UiLayout::Node* NodeOf(const UiLayout& layout, const Button* button) {
+    if (!button) return nullptr;
+    for (const auto& n : layout.Nodes())
+        if (n.button == button) return &n;
+    return nullptr;
+}
 }  // namespace
 
 InputRouter::Pointer* InputRouter::Find(int64_t id) {
@@ -101,8 +110,8 @@ void InputRouter::PointerMove(int64_t id, Vector2 position, const UiLayout& layo
         DragTo(*p, position, layout);
         return;
     }
-    const UiLayout::Node* n = layout.Find(p->button ? p->button->gameObject() : nullptr);
-    p->overButton = n && n->button == p->button && n->rect.Contains(position);
+    const UiLayout::Node* n = NodeOf(layout, p->button);
+    p->overButton = n && n->rect.Contains(position);
 }
 
 void InputRouter::PointerUp(int64_t id, Vector2 position, const UiLayout& layout) {
@@ -118,16 +127,17 @@ void InputRouter::PointerUp(int64_t id, Vector2 position, const UiLayout& layout
         return;
     }
     // Only a button still on screen under the finger takes the tap.
-    const UiLayout::Node* n = layout.Find(was.button ? was.button->gameObject() : nullptr);
-    if (!n || n->button != was.button || !n->rect.Contains(position)) return;
+    const UiLayout::Node* n = NodeOf(layout, was.button);
+    if (!n || !n->rect.Contains(position)) return;
     const UiLayout::Node* top = Target(layout, position);
     if (!top || ButtonFor(layout, *top) != was.button) return;
     was.button->Click();
 }
 
-void InputRouter::CancelPointers() {
+void InputRouter::CancelPointers(const UiLayout& layout) {
+    const UiLayout::Node* stick = JoystickNode(layout);
     for (Pointer& p : pointers) {
-        if (p.down && p.joystick && driven) driven->Release();
+        if (p.down && p.joystick && driven && stick && stick->joystick == driven) driven->Release();
         p = Pointer{};
     }
     if (driving == Source::Pointer) {

@@ -24,7 +24,10 @@ class Joystick;
 // Widgets that a canvas group keeps from touches are skipped; any other widget with a
 // picture or a label stops the press from reaching what lies under it.
 //
-// Positions are screen pixels, origin bottom-left, against the layout of the last frame.
+// Positions are screen pixels, origin bottom-left, against a layout built since the last
+// frame ran (objects destroyed at the end of a frame must not be in it). Buttons and the
+// joystick held across frames are only compared with the layout's, never followed, until
+// found there again.
 class InputRouter {
 public:
     static constexpr float kPadDeadZone = 0.2f;
@@ -34,7 +37,7 @@ public:
     void PointerMove(int64_t id, Vector2 position, const UiLayout& layout);
     void PointerUp(int64_t id, Vector2 position, const UiLayout& layout);
     // Forgets every press (the window lost focus); a held joystick is released.
-    void CancelPointers();
+    void CancelPointers(const UiLayout& layout);
 
     // Arrow and WASD keys; other keys are ignored.
     void SetKeyHeld(Key key, bool held);

@@ -111,12 +111,18 @@ TEST(InputRouter, SlidingOffOrLiftingElsewhereCancelsTheTap) {
     EXPECT_EQ(w.oks, 0);
     EXPECT_EQ(w.fires, 0);
 
-    // A button that goes away while pressed takes no tap.
+    // A button hidden or destroyed while pressed takes no tap (and is not touched).
     w.router.PointerDown(1, w.kOk, w.layout);
     w.okObject->SetActive(false);
     w.Relayout();
     w.router.PointerUp(1, w.kOk, w.layout);
-    EXPECT_EQ(w.oks, 0);
+    w.router.PointerDown(1, w.kFire, w.layout);
+    GameObject::Destroy(w.fireObject);
+    w.Frames(1);
+    w.Relayout();
+    w.router.PointerMove(1, w.kFire, w.layout);
+    w.router.PointerUp(1, w.kFire, w.layout);
+    EXPECT_EQ(w.oks + w.fires, 0);
 }
 
 TEST(InputRouter, ButtonsThatTakeNoClicksAndCoveredButtonsIgnoreTaps) {

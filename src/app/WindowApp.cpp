@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/UiLayout.h"
 #include "platform/render/gl/GlRenderer.h"
+#include "platform/ui/Joystick.h"
 #include "platform/window/InputRouter.h"
 #include "platform/window/Window.h"
 
@@ -54,8 +55,9 @@ int WindowApp::Run() {
         // Rebuilt here, not taken from the renderer: objects destroyed at the end of the last
         // frame must not be reachable from the input.
         layout.Build(engine, size);
+        router.SetJoystick(engine.FindObjectOfType<platform::Joystick>());
         if (!window.PollEvents(game.input(), router, layout)) break;
-        router.Apply(layout);
+        router.Apply();
         platform::UiPressState press;
         press.pressed = router.PressedButton();
         router.FloatingJoystick(&press.floating, &press.floatingCentre);

@@ -25,7 +25,7 @@ SpriteStyle SpriteStyle::For(std::string_view name) {
     } else if (Has(name, "button")) {
         s.shape = Shape::RoundedRect;
         s.cornerRadius = 30;
-        s.bevel = 8;
+        s.bevel = 6;
         s.gradient = 0.18f;
         s.shadow = 10;
     } else if (Has(name, "panel") || Has(name, "window") || Has(name, "frame")) {

@@ -36,9 +36,14 @@ InputRouter::Pointer* InputRouter::Free() {
 }
 
 const UiLayout::Node* InputRouter::JoystickNode(const UiLayout& layout) const {
+    if (!joystick) return nullptr;
     for (const auto& n : layout.Nodes())
-        if (n.joystick) return &n;
+        if (n.joystick == joystick) return &n;
     return nullptr;
+}
+
+void InputRouter::SetJoystick(Joystick* current) {
+    joystick = current;
 }
 
 const UiLayout::Node* InputRouter::Target(const UiLayout& layout, Vector2 p) const {
@@ -120,8 +125,7 @@ void InputRouter::PointerUp(int64_t id, Vector2 position, const UiLayout& layout
     Pointer was = *p;
     *p = Pointer{};
     if (was.joystick) {
-        const UiLayout::Node* stick = JoystickNode(layout);
-        if (driven && stick && stick->joystick == driven) driven->Release();
+        if (driven && driven == joystick) driven->Release();
         driving = Source::None;
         driven = nullptr;
         return;
@@ -134,10 +138,9 @@ void InputRouter::PointerUp(int64_t id, Vector2 position, const UiLayout& layout
     was.button->Click();
 }
 
-void InputRouter::CancelPointers(const UiLayout& layout) {
-    const UiLayout::Node* stick = JoystickNode(layout);
+void InputRouter::CancelPointers() {
     for (Pointer& p : pointers) {
-        if (p.down && p.joystick && driven && stick && stick->joystick == driven) driven->Release();
+        if (p.down && p.joystick && driven && driven == joystick) driven->Release();
         p = Pointer{};
     }
     if (driving == Source::Pointer) {
@@ -180,10 +183,9 @@ Vector2 InputRouter::KeyAxes() const {
     return len > 1 ? a / len : a;
 }
 
-void InputRouter::Apply(const UiLayout& layout) {
+void InputRouter::Apply() {
     if (driving == Source::Pointer) return;
-    const UiLayout::Node* stick = JoystickNode(layout);
-    Joystick* j = stick ? stick->joystick : nullptr;
+    Joystick* j = joystick;
     if (driven && driven != j) {
         // The joystick we drove is gone; nothing to release.
         driving = Source::None;

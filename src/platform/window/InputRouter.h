@@ -33,11 +33,15 @@ public:
     static constexpr float kPadDeadZone = 0.2f;
     static constexpr int64_t kMouse = -1;
 
+    // The joystick the game reads (Engine::FindObjectOfType<Joystick>()), set again every
+    // frame before the events; nullptr when the screen has none.
+    void SetJoystick(Joystick* joystick);
+
     void PointerDown(int64_t id, Vector2 position, const UiLayout& layout);
     void PointerMove(int64_t id, Vector2 position, const UiLayout& layout);
     void PointerUp(int64_t id, Vector2 position, const UiLayout& layout);
     // Forgets every press (the window lost focus); a held joystick is released.
-    void CancelPointers(const UiLayout& layout);
+    void CancelPointers();
 
     // Arrow and WASD keys; other keys are ignored.
     void SetKeyHeld(Key key, bool held);
@@ -45,7 +49,7 @@ public:
     void SetPadStick(Vector2 stick);
 
     // Once a frame, before the engine runs it: keys and stick move the joystick.
-    void Apply(const UiLayout& layout);
+    void Apply();
 
     // While a finger holds the joystick: where the joystick is drawn instead of its place.
     bool FloatingJoystick(const Joystick** joystick, Vector2* centre) const;
@@ -76,6 +80,8 @@ private:
     std::array<bool, 4> dirKeys{};  // left, right, up, down
     Vector2 pad{0, 0};
     Source driving = Source::None;
+    Joystick* joystick = nullptr;  // this frame's
+    // The one a device moved last: compared with `joystick`, followed only while equal.
     Joystick* driven = nullptr;
 };
 

@@ -232,7 +232,7 @@ bool Window::PollEvents(Input& input, InputRouter& router, const UiLayout& layou
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     // Keys and presses that end while another window has focus never
                     // report their end here.
-                    router.CancelPointers(layout);
+                    router.CancelPointers();
                     mouseDown = false;
                     for (Key k : {Key::Left, Key::Right, Key::Up, Key::Down, Key::W, Key::A, Key::S,
                                   Key::D, Key::Space}) {

@@ -75,7 +75,10 @@ struct Level : TestWorld {
     T* Add(GameObject* o) {
         return o->AddComponent<T>();
     }
-    void Relayout() { layout.Build(engine, {720, 1280}); }
+    void Relayout() {
+        layout.Build(engine, {720, 1280});
+        router.SetJoystick(engine.FindObjectOfType<Joystick>());
+    }
     void Tap(Vector2 p, int64_t id = InputRouter::kMouse) {
         router.PointerDown(id, p, layout);
         router.PointerUp(id, p, layout);
@@ -203,45 +206,56 @@ TEST(InputRouter, KeysAndThePadSteerWhileNoFingerDoes) {
     Level w;
     w.router.SetKeyHeld(Key::W, true);
     w.router.SetKeyHeld(Key::Right, true);
-    w.router.Apply(w.layout);
+    w.router.Apply();
     EXPECT_NEAR(w.stick->Horizontal(), std::sqrt(0.5f), 1e-5f);
     EXPECT_NEAR(w.stick->Vertical(), std::sqrt(0.5f), 1e-5f);
     w.router.SetKeyHeld(Key::D, true);  // the same direction twice is still one
     w.router.SetKeyHeld(Key::Right, false);
     w.router.SetKeyHeld(Key::D, false);
-    w.router.Apply(w.layout);
+    w.router.Apply();
     EXPECT_EQ(w.stick->Direction(), Vector2(0, 1));
     w.router.SetKeyHeld(Key::Down, true);  // up and down cancel out: let go
-    w.router.Apply(w.layout);
+    w.router.Apply();
     EXPECT_FALSE(w.stick->IsDragging());
     w.router.SetKeyHeld(Key::W, false);
     w.router.SetKeyHeld(Key::Down, false);
 
     // The pad's stick counts outside its dead zone only.
     w.router.SetPadStick({0.1f, -0.15f});
-    w.router.Apply(w.layout);
+    w.router.Apply();
     EXPECT_FALSE(w.stick->IsDragging());
     w.router.SetPadStick({-0.7f, 0.1f});
-    w.router.Apply(w.layout);
+    w.router.Apply();
     EXPECT_NEAR(w.stick->Horizontal(), -0.7f, 1e-6f);
 
     // A finger wins over the pad.
     w.router.PointerDown(1, w.kFloor, w.layout);
     w.router.PointerMove(1, w.kFloor + Vector2(0, 65), w.layout);
-    w.router.Apply(w.layout);
+    w.router.Apply();
     EXPECT_NEAR(w.stick->Vertical(), 0.5f, 1e-6f);
     EXPECT_NEAR(w.stick->Horizontal(), 0, 1e-6f);
     w.router.PointerUp(1, w.kFloor, w.layout);
     w.router.SetPadStick({0, 0});
-    w.router.Apply(w.layout);
+    w.router.Apply();
     EXPECT_FALSE(w.stick->IsDragging());
+
+    // No joystick on screen: held keys wait for one.
+    w.router.SetKeyHeld(Key::A, true);
+    w.stickObject->SetActive(false);
+    w.Relayout();
+    w.router.Apply();
+    w.stickObject->SetActive(true);
+    w.Relayout();
+    EXPECT_FALSE(w.stick->IsDragging());
+    w.router.Apply();
+    EXPECT_EQ(w.stick->Direction(), Vector2(-1, 0));
 }
 
 // Scripted input steers the same joystick; an idle device must not let go of it.
 TEST(InputRouter, IdleDevicesLeaveAScriptedDragAlone) {
     Level w;
     w.stick->Drag({1, 0});
-    for (int i = 0; i < 3; ++i) w.router.Apply(w.layout);
+    for (int i = 0; i < 3; ++i) w.router.Apply();
     EXPECT_TRUE(w.stick->IsDragging());
     EXPECT_EQ(w.stick->Direction(), Vector2(1, 0));
 }

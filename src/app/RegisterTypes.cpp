@@ -34,6 +34,13 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/TrailRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -63,6 +70,13 @@ void RegisterTypes(platform::TypeRegistry& r) {
     r.RegisterComponent<NavMeshAgent>("NavMeshAgent");
     r.RegisterComponent<NavMeshSurface>("NavMeshSurface");
     r.RegisterComponent<NavMeshObstacle>("NavMeshObstacle");
+    r.RegisterAsset<Material>("Material");
+    r.RegisterComponent<MeshRenderer>("MeshRenderer");
+    r.RegisterComponent<LineRenderer>("LineRenderer");
+    r.RegisterComponent<TrailRenderer>("TrailRenderer");
+    r.RegisterComponent<ParticleSystem>("ParticleSystem");
+    r.RegisterComponent<Camera>("Camera");
+    r.RegisterComponent<Light>("Light");
 
     using namespace game;
     r.RegisterAsset<LevelData>("LevelData");

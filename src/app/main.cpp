@@ -6,6 +6,7 @@
 
 #include "app/GameApp.h"
 #include "app/Options.h"
+#include "app/WindowApp.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -28,8 +29,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         SDL_Quit();
-        std::fprintf(stderr, "tankgame: this build has no window yet; run it with --headless.\n");
-        return 2;
+        return app::WindowApp(options).Run();
     }
     app::GameApp game(options);
     if (!game.Init(error)) {

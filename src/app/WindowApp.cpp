@@ -1,0 +1,100 @@
+#include "app/WindowApp.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "app/GameApp.h"
+#include "platform/core/Format.h"
+#include "platform/core/Log.h"
+#include "platform/render/UiLayout.h"
+#include "platform/render/gl/GlRenderer.h"
+#include "platform/ui/Joystick.h"
+#include "platform/window/InputRouter.h"
+#include "platform/window/Window.h"
+
+namespace app {
+
+int WindowApp::Run() {
+    std::string error;
+    platform::Window window;
+    if (!window.Open("Tank", &error)) {
+        std::fprintf(stderr, "tankgame: %s.\nRun it with --headless to play without a window.\n",
+                     error.c_str());
+        return 2;
+    }
+    platform::GlRenderer renderer;
+    renderer.SetScreenSize(window.DrawableSize());
+    if (!renderer.Init(&error)) {
+        std::fprintf(stderr, "tankgame: %s\n", error.c_str());
+        return 2;
+    }
+
+    // Declared after the window and renderer so it goes first: its scenes still draw-free
+    // objects in a live GL context, and its haptics hold a hook into the window.
+    GameApp game(opts);
+    if (!game.Init(error)) {
+        std::fprintf(stderr, "tankgame: %s\n", error.c_str());
+        return 2;
+    }
+    platform::Engine& engine = game.engine();
+    engine.SetService<platform::Renderer>(&renderer);
+    engine.AddSystem(&renderer);
+    game.haptics().SetRumble(
+        [&window](float low, float high, float seconds) { window.Rumble(low, high, seconds); });
+
+    platform::InputRouter router;
+    platform::UiLayout layout;
+    int code = 0;
+    bool lastFrameInBuffer = false;
+    const double started = platform::Window::Now();
+    double last = started;
+    for (;;) {
+        const platform::Vector2 size = window.DrawableSize();
+        renderer.SetScreenSize(size);
+        // Rebuilt here, not taken from the renderer: objects destroyed at the end of the last
+        // frame must not be reachable from the input.
+        layout.Build(engine, size);
+        router.SetJoystick(engine.FindObjectOfType<platform::Joystick>());
+        if (!window.PollEvents(game.input(), router, layout)) break;
+        router.Apply();
+        platform::UiPressState press;
+        press.pressed = router.PressedButton();
+        router.FloatingJoystick(&press.floating, &press.floatingCentre);
+        renderer.SetPressState(press);
+
+        const double now = platform::Window::Now();
+        game.Frame(static_cast<float>(now - last));
+        last = now;
+        if (auto failure = game.Failure()) {
+            std::fprintf(stderr, "tankgame: %s\n", failure->c_str());
+            code = 3;
+            break;
+        }
+        if (opts.seconds && engine.time() + 1e-9 >= *opts.seconds) {
+            lastFrameInBuffer = true;
+            break;
+        }
+        window.Swap();
+    }
+
+    if (!opts.screenshot.empty()) {
+        // After a swap the back buffer holds nothing defined: draw the world once more.
+        if (!lastFrameInBuffer) renderer.Draw(engine);
+        if (renderer.SaveScreenshot(opts.screenshot, &error))
+            platform::Log::Info("Screenshot: " + opts.screenshot);
+        else
+            platform::Log::Error("Screenshot: " + error);
+    }
+    const double wall = platform::Window::Now() - started;
+    if (wall > 0)
+        platform::Log::Info(
+            platform::Format("Window: {0} frames in {1} s", renderer.FramesDrawn(),
+                             std::round(wall * 100) / 100) +
+            platform::Format(" ({0} per second)", std::round(renderer.FramesDrawn() / wall)));
+    game.analytics().Send();
+    engine.RemoveSystem(&renderer);
+    return code;
+}
+
+}  // namespace app

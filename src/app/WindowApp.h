@@ -1,0 +1,22 @@
+#pragma once
+
+#include "app/Options.h"
+
+namespace app {
+
+// The game as a player runs it: a phone-shaped window, drawn with OpenGL, fed by the mouse,
+// touches, keys and a pad, on the real-time clock.
+class WindowApp {
+public:
+    explicit WindowApp(Options options) : opts(std::move(options)) {}
+
+    // Opens the window, boots the game and plays until the window closes, Escape is pressed
+    // or --seconds of game time have passed; writes --screenshot of the last frame. The
+    // process exit code (2 when the game cannot start, 3 when scripted input fails).
+    int Run();
+
+private:
+    Options opts;
+};
+
+}  // namespace app

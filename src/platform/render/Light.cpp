@@ -1,0 +1,40 @@
+#include "platform/render/Light.h"
+
+#include <vector>
+
+#include "platform/core/GameObject.h"
+
+namespace platform {
+
+namespace {
+std::vector<Light*>& Running() {
+    static std::vector<Light*> lights;
+    return lights;
+}
+}  // namespace
+
+Vector3 Light::Direction() const {
+    const Transform* t = transform();
+    return t ? glm::normalize(t->forward()) : DefaultDirection();
+}
+
+Light* Light::main() {
+    const auto& lights = Running();
+    return lights.empty() ? nullptr : lights.front();
+}
+
+Vector3 Light::DefaultDirection() {
+    // Pitched 50 degrees down and turned 30 degrees, so box faces seen from the default
+    // camera get three different shades.
+    return glm::normalize(Vector3(-0.37f, -0.77f, 0.52f));
+}
+
+void Light::OnEnable() {
+    Running().push_back(this);
+}
+
+void Light::OnDisable() {
+    std::erase(Running(), this);
+}
+
+}  // namespace platform

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Math.h"
+
+namespace platform {
+
+class Button;
+class Image;
+class Joystick;
+class RectTransform;
+class Text;
+
+// An axis-aligned rectangle in screen pixels, origin bottom-left.
+struct ScreenRect {
+    Vector2 min{0, 0};
+    Vector2 max{0, 0};
+
+    Vector2 Size() const { return max - min; }
+    Vector2 Center() const { return (min + max) * 0.5f; }
+    bool Contains(Vector2 p) const {
+        return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+    }
+};
+
+// Where every widget of the loaded scenes is on the screen, in drawing order (hierarchy order,
+// active scene first; later nodes lie on top). Widgets are laid out in reference pixels of a
+// 720 x 1280 portrait screen scaled by the screen's height, so a wider window shows more
+// reference pixels across and never squashes a widget.
+//
+// A widget's rectangle comes from its RectTransform inside the nearest ancestor that has one
+// (the whole screen for a top widget); its transform's local scale (x, y) scales it and its
+// children about its pivot, as a pop-in animation does. Inactive subtrees are left out.
+class UiLayout {
+public:
+    static constexpr float kReferenceHeight = 1280;
+
+    struct Node {
+        GameObject* object = nullptr;
+        ScreenRect rect;
+        Vector2 pixelScale{1, 1};    // screen pixels per reference pixel, animation scale included
+        float alpha = 1;             // CanvasGroup::EffectiveAlpha
+        bool catchesTouches = true;  // no canvas group above blocks raycasts
+        const Image* image = nullptr;  // running ones only
+        const Text* text = nullptr;
+        Button* button = nullptr;
+        Joystick* joystick = nullptr;
+    };
+
+    void Build(Engine& engine, Vector2 screenSize);
+    const std::vector<Node>& Nodes() const { return nodes; }
+    // Screen pixels per reference pixel.
+    float Scale() const { return scale; }
+    Vector2 ScreenSize() const { return screen; }
+    const Node* Find(const GameObject* object) const;
+
+    // A RectTransform's rectangle inside its parent's, both in the parent's units.
+    static ScreenRect Place(const RectTransform& rect, const ScreenRect& parent);
+
+private:
+    // Maps the parent frame to screen pixels, per axis: screen = a * local + b.
+    struct Frame {
+        Vector2 a{1, 1};
+        Vector2 b{0, 0};
+        Vector2 Apply(Vector2 p) const { return a * p + b; }
+    };
+    void Visit(GameObject& object, const ScreenRect& parentRect, const Frame& frame);
+
+    std::vector<Node> nodes;
+    Vector2 screen{0, 0};
+    float scale = 1;
+};
+
+}  // namespace platform

@@ -1,0 +1,62 @@
+#include "platform/render/gl/GlRenderer.h"
+
+#include <epoxy/gl.h>
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/core/Engine.h"
+
+namespace platform {
+
+bool GlRenderer::Init(std::string* error) {
+    if (!scene.Init(error)) return false;
+    if (!ui.Init(error)) return false;
+    return true;
+}
+
+void GlRenderer::OnLateUpdate(float) {
+    if (Engine* e = Engine::Current()) Draw(*e);
+}
+
+void GlRenderer::Draw(Engine& engine) {
+    const int w = static_cast<int>(screen.x), h = static_cast<int>(screen.y);
+    if (w <= 0 || h <= 0) return;
+    glViewport(0, 0, w, h);
+    list.Gather(engine);
+    const Vector4 sky = list.SkyColor();
+    glClearColor(sky.x, sky.y, sky.z, 1);
+    glClearStencil(0);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    scene.Draw(list, list.ChooseView(), screen, sky, engine.time());
+    layout.Build(engine, screen);
+    ui.Draw(layout, press);
+    ++frames;
+}
+
+bool GlRenderer::SaveScreenshot(const std::string& path, std::string* error) const {
+    const int w = static_cast<int>(screen.x), h = static_cast<int>(screen.y);
+    if (frames == 0 || w <= 0 || h <= 0) {
+        if (error) *error = "nothing has been drawn yet";
+        return false;
+    }
+    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    // GL rows run bottom to top, PNG rows top to bottom.
+    const size_t stride = static_cast<size_t>(w) * 3;
+    std::vector<unsigned char> flipped(pixels.size());
+    for (int y = 0; y < h; ++y)
+        std::copy_n(&pixels[static_cast<size_t>(h - 1 - y) * stride], stride, &flipped[y * stride]);
+    if (!stbi_write_png(path.c_str(), w, h, 3, flipped.data(), static_cast<int>(stride))) {
+        if (error) *error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/RenderList.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/UiLayout.h"
+#include "platform/render/gl/GlScenePass.h"
+#include "platform/render/gl/GlUiPass.h"
+
+namespace platform {
+
+// The window's renderer: the world through the main camera, then the widgets, into the
+// current GL context's back buffer. The window shows it by swapping buffers after the frame.
+class GlRenderer : public Renderer {
+public:
+    GlRenderer() = default;
+    ~GlRenderer() override = default;
+
+    // Needs a current OpenGL 3.3 (or ES 3.0) context. False with the reason.
+    bool Init(std::string* error);
+
+    // Pixels of the drawable area; the window passes them on every resize.
+    void SetScreenSize(Vector2 pixels) { screen = pixels; }
+    Vector2 ScreenSize() const override { return screen; }
+
+    void SetPressState(const UiPressState& state) { press = state; }
+
+    // Draws the engine's loaded scenes as they are now.
+    void Draw(Engine& engine);
+    void OnLateUpdate(float) override;
+
+    // Writes what was drawn last (the back buffer, before it is swapped) as a PNG.
+    bool SaveScreenshot(const std::string& path, std::string* error) const;
+
+    // Frames drawn so far.
+    int64_t FramesDrawn() const { return frames; }
+
+private:
+    Vector2 screen = kDefaultScreen;
+    RenderList list;
+    UiLayout layout;
+    UiPressState press;
+    GlScenePass scene;
+    GlUiPass ui;
+    int64_t frames = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/FontFace.h"
+#include "platform/render/GlyphAtlas.h"
+#include "platform/render/SpriteStyle.h"
+#include "platform/render/TextLayout.h"
+#include "platform/render/UiLayout.h"
+#include "platform/render/gl/GlShader.h"
+
+namespace platform {
+
+class Button;
+class Joystick;
+
+// What the window's input wants drawn differently this frame.
+struct UiPressState {
+    const Button* pressed = nullptr;  // a finger is on it
+    const Joystick* floating = nullptr;
+    Vector2 floatingCentre{0, 0};  // screen pixels
+};
+
+// Draws the widgets over the world in layout order, in one batch: shapes are rounded
+// rectangles measured in the fragment shader (so corners stay smooth at any size) and text
+// comes from the glyph atlas. Widgets whose canvas groups make them transparent are skipped.
+class GlUiPass {
+public:
+    GlUiPass() = default;
+    ~GlUiPass();
+    GlUiPass(const GlUiPass&) = delete;
+    GlUiPass& operator=(const GlUiPass&) = delete;
+
+    // Without a usable font the pass still draws shapes and logs why labels are missing.
+    bool Init(std::string* error);
+    void Draw(const UiLayout& layout, const UiPressState& state);
+
+private:
+    struct Vertex {
+        Vector2 position;  // screen pixels
+        Vector2 local;     // pixels from the shape's centre, or atlas coordinates for glyphs
+        Vector2 half;      // half size of the shape, pixels
+        Vector2 shape;     // corner radius in pixels, kind (0 shape, 1 glyph)
+        Vector4 color;
+        // shapes: top-lightening share, edge softness (px), fill's right edge (px from
+        // centre), ring width (px, 0 = filled); glyphs: extra edge softness in field units
+        Vector4 extra;
+    };
+    struct Shape {
+        Vector2 centre, half;
+        float radius = 0;
+        Vector4 color;
+        float gradient = 0, softness = 0, fillEdge = 1e9f, ring = 0;
+    };
+
+    void Build(const UiLayout& layout, const UiPressState& state);
+    void AddShape(const Shape& s);
+    void AddImage(const UiLayout& layout, const UiLayout::Node& n, const UiPressState& state);
+    void AddJoystick(const UiLayout::Node& n, const UiPressState& state);
+    void AddText(const UiLayout::Node& n);
+    void AddGlyphs(const UiLayout::Node& n, float pixelsPerEm, Vector2 offset, Vector4 color,
+                   float softness);
+
+    GlShader shader;
+    int uScreen = -1, uAtlas = -1;
+    unsigned vao = 0, vbo = 0, atlasTexture = 0;
+    size_t capacity = 0;
+    std::vector<Vertex> vertices;
+    FontFace face;
+    std::unique_ptr<GlyphAtlas> atlas;
+    TextLayout text;
+};
+
+}  // namespace platform

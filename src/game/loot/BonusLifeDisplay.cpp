@@ -4,6 +4,7 @@
 #include "game/flow/GameStateHandler.h"
 #include "game/flow/Game_UI.h"
 #include "game/flow/StatisticDisplay.h"
+#include "game/player/PlayerController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 
@@ -65,6 +66,7 @@ void BonusLifeDisplay::AskForAd() {
 void BonusLifeDisplay::GetBonusLife(bool bSuccsess) {
     if (!bSuccsess) return;
     platform::Log::Info("Get Bonus Life");
+    if (PlayerController* tank = PlayerController::Instance()) tank->Heal();
     if (statisticDisplay) statisticDisplay->HideStatistic();
     GetLifeBonus.Invoke();
     if (Game_UI* ui = Game_UI::Instance()) ui->OpenWindow(WindowType::Game);

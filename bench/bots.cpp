@@ -81,6 +81,8 @@ struct Field {
         for (int i = 0; i < 120; ++i) engine.Tick(1.0f / 60);  // the crowd gets going
     }
 
+    ~Field() { engine.UnloadAll(); }  // the objects go before the systems they use
+
     Engine engine;
     PhysicsSystem physics;
     NavigationSystem navigation;
@@ -102,8 +104,6 @@ void BM_BotsFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] =
         benchmark::Counter(double(bench::AllocationCount() - allocStart) / double(frames));
     state.counters["bots"] = double(state.range(0));
-    state.counters["ms_per_frame"] = benchmark::Counter(
-        double(frames) / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BotsFrame)
     ->Arg(100)

@@ -24,10 +24,17 @@ public:
 
     Token Subscribe(Handler handler) { return Add(std::move(handler), Key{}); }
 
+    // Member subscriptions keep the object and method inline (no std::function), so
+    // subscribing one allocates nothing once the list has room.
     template <class T>
     Token Subscribe(T* object, void (T::*method)(Args...)) {
-        return Add([object, method](Args... args) { (object->*method)(args...); },
-                   MakeKey(object, method));
+        Token t = Add(Handler(), MakeKey(object, method));
+        entries.back().call = [](const Key& k, Args... args) {
+            void (T::*m)(Args...);
+            std::memcpy(&m, k.method, sizeof m);
+            (static_cast<T*>(const_cast<void*>(k.object))->*m)(args...);
+        };
+        return t;
     }
 
     // Removes the subscription with this token; false when none has it.
@@ -61,7 +68,10 @@ public:
             if (!entries[i].live) continue;
             // A handler that subscribes may grow the list; Add keeps the old storage alive
             // until the run ends, so the running handler is never destroyed under itself.
-            entries[i].handler(args...);
+            if (entries[i].call)
+                entries[i].call(entries[i].key, args...);
+            else
+                entries[i].handler(args...);
         }
         --depth;
         MaybeCompact();
@@ -88,6 +98,7 @@ private:
         Key key;
         Token token = 0;
         bool live = true;
+        void (*call)(const Key&, Args...) = nullptr;  // member subscriptions
     };
 
     template <class T, class M>
@@ -110,7 +121,7 @@ private:
             retired.push_back(std::move(entries));
             entries = std::move(grown);
         }
-        entries.push_back(Entry{std::move(handler), key, ++nextToken, true});
+        entries.push_back(Entry{std::move(handler), key, ++nextToken, true, nullptr});
         ++liveCount;
         return nextToken;
     }

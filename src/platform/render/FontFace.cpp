@@ -19,17 +19,23 @@ FontFace::FontFace() = default;
 FontFace::~FontFace() = default;
 
 bool FontFace::FindSystemFont(std::string* path, int* faceIndex) {
-    if (!FcInit()) return false;
+    // A configuration of our own, dropped after the lookup: the library's shared default one
+    // stays allocated until the process ends.
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return false;
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=zh-cn"));
-    if (!pattern) return false;
+    if (!pattern) {
+        FcConfigDestroy(config);
+        return false;
+    }
     // Ask for the characters of the game's own texts, so a Latin-only font never wins.
     FcCharSet* wanted = FcCharSetCreate();
     for (char32_t c : {U'A', U'a', U'0', U'级', U'存', U'活'}) FcCharSetAddChar(wanted, c);
     FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = FcFontMatch(config, pattern, &result);
     bool found = false;
     if (match) {
         FcChar8* file = nullptr;
@@ -44,6 +50,7 @@ bool FontFace::FindSystemFont(std::string* path, int* faceIndex) {
     }
     FcCharSetDestroy(wanted);
     FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
     return found;
 }
 

@@ -61,6 +61,8 @@ struct Level : TestWorld {
         stick->OnDragging.Subscribe([this](bool d) { drags.push_back(d); });
         Relayout();
     }
+    // The engine goes after these members and releases the joystick as it does.
+    ~Level() { stick->OnDragging.Clear(); }
     GameObject* Widget(const std::string& name, GameObject* parent, Vector2 aMin, Vector2 aMax,
                        Vector2 pos, Vector2 size) {
         GameObject* o = Make(name, parent);

@@ -35,7 +35,6 @@ public:
     // Writes what was drawn last (the back buffer, before it is swapped) as a PNG.
     bool SaveScreenshot(const std::string& path, std::string* error) const;
 
-    // Frames drawn so far.
     int64_t FramesDrawn() const { return frames; }
 
 private:

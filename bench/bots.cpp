@@ -67,7 +67,7 @@ struct Field {
             auto o = loader.InstantiatePrefab(ally ? "prefabs/units/soldier_friend.json"
                                                    : "prefabs/units/soldier_enemy.json");
             float x = -100.0f + 10.0f * (k % cols);
-            float z = (ally ? -100.0f : 60.0f) + 3.0f * (k / cols);
+            float z = (ally ? -110.0f : 40.0f) + 2.0f * (k / cols);
             o->transform().SetPosition({x, 0, z});
             GameObject* bot = scene.AddRoot(std::move(o));
             if (ally) allies.push_back(bot->GetComponent<game::BaseBotAI>());

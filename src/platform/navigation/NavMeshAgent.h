@@ -61,6 +61,9 @@ private:
     bool pushedStopped = false;
     size_t slot = 0;
     Vector3 placedAt{0, 0, 0};  // where the crowd last put the object
+    bool joinFailed = false;
+    Vector3 joinFailedAt{0, 0, 0};
+    uint64_t joinFailedMesh = 0;
 };
 
 // Marks its object's ground for the navigation mesh: a flat walkable rectangle of `size`

@@ -55,6 +55,7 @@ bool NavigationSystem::Rebuild() {
         input.obstacleBoxes.push_back(box);
     }
     std::string error;
+    ++meshBuilds;
     if (!nav.Build(input, &error)) {
         Log::Error("Navigation mesh not built: " + error);
         return false;
@@ -63,8 +64,17 @@ bool NavigationSystem::Rebuild() {
 }
 
 void NavigationSystem::Join(NavMeshAgent* a) {
-    a->id = nav.AddAgent(a->transform()->position(), ParamsOf(*a));
-    if (a->id.IsNone()) return;
+    Vector3 at = a->transform()->position();
+    // One that could not join (off the mesh, the crowd full) tries again only once it moved or
+    // the mesh changed, so it logs once, not every frame.
+    if (a->joinFailed && a->joinFailedMesh == meshBuilds && at == a->joinFailedAt) return;
+    a->id = nav.AddAgent(at, ParamsOf(*a));
+    a->joinFailed = a->id.IsNone();
+    if (a->joinFailed) {
+        a->joinFailedAt = at;
+        a->joinFailedMesh = meshBuilds;
+        return;
+    }
     a->pushed = ParamsOf(*a);
     a->pushedStopped = false;
     a->placedAt = a->transform()->position();

@@ -45,6 +45,7 @@ private:
     std::vector<NavMeshSurface*> surfaces;
     std::vector<NavMeshObstacle*> obstacles;
     bool meshDirty = false;
+    uint64_t meshBuilds = 0;
 };
 
 }  // namespace platform

@@ -56,6 +56,7 @@ private:
     size_t activeIndex = 0;  // index in the system's list of enabled colliders
     uint64_t syncedVersion = ~0ull;
     int syncedLayer = -1;
+    Vector3 syncedScale{1, 1, 1};
     bool shapeDirty = false;
     std::vector<Collider*> inside;    // as a trigger: solids inside it
     std::vector<Collider*> insideOf;  // as a solid: triggers it is inside

@@ -83,6 +83,7 @@ void PhysicsSystem::CreateBody(Collider* c) {
     c->body = id.value;
     c->syncedVersion = t.poseVersion();
     c->syncedLayer = o->layer;
+    c->syncedScale = d.scale;
     c->shapeDirty = false;
     if (!id) Log::Error("Physics: no body for '" + o->name + "'");
     if (rb && rb->hasPendingVelocity && id) {
@@ -172,7 +173,12 @@ void PhysicsSystem::Sync(Collider* c) {
         backend->MoveKinematic(id, t.position(), t.rotation());
     else
         backend->SetPose(id, t.position(), t.rotation());
-    backend->SetScale(id, glm::abs(t.lossyScale()));
+    // A new scale rebuilds the shape; most moves do not change it.
+    Vector3 scale = glm::abs(t.lossyScale());
+    if (scale != c->syncedScale) {
+        backend->SetScale(id, scale);
+        c->syncedScale = scale;
+    }
 }
 
 void PhysicsSystem::SyncTransforms() {

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+namespace platform::physics {
+
+// Hands out 32-bit handles: slot index in the high 20 bits, generation (1..4095) in the low 12,
+// so sorting handles sorts by slot and 0 is never issued. Freed slots are reused oldest first,
+// which spreads reuse over all slots and keeps a generation from wrapping soon.
+class HandleAllocator {
+public:
+    static constexpr uint32_t kIndexBits = 20;
+    static constexpr uint32_t kGenerationBits = 12;
+    static constexpr uint32_t kMaxSlots = 1u << kIndexBits;
+
+    // 0 when all kMaxSlots slots are live.
+    uint32_t Allocate();
+    // False (and nothing changes) for a handle that is not live.
+    bool Free(uint32_t handle);
+    bool IsLive(uint32_t handle) const;
+
+    static constexpr uint32_t Slot(uint32_t handle) { return handle >> kGenerationBits; }
+    // Live handle of a slot; 0 when the slot is free.
+    uint32_t HandleOf(uint32_t slot) const;
+
+private:
+    static constexpr uint32_t kGenerationMask = (1u << kGenerationBits) - 1;
+
+    std::vector<uint16_t> generations;
+    std::vector<bool> live;
+    std::deque<uint32_t> freeSlots;
+};
+
+}  // namespace platform::physics

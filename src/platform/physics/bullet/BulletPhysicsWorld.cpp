@@ -1,0 +1,1027 @@
+#include "platform/physics/bullet/BulletPhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Format.h"
+#include "platform/core/Log.h"
+#include "platform/physics/bullet/BulletConvert.h"
+#include "platform/physics/bullet/ExactRaycast.h"
+
+namespace platform::physics::bullet {
+
+namespace {
+
+// Smallest edge or radius a scaled shape keeps, m; a zero scale would make a degenerate shape.
+constexpr float kMinExtent = 1e-4f;
+
+// How far a trigger may move before its tree leaf is refitted, m. Refitting is cheap (no pair
+// search), so this stays small to keep candidate pairs few.
+constexpr float kTriggerLeafMargin = 0.1f;
+
+float MaxAbs(float a, float b) {
+    return std::max(std::fabs(a), std::fabs(b));
+}
+
+glm::quat Normalized(const glm::quat& q) {
+    const float len = glm::length(q);
+    if (!(len > 1e-6f)) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    return q / len;
+}
+
+bool Finite(const glm::vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+btMatrix3x3 FromColumns(const btVector3& x, const btVector3& y, const btVector3& z) {
+    return btMatrix3x3(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z());
+}
+
+// Right-handed frame whose z is `axis` (hinges turn about frame z).
+btMatrix3x3 FrameAroundZ(const btVector3& axis) {
+    btVector3 p, q;
+    btPlaneSpace1(axis, p, q);  // q = axis x p
+    return FromColumns(p, q, axis);
+}
+
+// Right-handed frame whose x is `axis` (cone-twist joints twist about frame x).
+btMatrix3x3 FrameAroundX(const btVector3& axis) {
+    btVector3 p, q;
+    btPlaneSpace1(axis, p, q);
+    return FromColumns(axis, p, q);
+}
+
+// Frame of b for a joint whose frame in a is `frameA`: the same frame carried from axisA to
+// axisB by the shortest rotation, so equal local axes give equal frames.
+btMatrix3x3 MatchingFrame(const btMatrix3x3& frameA, const btVector3& axisA,
+                          const btVector3& axisB) {
+    const btQuaternion arc = shortestArcQuat(axisA, axisB);
+    return btMatrix3x3(arc) * frameA;
+}
+
+btDbvtVolume Fattened(const btVector3& min, const btVector3& max) {
+    const btVector3 margin(kTriggerLeafMargin, kTriggerLeafMargin, kTriggerLeafMargin);
+    return btDbvtVolume::FromMM(min - margin, max + margin);
+}
+
+btVector3 UnitOr(const glm::vec3& v, const btVector3& fallback) {
+    const btVector3 b = ToBullet(v);
+    const btScalar len = b.length();
+    return len > btScalar(1e-6) ? b / len : fallback;
+}
+
+}  // namespace
+
+BulletPhysicsWorld::BulletPhysicsWorld() {
+    configuration = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher = std::make_unique<BulletDispatcher>(configuration.get(), rules);
+    overlapFilter = std::make_unique<BulletOverlapFilter>(rules);
+    broadphase = std::make_unique<btDbvtBroadphase>();
+    broadphase->getOverlappingPairCache()->setOverlapFilterCallback(overlapFilter.get());
+    solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
+                                                      solver.get(), configuration.get());
+    // Inactive bodies (static, asleep, disabled) get their bounds updated when they are moved,
+    // instead of every step.
+    world->setForceUpdateAllAabbs(false);
+    world->setGravity(ToBullet(gravity));
+    triggerTree = std::make_unique<btDbvt>();
+}
+
+BulletPhysicsWorld::~BulletPhysicsWorld() {
+    for (auto& joint : joints)
+        if (joint.constraint && joint.inWorld) world->removeConstraint(joint.constraint.get());
+    for (uint32_t slot = 0; slot < bodies.size(); ++slot)
+        if (bodies[slot].rigid) Remove(slot);
+    triggerTree.reset();
+    world.reset();
+    solver.reset();
+    broadphase.reset();
+    dispatcher.reset();
+    configuration.reset();
+}
+
+// --- Bodies ---------------------------------------------------------------------------------
+
+BulletPhysicsWorld::Body* BulletPhysicsWorld::Find(BodyId id) {
+    return bodyHandles.IsLive(id.value) ? &bodies[SlotOf(id)] : nullptr;
+}
+
+const BulletPhysicsWorld::Body* BulletPhysicsWorld::Find(BodyId id) const {
+    return bodyHandles.IsLive(id.value) ? &bodies[SlotOf(id)] : nullptr;
+}
+
+bool BulletPhysicsWorld::IsValid(BodyId id) const {
+    return bodyHandles.IsLive(id.value);
+}
+
+void BulletPhysicsWorld::BuildShape(Body& body) {
+    const ShapeDesc& d = body.shapeDesc;
+    const glm::vec3 s = body.scale;
+    ExactShape exact;
+    exact.type = d.type;
+    std::unique_ptr<btCollisionShape> shape;
+    switch (d.type) {
+        case ShapeType::Sphere: {
+            exact.radius =
+                std::max(d.radius * std::max(MaxAbs(s.x, s.y), std::fabs(s.z)), kMinExtent);
+            shape = std::make_unique<btSphereShape>(exact.radius);
+            break;
+        }
+        case ShapeType::Capsule: {
+            exact.radius = std::max(d.radius * MaxAbs(s.x, s.z), kMinExtent);
+            const float height = d.height * std::fabs(s.y);
+            exact.halfSegment = std::max(height - 2.0f * exact.radius, 0.0f) * 0.5f;
+            shape = std::make_unique<btCapsuleShape>(exact.radius, 2.0f * exact.halfSegment);
+            break;
+        }
+        case ShapeType::Box: {
+            const glm::vec3 half = glm::max(glm::abs(d.size * s) * 0.5f, glm::vec3(kMinExtent));
+            exact.halfExtents = ToBullet(half);
+            shape = std::make_unique<btBoxShape>(exact.halfExtents);
+            break;
+        }
+        case ShapeType::Mesh: {
+            if (!body.meshTree) {
+                body.meshArray = std::make_unique<btTriangleIndexVertexArray>(
+                    static_cast<int>(body.meshIndices.size() / 3), body.meshIndices.data(),
+                    static_cast<int>(3 * sizeof(int)), static_cast<int>(body.meshVertices.size()),
+                    reinterpret_cast<btScalar*>(body.meshVertices.data()),
+                    static_cast<int>(sizeof(glm::vec3)));
+                body.meshTree =
+                    std::make_unique<btBvhTriangleMeshShape>(body.meshArray.get(), true);
+            }
+            auto scaled =
+                std::make_unique<btScaledBvhTriangleMeshShape>(body.meshTree.get(), ToBullet(s));
+            exact.mesh = scaled.get();
+            shape = std::move(scaled);
+            break;
+        }
+    }
+    body.offset = ToBullet(d.center * s);
+    body.exact = exact;
+    body.shape = std::move(shape);
+    if (body.rigid) body.rigid->setCollisionShape(body.shape.get());
+}
+
+btTransform BulletPhysicsWorld::CenterTransform(const Body& body, const glm::vec3& position,
+                                                const glm::quat& rotation) const {
+    const btQuaternion q = ToBullet(Normalized(rotation));
+    return btTransform(q, ToBullet(position) + quatRotate(q, body.offset));
+}
+
+BodyId BulletPhysicsWorld::CreateBody(const BodyDesc& desc) {
+    const ShapeDesc& s = desc.shape;
+    const char* problem = nullptr;
+    if (desc.layer < 0 || desc.layer >= kLayerCount) problem = "layer outside 0..31";
+    if (desc.motion == MotionType::Dynamic && !(desc.mass > 0.0f))
+        problem = "a dynamic body needs a positive mass";
+    if (!Finite(desc.position) || !Finite(desc.scale)) problem = "pose is not finite";
+    switch (s.type) {
+        case ShapeType::Sphere:
+            if (!(s.radius > 0.0f)) problem = "sphere radius must be positive";
+            break;
+        case ShapeType::Capsule:
+            if (!(s.radius > 0.0f) || !(s.height > 0.0f))
+                problem = "capsule radius and height must be positive";
+            break;
+        case ShapeType::Box:
+            if (!(s.size.x > 0.0f && s.size.y > 0.0f && s.size.z > 0.0f))
+                problem = "box size must be positive";
+            break;
+        case ShapeType::Mesh:
+            if (desc.motion == MotionType::Dynamic) problem = "a mesh cannot be dynamic";
+            if (s.indices.empty() || s.indices.size() % 3 != 0)
+                problem = "mesh indices must come in threes";
+            for (uint32_t index : s.indices)
+                if (index >= s.vertices.size()) problem = "mesh index past the last vertex";
+            break;
+    }
+    if (problem) {
+        Log::Error(Format("physics: body not created: {0}", problem));
+        return {};
+    }
+
+    const uint32_t handle = bodyHandles.Allocate();
+    if (handle == 0) {
+        Log::Error("physics: body not created: every body slot is in use");
+        return {};
+    }
+    const uint32_t slot = HandleAllocator::Slot(handle);
+    if (slot >= bodies.size()) bodies.resize(slot + 1);
+    Body& body = bodies[slot];
+    body = Body{};
+    body.shapeDesc = s;
+    body.shapeDesc.vertices = {};
+    body.shapeDesc.indices = {};
+    if (s.type == ShapeType::Mesh) {
+        body.meshVertices.assign(s.vertices.begin(), s.vertices.end());
+        body.meshIndices.assign(s.indices.begin(), s.indices.end());
+    }
+    body.scale = desc.scale;
+    body.motion = desc.motion;
+    body.mass = desc.mass;
+    body.useGravity = desc.useGravity;
+    body.lockRotation = desc.lockRotation;
+    body.user = desc.user;
+    BuildShape(body);
+
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, body.shape.get());
+    info.m_startWorldTransform = CenterTransform(body, desc.position, desc.rotation);
+    info.m_friction = desc.friction;
+    info.m_restitution = desc.restitution;
+    info.m_linearDamping = std::clamp(desc.linearDamping, 0.0f, 1.0f);
+    info.m_angularDamping = std::clamp(desc.angularDamping, 0.0f, 1.0f);
+    body.rigid = std::make_unique<btRigidBody>(info);
+    body.rigid->setUserIndex(static_cast<int>(slot));
+
+    // The broadphase filter reads this while the body is being added.
+    PairRules::BodyState& state = rules.State(slot);
+    state.live = true;
+    state.enabled = desc.enabled;
+    state.trigger = desc.trigger;
+    state.motion = desc.motion;
+    state.layer = static_cast<uint8_t>(desc.layer);
+
+    ApplyState(slot);
+    Insert(slot);
+    return BodyId{handle};
+}
+
+bool BulletPhysicsWorld::DestroyBody(BodyId id) {
+    Body* body = Find(id);
+    if (!body) return false;
+    const std::vector<uint32_t> attached = body->joints;
+    for (uint32_t joint : attached) RemoveConstraint(ConstraintId{joint});
+    const uint32_t slot = SlotOf(id);
+    if (!rules.State(slot).trigger) WakeTouching(*body->rigid);
+    Remove(slot);
+    rules.State(slot) = PairRules::BodyState{};
+    *body = Body{};
+    bodyHandles.Free(id.value);
+    return true;
+}
+
+void BulletPhysicsWorld::Insert(uint32_t slot) {
+    Body& body = bodies[slot];
+    if (rules.State(slot).trigger) {
+        btVector3 min, max;
+        ExactOverlap::Bounds(body.exact, body.rigid->getWorldTransform(), min, max);
+        body.triggerLeaf =
+            triggerTree->insert(Fattened(min, max), reinterpret_cast<void*>(uintptr_t(slot)));
+    } else {
+        world->addRigidBody(body.rigid.get(), btBroadphaseProxy::AllFilter,
+                            btBroadphaseProxy::AllFilter);
+    }
+    ApplyActivation(slot);
+}
+
+void BulletPhysicsWorld::Remove(uint32_t slot) {
+    Body& body = bodies[slot];
+    if (body.triggerLeaf) {
+        triggerTree->remove(body.triggerLeaf);
+        body.triggerLeaf = nullptr;
+    } else {
+        world->removeRigidBody(body.rigid.get());
+    }
+}
+
+void BulletPhysicsWorld::UpdateBounds(uint32_t slot) {
+    Body& body = bodies[slot];
+    if (!body.triggerLeaf) {
+        world->updateSingleAabb(body.rigid.get());
+        return;
+    }
+    btVector3 min, max;
+    ExactOverlap::Bounds(body.exact, body.rigid->getWorldTransform(), min, max);
+    if (body.triggerLeaf->volume.Contain(btDbvtVolume::FromMM(min, max))) return;
+    btDbvtVolume volume = Fattened(min, max);
+    triggerTree->update(body.triggerLeaf, volume);
+}
+
+void BulletPhysicsWorld::ApplyState(uint32_t slot) {
+    Body& body = bodies[slot];
+    const PairRules::BodyState& state = rules.State(slot);
+    btRigidBody& rigid = *body.rigid;
+    const bool dynamic = body.motion == MotionType::Dynamic;
+    // setMassProps sets the static flag for a zero mass, so flags come after it.
+    if (dynamic) {
+        btVector3 inertia(0, 0, 0);
+        body.shape->calculateLocalInertia(body.mass, inertia);
+        rigid.setMassProps(body.mass, inertia);
+    } else {
+        rigid.setMassProps(0, btVector3(0, 0, 0));
+    }
+    int flags = rigid.getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                  btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    if (body.motion == MotionType::Static) flags |= btCollisionObject::CF_STATIC_OBJECT;
+    if (body.motion == MotionType::Kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (state.trigger || !state.enabled) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    rigid.setCollisionFlags(flags);
+    rigid.updateInertiaTensor();
+    const glm::bvec3 lock = body.lockRotation;
+    rigid.setAngularFactor(dynamic ? btVector3(lock.x ? 0 : 1, lock.y ? 0 : 1, lock.z ? 0 : 1)
+                                   : btVector3(1, 1, 1));
+    // The world's own gravity only reaches awake bodies; each body gets it set here instead.
+    rigid.setFlags(rigid.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    rigid.setGravity(dynamic && body.useGravity ? ToBullet(gravity) : btVector3(0, 0, 0));
+}
+
+void BulletPhysicsWorld::ApplyActivation(uint32_t slot) {
+    Body& body = bodies[slot];
+    btRigidBody& rigid = *body.rigid;
+    if (!rules.State(slot).enabled) {
+        rigid.forceActivationState(DISABLE_SIMULATION);
+    } else if (body.motion == MotionType::Kinematic) {
+        // Bullet lets a kinematic body fall asleep, after which it stops waking what it touches.
+        rigid.forceActivationState(DISABLE_DEACTIVATION);
+    } else if (body.motion == MotionType::Static) {
+        rigid.forceActivationState(ISLAND_SLEEPING);
+    } else {
+        rigid.forceActivationState(ACTIVE_TAG);
+        rigid.setDeactivationTime(0);
+    }
+}
+
+void BulletPhysicsWorld::RefreshPairs(uint32_t slot) {
+    Body& body = bodies[slot];
+    btRigidBody& rigid = *body.rigid;
+    if (!rigid.getBroadphaseHandle()) return;
+    // A sleeping body gets no contacts, and the new pairs may need to push it.
+    if (body.motion == MotionType::Dynamic && rules.State(slot).enabled) rigid.activate(true);
+    btVector3 min, max;
+    rigid.getCollisionShape()->getAabb(rigid.getWorldTransform(), min, max);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
+                              gContactBreakingThreshold);
+    broadphase->setAabbForceUpdate(rigid.getBroadphaseHandle(), min - threshold, max + threshold,
+                                   dispatcher.get());
+}
+
+void BulletPhysicsWorld::WakeTouching(const btRigidBody& rigid) {
+    const int count = dispatcher->getNumManifolds();
+    for (int i = 0; i < count; ++i) {
+        btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
+        const btCollisionObject* a = manifold->getBody0();
+        const btCollisionObject* b = manifold->getBody1();
+        if (a == &rigid) const_cast<btCollisionObject*>(b)->activate();
+        if (b == &rigid) const_cast<btCollisionObject*>(a)->activate();
+    }
+}
+
+bool BulletPhysicsWorld::SetEnabled(BodyId id, bool enabled) {
+    Body* body = Find(id);
+    if (!body) return false;
+    const uint32_t slot = SlotOf(id);
+    PairRules::BodyState& state = rules.State(slot);
+    if (state.enabled == enabled) return true;
+    btRigidBody& rigid = *body->rigid;
+    const bool dynamic = body->motion == MotionType::Dynamic;
+    if (!enabled) {
+        ++body->epoch;
+        if (!state.trigger) WakeTouching(rigid);
+        if (dynamic) {
+            body->parkedLinear = rigid.getLinearVelocity();
+            body->parkedAngular = rigid.getAngularVelocity();
+            rigid.setLinearVelocity(btVector3(0, 0, 0));
+            rigid.setAngularVelocity(btVector3(0, 0, 0));
+        }
+        rigid.clearForces();
+    }
+    state.enabled = enabled;
+    ApplyState(slot);
+    ApplyActivation(slot);
+    if (enabled) {
+        // A kinematic body moved while disabled must not come back with that motion as velocity.
+        rigid.setInterpolationWorldTransform(rigid.getWorldTransform());
+        if (dynamic) {
+            rigid.setLinearVelocity(body->parkedLinear);
+            rigid.setAngularVelocity(body->parkedAngular);
+        }
+        UpdateBounds(slot);
+        RefreshPairs(slot);
+    }
+    UpdateJoints(*body);
+    return true;
+}
+
+bool BulletPhysicsWorld::IsEnabled(BodyId id) const {
+    return Find(id) && rules.State(SlotOf(id)).enabled;
+}
+
+bool BulletPhysicsWorld::SetPose(BodyId id, const glm::vec3& position, const glm::quat& rotation) {
+    Body* body = Find(id);
+    if (!body || !Finite(position)) return false;
+    const uint32_t slot = SlotOf(id);
+    btRigidBody& rigid = *body->rigid;
+    const btTransform t = CenterTransform(*body, position, rotation);
+    rigid.setWorldTransform(t);
+    rigid.setInterpolationWorldTransform(t);
+    if (body->motion != MotionType::Static) {
+        rigid.setLinearVelocity(btVector3(0, 0, 0));
+        rigid.setAngularVelocity(btVector3(0, 0, 0));
+        rigid.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+        rigid.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+        rigid.clearForces();
+        body->parkedLinear = body->parkedAngular = btVector3(0, 0, 0);
+    }
+    const PairRules::BodyState& state = rules.State(slot);
+    if (body->motion == MotionType::Dynamic && state.enabled) rigid.activate(true);
+    // A kinematic body wakes what it touches by itself; a static one does not.
+    if (body->motion == MotionType::Static && !state.trigger) WakeTouching(rigid);
+    UpdateBounds(slot);
+    return true;
+}
+
+bool BulletPhysicsWorld::MoveKinematic(BodyId id, const glm::vec3& position,
+                                       const glm::quat& rotation) {
+    Body* body = Find(id);
+    if (!body || body->motion != MotionType::Kinematic || !Finite(position)) return false;
+    // The interpolation transform keeps the pose of the last Step; the velocity is derived from
+    // the two at the next Step.
+    body->rigid->setWorldTransform(CenterTransform(*body, position, rotation));
+    UpdateBounds(SlotOf(id));
+    return true;
+}
+
+bool BulletPhysicsWorld::GetPose(BodyId id, glm::vec3& position, glm::quat& rotation) const {
+    const Body* body = Find(id);
+    if (!body) return false;
+    const btTransform& t = body->rigid->getWorldTransform();
+    const btQuaternion q = t.getRotation();
+    position = ToGlm(t.getOrigin() - quatRotate(q, body->offset));
+    rotation = ToGlm(q);
+    return true;
+}
+
+bool BulletPhysicsWorld::SetScale(BodyId id, const glm::vec3& scale) {
+    Body* body = Find(id);
+    if (!body || !Finite(scale)) return false;
+    const uint32_t slot = SlotOf(id);
+    glm::vec3 position;
+    glm::quat rotation;
+    GetPose(id, position, rotation);
+    btRigidBody& rigid = *body->rigid;
+    if (rigid.getBroadphaseHandle()) {
+        // Cached contact algorithms belong to the old shape; drop them before it goes.
+        broadphase->getOverlappingPairCache()->cleanProxyFromPairs(rigid.getBroadphaseHandle(),
+                                                                   dispatcher.get());
+        WakeTouching(rigid);
+    }
+    body->scale = scale;
+    BuildShape(*body);
+    const btTransform t = CenterTransform(*body, position, rotation);
+    rigid.setWorldTransform(t);
+    rigid.setInterpolationWorldTransform(t);
+    ApplyState(slot);
+    if (body->motion == MotionType::Dynamic && rules.State(slot).enabled) rigid.activate(true);
+    UpdateBounds(slot);
+    RefreshPairs(slot);
+    return true;
+}
+
+glm::vec3 BulletPhysicsWorld::GetScale(BodyId id) const {
+    const Body* body = Find(id);
+    return body ? body->scale : glm::vec3(0.0f);
+}
+
+glm::vec3 BulletPhysicsWorld::GetLinearVelocity(BodyId id) const {
+    const Body* body = Find(id);
+    return body ? ToGlm(body->rigid->getLinearVelocity()) : glm::vec3(0.0f);
+}
+
+glm::vec3 BulletPhysicsWorld::GetAngularVelocity(BodyId id) const {
+    const Body* body = Find(id);
+    return body ? ToGlm(body->rigid->getAngularVelocity()) : glm::vec3(0.0f);
+}
+
+bool BulletPhysicsWorld::SetLinearVelocity(BodyId id, const glm::vec3& velocity) {
+    Body* body = Find(id);
+    if (!body || body->motion != MotionType::Dynamic || !Finite(velocity)) return false;
+    if (!rules.State(SlotOf(id)).enabled) return false;
+    body->rigid->setLinearVelocity(ToBullet(velocity));
+    body->rigid->activate(true);
+    return true;
+}
+
+bool BulletPhysicsWorld::SetAngularVelocity(BodyId id, const glm::vec3& velocity) {
+    Body* body = Find(id);
+    if (!body || body->motion != MotionType::Dynamic || !Finite(velocity)) return false;
+    if (!rules.State(SlotOf(id)).enabled) return false;
+    btRigidBody& rigid = *body->rigid;
+    rigid.setAngularVelocity(ToBullet(velocity) * rigid.getAngularFactor());
+    rigid.activate(true);
+    return true;
+}
+
+bool BulletPhysicsWorld::AddForce(BodyId id, const glm::vec3& force, ForceMode mode) {
+    Body* body = Find(id);
+    if (!body || body->motion != MotionType::Dynamic || !Finite(force)) return false;
+    if (!rules.State(SlotOf(id)).enabled) return false;
+    btRigidBody& rigid = *body->rigid;
+    const btVector3 f = ToBullet(force);
+    switch (mode) {
+        case ForceMode::Force:
+            rigid.applyCentralForce(f);
+            break;
+        case ForceMode::Acceleration:
+            rigid.applyCentralForce(f * body->mass);
+            break;
+        case ForceMode::Impulse:
+            rigid.applyCentralImpulse(f);
+            break;
+        case ForceMode::VelocityChange:
+            rigid.setLinearVelocity(rigid.getLinearVelocity() + f);
+            break;
+    }
+    rigid.activate(true);
+    return true;
+}
+
+bool BulletPhysicsWorld::AddForceAtPoint(BodyId id, const glm::vec3& force, const glm::vec3& point,
+                                         ForceMode mode) {
+    Body* body = Find(id);
+    if (!body || body->motion != MotionType::Dynamic || !Finite(force) || !Finite(point))
+        return false;
+    if (!rules.State(SlotOf(id)).enabled) return false;
+    btRigidBody& rigid = *body->rigid;
+    const btVector3 f = ToBullet(force);
+    const btVector3 arm = ToBullet(point) - rigid.getCenterOfMassPosition();
+    switch (mode) {
+        case ForceMode::Force:
+            rigid.applyForce(f, arm);
+            break;
+        case ForceMode::Acceleration:
+            rigid.applyForce(f * body->mass, arm);
+            break;
+        case ForceMode::Impulse:
+            rigid.applyImpulse(f, arm);
+            break;
+        case ForceMode::VelocityChange:
+            rigid.applyImpulse(f * body->mass, arm);
+            break;
+    }
+    rigid.activate(true);
+    return true;
+}
+
+bool BulletPhysicsWorld::AddTorque(BodyId id, const glm::vec3& torque, ForceMode mode) {
+    Body* body = Find(id);
+    if (!body || body->motion != MotionType::Dynamic || !Finite(torque)) return false;
+    if (!rules.State(SlotOf(id)).enabled) return false;
+    btRigidBody& rigid = *body->rigid;
+    const btVector3 t = ToBullet(torque);
+    switch (mode) {
+        case ForceMode::Force:
+            rigid.applyTorque(t);
+            break;
+        case ForceMode::Acceleration:
+            rigid.applyTorque(rigid.getInvInertiaTensorWorld().inverse() * t);
+            break;
+        case ForceMode::Impulse:
+            rigid.applyTorqueImpulse(t);
+            break;
+        case ForceMode::VelocityChange:
+            rigid.setAngularVelocity(rigid.getAngularVelocity() + t * rigid.getAngularFactor());
+            break;
+    }
+    rigid.activate(true);
+    return true;
+}
+
+bool BulletPhysicsWorld::IsSleeping(BodyId id) const {
+    const Body* body = Find(id);
+    if (!body || body->triggerLeaf || body->motion != MotionType::Dynamic) return false;
+    return rules.State(SlotOf(id)).enabled && body->rigid->getActivationState() == ISLAND_SLEEPING;
+}
+
+bool BulletPhysicsWorld::WakeUp(BodyId id) {
+    Body* body = Find(id);
+    if (!body) return false;
+    if (body->motion == MotionType::Dynamic && rules.State(SlotOf(id)).enabled)
+        body->rigid->activate(true);
+    return true;
+}
+
+bool BulletPhysicsWorld::SetKinematic(BodyId id, bool kinematic) {
+    Body* body = Find(id);
+    if (!body) return false;
+    const MotionType target = kinematic ? MotionType::Kinematic : MotionType::Dynamic;
+    if (body->motion == target) return true;
+    if (target == MotionType::Dynamic &&
+        (body->shapeDesc.type == ShapeType::Mesh || !(body->mass > 0.0f)))
+        return false;
+    const uint32_t slot = SlotOf(id);
+    btRigidBody& rigid = *body->rigid;
+    const bool solid = !rules.State(slot).trigger;
+    if (solid) WakeTouching(rigid);
+    // Bullet keeps static and moving bodies in separate lists; only re-adding moves a body.
+    if (solid) Remove(slot);
+    body->motion = target;
+    rules.State(slot).motion = target;
+    rigid.setLinearVelocity(btVector3(0, 0, 0));
+    rigid.setAngularVelocity(btVector3(0, 0, 0));
+    rigid.setInterpolationWorldTransform(rigid.getWorldTransform());
+    rigid.clearForces();
+    body->parkedLinear = body->parkedAngular = btVector3(0, 0, 0);
+    ApplyState(slot);
+    if (solid)
+        Insert(slot);
+    else
+        ApplyActivation(slot);
+    return true;
+}
+
+MotionType BulletPhysicsWorld::GetMotion(BodyId id) const {
+    const Body* body = Find(id);
+    return body ? body->motion : MotionType::Static;
+}
+
+bool BulletPhysicsWorld::SetTrigger(BodyId id, bool trigger) {
+    Body* body = Find(id);
+    if (!body) return false;
+    const uint32_t slot = SlotOf(id);
+    PairRules::BodyState& state = rules.State(slot);
+    if (state.trigger == trigger) return true;
+    ++body->epoch;
+    if (!state.trigger) WakeTouching(*body->rigid);
+    Remove(slot);
+    state.trigger = trigger;
+    ApplyState(slot);
+    Insert(slot);
+    UpdateJoints(*body);
+    return true;
+}
+
+bool BulletPhysicsWorld::IsTrigger(BodyId id) const {
+    return Find(id) && rules.State(SlotOf(id)).trigger;
+}
+
+bool BulletPhysicsWorld::SetLayer(BodyId id, int layer) {
+    Body* body = Find(id);
+    if (!body || layer < 0 || layer >= kLayerCount) return false;
+    const uint32_t slot = SlotOf(id);
+    PairRules::BodyState& state = rules.State(slot);
+    if (state.layer == layer) return true;
+    if (!state.trigger) WakeTouching(*body->rigid);
+    state.layer = static_cast<uint8_t>(layer);
+    RefreshPairs(slot);
+    return true;
+}
+
+int BulletPhysicsWorld::GetLayer(BodyId id) const {
+    return Find(id) ? rules.State(SlotOf(id)).layer : -1;
+}
+
+bool BulletPhysicsWorld::SetGravityEnabled(BodyId id, bool enabled) {
+    Body* body = Find(id);
+    if (!body) return false;
+    if (body->useGravity == enabled) return true;
+    body->useGravity = enabled;
+    ApplyState(SlotOf(id));
+    if (body->motion == MotionType::Dynamic && rules.State(SlotOf(id)).enabled)
+        body->rigid->activate(true);
+    return true;
+}
+
+uint64_t BulletPhysicsWorld::GetUser(BodyId id) const {
+    const Body* body = Find(id);
+    return body ? body->user : 0;
+}
+
+// --- World ----------------------------------------------------------------------------------
+
+void BulletPhysicsWorld::SetGravity(const glm::vec3& g) {
+    gravity = g;
+    world->setGravity(ToBullet(g));
+    for (uint32_t slot = 0; slot < bodies.size(); ++slot) {
+        Body& body = bodies[slot];
+        if (!body.rigid || body.motion != MotionType::Dynamic) continue;
+        body.rigid->setGravity(body.useGravity ? ToBullet(g) : btVector3(0, 0, 0));
+        if (rules.State(slot).enabled) body.rigid->activate(true);
+    }
+}
+
+void BulletPhysicsWorld::SetLayersCollide(int a, int b, bool collide) {
+    if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) return;
+    if (!rules.SetLayersCollide(a, b, collide)) return;
+    for (uint32_t slot = 0; slot < bodies.size(); ++slot) {
+        Body& body = bodies[slot];
+        const PairRules::BodyState& state = rules.State(slot);
+        if (!body.rigid || state.trigger || (state.layer != a && state.layer != b)) continue;
+        // Bodies resting on a layer that stops colliding must fall.
+        if (!collide) WakeTouching(*body.rigid);
+        if (collide) RefreshPairs(slot);
+    }
+}
+
+bool BulletPhysicsWorld::LayersCollide(int a, int b) const {
+    if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) return false;
+    return rules.LayersCollide(a, b);
+}
+
+void BulletPhysicsWorld::Step(float dt) {
+    if (dt > 0.0f) {
+        // maxSubSteps 0 means one step of exactly dt, with no fixed-step accumulator.
+        world->stepSimulation(dt, 0);
+        MoveTriggers(dt);
+    }
+    // The step left the broadphase at the poses from before it moved the bodies.
+    world->updateAabbs();
+    MeasureTriggers();
+}
+
+void BulletPhysicsWorld::MoveTriggers(float dt) {
+    for (uint32_t slot = 0; slot < bodies.size(); ++slot) {
+        Body& body = bodies[slot];
+        if (!body.triggerLeaf || !rules.State(slot).enabled) continue;
+        btRigidBody& rigid = *body.rigid;
+        if (body.motion == MotionType::Kinematic) {
+            // Velocity from the pose MoveKinematic set, as Bullet does for kinematic solids.
+            rigid.saveKinematicState(dt);
+        } else if (body.motion == MotionType::Dynamic) {
+            // What the world does for a body without contacts or joints.
+            rigid.applyGravity();
+            rigid.integrateVelocities(dt);
+            rigid.applyDamping(dt);
+            btTransform next;
+            rigid.predictIntegratedTransform(dt, next);
+            rigid.proceedToTransform(next);
+            rigid.clearForces();
+            UpdateBounds(slot);
+        }
+    }
+}
+
+void BulletPhysicsWorld::MeasureTriggers() {
+    // Collects every (trigger, solid) leaf pair whose bounds overlap and keeps the exact ones.
+    struct Candidates : btDbvt::ICollide {
+        BulletPhysicsWorld& self;
+        explicit Candidates(BulletPhysicsWorld& self) : self(self) {}
+
+        void Process(const btDbvtNode* triggerLeaf, const btDbvtNode* solidLeaf) override {
+            const uint32_t t =
+                static_cast<uint32_t>(reinterpret_cast<uintptr_t>(triggerLeaf->data));
+            const auto* proxy = static_cast<const btBroadphaseProxy*>(solidLeaf->data);
+            const auto* solidObject = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            const uint32_t o = solidObject->getUserIndex();
+            if (!self.rules.Senses(t, o)) return;
+            const Body& trigger = self.bodies[t];
+            const Body& other = self.bodies[o];
+            if (!ExactOverlap::Test(trigger.exact, trigger.rigid->getWorldTransform(), other.exact,
+                                    solidObject->getWorldTransform()))
+                return;
+            const uint64_t key =
+                (uint64_t(self.bodyHandles.HandleOf(t)) << 32) | self.bodyHandles.HandleOf(o);
+            self.measured.push_back(
+                Overlap{key, trigger.user, other.user, trigger.epoch, other.epoch});
+        }
+    };
+
+    measured.clear();
+    Candidates candidates(*this);
+    for (const btDbvt& solids : broadphase->m_sets)
+        if (triggerTree->m_root && solids.m_root)
+            triggerTree->collideTTpersistentStack(triggerTree->m_root, solids.m_root, candidates);
+    std::sort(measured.begin(), measured.end(),
+              [](const Overlap& x, const Overlap& y) { return x.key < y.key; });
+
+    events.clear();
+    auto emit = [this](TriggerEventKind kind, const Overlap& o) {
+        events.push_back(TriggerEvent{kind, BodyId{uint32_t(o.key >> 32)}, BodyId{uint32_t(o.key)},
+                                      o.triggerUser, o.otherUser});
+    };
+    size_t i = 0, j = 0;
+    while (i < overlaps.size() || j < measured.size()) {
+        if (j == measured.size() || (i < overlaps.size() && overlaps[i].key < measured[j].key)) {
+            emit(TriggerEventKind::Exit, overlaps[i++]);
+        } else if (i == overlaps.size() || measured[j].key < overlaps[i].key) {
+            emit(TriggerEventKind::Enter, measured[j++]);
+        } else {
+            const Overlap& was = overlaps[i++];
+            const Overlap& now = measured[j++];
+            if (was.triggerEpoch == now.triggerEpoch && was.otherEpoch == now.otherEpoch) {
+                emit(TriggerEventKind::Stay, now);
+            } else {
+                emit(TriggerEventKind::Exit, was);
+                emit(TriggerEventKind::Enter, now);
+            }
+        }
+    }
+    overlaps.swap(measured);
+}
+
+// --- Queries --------------------------------------------------------------------------------
+
+bool BulletPhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction,
+                                 float maxDistance, uint32_t layerMask, RayHit* out) const {
+    const float length = glm::length(direction);
+    if (!(length > 1e-6f) || !(maxDistance > 0.0f) || !Finite(origin)) return false;
+
+    // Walks the broadphase along the ray and keeps the nearest exact hit.
+    struct Nearest : btBroadphaseRayCallback {
+        const BulletPhysicsWorld& self;
+        btVector3 from, dir;
+        btScalar maxDistance;
+        uint32_t layerMask;
+        ExactRaycast::Hit best;
+        int slot = -1;
+
+        Nearest(const BulletPhysicsWorld& self, const btVector3& from, const btVector3& dir,
+                btScalar maxDistance, uint32_t layerMask)
+            : self(self), from(from), dir(dir), maxDistance(maxDistance), layerMask(layerMask) {
+            for (int i = 0; i < 3; ++i) {
+                m_rayDirectionInverse[i] = dir[i] == 0 ? BT_LARGE_FLOAT : 1 / dir[i];
+                m_signs[i] = m_rayDirectionInverse[i] < 0;
+            }
+            m_lambda_max = maxDistance;
+        }
+
+        bool process(const btBroadphaseProxy* proxy) override {
+            const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            const int s = object->getUserIndex();
+            if (!self.rules.Queryable(s, layerMask)) return true;
+            ExactRaycast::Hit hit;
+            const btScalar reach = slot < 0 ? maxDistance : best.distance;
+            if (!ExactRaycast::Cast(self.bodies[s].exact, *object, from, dir, reach, hit))
+                return true;
+            // Equal distances go to the lower slot so the answer does not depend on tree order.
+            if (slot < 0 || hit.distance < best.distance ||
+                (hit.distance == best.distance && s < slot)) {
+                best = hit;
+                slot = s;
+            }
+            return true;
+        }
+    };
+
+    const btVector3 from = ToBullet(origin);
+    const btVector3 dir = ToBullet(direction / length);
+    Nearest nearest(*this, from, dir, maxDistance, layerMask);
+    broadphase->rayTest(from, from + dir * maxDistance, nearest);
+    if (nearest.slot < 0) return false;
+    if (out) {
+        out->body = BodyId{bodyHandles.HandleOf(nearest.slot)};
+        out->user = bodies[nearest.slot].user;
+        out->distance = nearest.best.distance;
+        out->point = ToGlm(from + dir * nearest.best.distance);
+        out->normal = ToGlm(nearest.best.normal);
+    }
+    return true;
+}
+
+void BulletPhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, uint32_t layerMask,
+                                       std::vector<BodyId>& out) const {
+    out.clear();
+    if (!(radius >= 0.0f) || !Finite(center)) return;
+
+    struct Collector : btBroadphaseAabbCallback {
+        const BulletPhysicsWorld& self;
+        const ExactShape& sphere;
+        const btTransform& at;
+        uint32_t layerMask;
+        std::vector<BodyId>& out;
+
+        Collector(const BulletPhysicsWorld& self, const ExactShape& sphere, const btTransform& at,
+                  uint32_t layerMask, std::vector<BodyId>& out)
+            : self(self), sphere(sphere), at(at), layerMask(layerMask), out(out) {}
+
+        bool process(const btBroadphaseProxy* proxy) override {
+            const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            const uint32_t slot = object->getUserIndex();
+            if (!self.rules.Queryable(slot, layerMask)) return true;
+            if (ExactOverlap::Test(sphere, at, self.bodies[slot].exact,
+                                   object->getWorldTransform()))
+                out.push_back(BodyId{self.bodyHandles.HandleOf(slot)});
+            return true;
+        }
+    };
+
+    ExactShape sphere;
+    sphere.type = ShapeType::Sphere;
+    sphere.radius = radius;
+    const btTransform at(btQuaternion::getIdentity(), ToBullet(center));
+    Collector collector(*this, sphere, at, layerMask, out);
+    const btVector3 extent(radius, radius, radius);
+    broadphase->aabbTest(at.getOrigin() - extent, at.getOrigin() + extent, collector);
+    std::sort(out.begin(), out.end());
+}
+
+// --- Joints ---------------------------------------------------------------------------------
+
+bool BulletPhysicsWorld::ValidateJointBodies(BodyId a, BodyId b) const {
+    if (!IsValid(a)) return false;
+    if (b.IsNull()) return true;
+    return IsValid(b) && a != b;
+}
+
+ConstraintId BulletPhysicsWorld::AddHinge(const HingeDesc& desc) {
+    if (!ValidateJointBodies(desc.a, desc.b)) return {};
+    Body& a = bodies[SlotOf(desc.a)];
+    const btVector3 axisA = UnitOr(desc.axisA, btVector3(0, 0, 1));
+    const btVector3 axisB = UnitOr(desc.axisB, btVector3(0, 0, 1));
+    const btMatrix3x3 basisA = FrameAroundZ(axisA);
+    const btTransform frameA(basisA, ToBullet(desc.pivotA) - a.offset);
+    const btMatrix3x3 basisB = MatchingFrame(basisA, axisA, axisB);
+    std::unique_ptr<btHingeConstraint> hinge;
+    if (desc.b.IsNull()) {
+        const btTransform frameB(basisB, ToBullet(desc.pivotB));
+        hinge = std::make_unique<btHingeConstraint>(*a.rigid, btTypedConstraint::getFixedBody(),
+                                                    frameA, frameB);
+    } else {
+        Body& b = bodies[SlotOf(desc.b)];
+        const btTransform frameB(basisB, ToBullet(desc.pivotB) - b.offset);
+        hinge = std::make_unique<btHingeConstraint>(*a.rigid, *b.rigid, frameA, frameB);
+    }
+    // Bullet measures the angle of frame B's y axis from frame A's, which is the negative of
+    // b's right-handed turn about the axis.
+    if (desc.limited) hinge->setLimit(-desc.upperAngle, -desc.lowerAngle);
+    return AddJoint(std::move(hinge), desc.a, desc.b, desc.collideConnected);
+}
+
+ConstraintId BulletPhysicsWorld::AddConeTwist(const ConeTwistDesc& desc) {
+    if (!ValidateJointBodies(desc.a, desc.b)) return {};
+    Body& a = bodies[SlotOf(desc.a)];
+    const btVector3 axisA = UnitOr(desc.twistAxisA, btVector3(1, 0, 0));
+    const btVector3 axisB = UnitOr(desc.twistAxisB, btVector3(1, 0, 0));
+    const btMatrix3x3 basisA = FrameAroundX(axisA);
+    const btMatrix3x3 basisB = MatchingFrame(basisA, axisA, axisB);
+    const btTransform frameA(basisA, ToBullet(desc.pivotA) - a.offset);
+    std::unique_ptr<btConeTwistConstraint> joint;
+    if (desc.b.IsNull()) {
+        const btTransform frameB(basisB, ToBullet(desc.pivotB));
+        joint = std::make_unique<btConeTwistConstraint>(*a.rigid, btTypedConstraint::getFixedBody(),
+                                                        frameA, frameB);
+    } else {
+        Body& b = bodies[SlotOf(desc.b)];
+        const btTransform frameB(basisB, ToBullet(desc.pivotB) - b.offset);
+        joint = std::make_unique<btConeTwistConstraint>(*a.rigid, *b.rigid, frameA, frameB);
+    }
+    joint->setLimit(desc.swingSpan, desc.swingSpan, desc.twistSpan);
+    return AddJoint(std::move(joint), desc.a, desc.b, desc.collideConnected);
+}
+
+ConstraintId BulletPhysicsWorld::AddJoint(std::unique_ptr<btTypedConstraint> constraint, BodyId a,
+                                          BodyId b, bool collideConnected) {
+    const uint32_t handle = jointHandles.Allocate();
+    if (handle == 0) return {};
+    const uint32_t slot = HandleAllocator::Slot(handle);
+    if (slot >= joints.size()) joints.resize(slot + 1);
+    Joint& joint = joints[slot];
+    joint.constraint = std::move(constraint);
+    joint.bodyA = a.value;
+    joint.bodyB = b.value;
+    joint.collideConnected = collideConnected;
+    joint.inWorld = false;
+    bodies[SlotOf(a)].joints.push_back(handle);
+    if (!b.IsNull()) bodies[SlotOf(b)].joints.push_back(handle);
+    UpdateJoint(joint);
+    return ConstraintId{handle};
+}
+
+bool BulletPhysicsWorld::RemoveConstraint(ConstraintId id) {
+    if (!jointHandles.IsLive(id.value)) return false;
+    Joint& joint = joints[HandleAllocator::Slot(id.value)];
+    if (joint.inWorld) world->removeConstraint(joint.constraint.get());
+    for (uint32_t handle : {joint.bodyA, joint.bodyB}) {
+        if (!bodyHandles.IsLive(handle)) continue;
+        Body& body = bodies[HandleAllocator::Slot(handle)];
+        std::erase(body.joints, id.value);
+        if (body.motion == MotionType::Dynamic) body.rigid->activate(true);
+    }
+    joint = Joint{};
+    jointHandles.Free(id.value);
+    return true;
+}
+
+bool BulletPhysicsWorld::IsValid(ConstraintId id) const {
+    return jointHandles.IsLive(id.value);
+}
+
+bool BulletPhysicsWorld::CanAct(uint32_t handle) const {
+    if (handle == 0) return true;  // the world side of a one-body joint
+    const PairRules::BodyState& state = rules.State(HandleAllocator::Slot(handle));
+    return state.enabled && !state.trigger;
+}
+
+void BulletPhysicsWorld::UpdateJoint(Joint& joint) {
+    const bool act = CanAct(joint.bodyA) && CanAct(joint.bodyB);
+    if (act == joint.inWorld) return;
+    if (act)
+        world->addConstraint(joint.constraint.get(), !joint.collideConnected);
+    else
+        world->removeConstraint(joint.constraint.get());
+    joint.inWorld = act;
+    // A joint that starts acting on sleeping bodies must act at once.
+    for (uint32_t handle : {joint.bodyA, joint.bodyB}) {
+        if (handle == 0) continue;
+        Body& body = bodies[HandleAllocator::Slot(handle)];
+        if (body.motion == MotionType::Dynamic) body.rigid->activate(true);
+    }
+}
+
+void BulletPhysicsWorld::UpdateJoints(const Body& body) {
+    for (uint32_t handle : body.joints) UpdateJoint(joints[HandleAllocator::Slot(handle)]);
+}
+
+}  // namespace platform::physics::bullet

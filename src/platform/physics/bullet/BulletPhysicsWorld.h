@@ -1,0 +1,184 @@
+#pragma once
+
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/physics/HandleAllocator.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/bullet/BulletDispatcher.h"
+#include "platform/physics/bullet/BulletOverlapFilter.h"
+#include "platform/physics/bullet/ExactOverlap.h"
+#include "platform/physics/bullet/PairRules.h"
+
+namespace platform::physics::bullet {
+
+// PhysicsWorld on a btDiscreteDynamicsWorld with a btDbvtBroadphase.
+//
+// Every body is a btRigidBody whose transform sits at the shape centre (so no compound shapes
+// are needed for a centre offset).
+//
+// Solid bodies are in the Bullet world. Triggers are not: they sit in a tree of their own, and
+// after each step that tree is collided against the world's broadphase trees and each candidate
+// pair is tested exactly (ExactOverlap) at the final poses. Keeping triggers out of the world's
+// broadphase is what makes large sensing spheres cheap: moving one never searches for pairs
+// against the other triggers, and no pair cache entries exist for trigger pairs. The world
+// integrates dynamic triggers and derives kinematic trigger velocities itself. No ghost objects
+// are used: their pair lists are bounding-box only.
+//
+// Disabled bodies stay where they are (removing and re-adding solids is what makes pools slow):
+// PairRules excludes them; a disabled solid also has no contact response and DISABLE_SIMULATION.
+class BulletPhysicsWorld final : public PhysicsWorld {
+public:
+    BulletPhysicsWorld();
+    ~BulletPhysicsWorld() override;
+    BulletPhysicsWorld(const BulletPhysicsWorld&) = delete;
+    BulletPhysicsWorld& operator=(const BulletPhysicsWorld&) = delete;
+
+    BodyId CreateBody(const BodyDesc& desc) override;
+    bool DestroyBody(BodyId id) override;
+    bool IsValid(BodyId id) const override;
+    bool SetEnabled(BodyId id, bool enabled) override;
+    bool IsEnabled(BodyId id) const override;
+    bool SetPose(BodyId id, const glm::vec3& position, const glm::quat& rotation) override;
+    bool MoveKinematic(BodyId id, const glm::vec3& position, const glm::quat& rotation) override;
+    bool GetPose(BodyId id, glm::vec3& position, glm::quat& rotation) const override;
+    bool SetScale(BodyId id, const glm::vec3& scale) override;
+    glm::vec3 GetScale(BodyId id) const override;
+    glm::vec3 GetLinearVelocity(BodyId id) const override;
+    bool SetLinearVelocity(BodyId id, const glm::vec3& velocity) override;
+    glm::vec3 GetAngularVelocity(BodyId id) const override;
+    bool SetAngularVelocity(BodyId id, const glm::vec3& velocity) override;
+    bool AddForce(BodyId id, const glm::vec3& force, ForceMode mode) override;
+    bool AddForceAtPoint(BodyId id, const glm::vec3& force, const glm::vec3& point,
+                         ForceMode mode) override;
+    bool AddTorque(BodyId id, const glm::vec3& torque, ForceMode mode) override;
+    bool IsSleeping(BodyId id) const override;
+    bool WakeUp(BodyId id) override;
+    bool SetKinematic(BodyId id, bool kinematic) override;
+    MotionType GetMotion(BodyId id) const override;
+    bool SetTrigger(BodyId id, bool trigger) override;
+    bool IsTrigger(BodyId id) const override;
+    bool SetLayer(BodyId id, int layer) override;
+    int GetLayer(BodyId id) const override;
+    bool SetGravityEnabled(BodyId id, bool enabled) override;
+    uint64_t GetUser(BodyId id) const override;
+
+    void SetGravity(const glm::vec3& gravity) override;
+    glm::vec3 GetGravity() const override { return gravity; }
+    void SetLayersCollide(int a, int b, bool collide) override;
+    bool LayersCollide(int a, int b) const override;
+
+    void Step(float dt) override;
+    const std::vector<TriggerEvent>& Events() const override { return events; }
+
+    bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                 uint32_t layerMask, RayHit* out) const override;
+    void OverlapSphere(const glm::vec3& center, float radius, uint32_t layerMask,
+                       std::vector<BodyId>& out) const override;
+
+    ConstraintId AddHinge(const HingeDesc& desc) override;
+    ConstraintId AddConeTwist(const ConeTwistDesc& desc) override;
+    bool RemoveConstraint(ConstraintId id) override;
+    bool IsValid(ConstraintId id) const override;
+
+private:
+    struct Body {
+        std::unique_ptr<btRigidBody> rigid;
+        std::unique_ptr<btCollisionShape> shape;
+        // A mesh keeps its unscaled tree; the scaled wrapper above is what collides.
+        std::vector<glm::vec3> meshVertices;
+        std::vector<int> meshIndices;
+        std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+        std::unique_ptr<btBvhTriangleMeshShape> meshTree;
+
+        ShapeDesc shapeDesc;  // spans cleared: the mesh lives in meshVertices / meshIndices
+        glm::vec3 scale{1.0f};
+        btVector3 offset{0, 0, 0};  // scaled shape centre in the body frame
+        ExactShape exact;
+        btDbvtNode* triggerLeaf = nullptr;  // triggers only
+
+        MotionType motion = MotionType::Static;
+        float mass = 0.0f;
+        bool useGravity = true;
+        glm::bvec3 lockRotation{false, false, false};
+        uint64_t user = 0;
+        // Bumped when the body leaves every trigger pair at once (disabled, trigger flag
+        // flipped), so a pair that is back by the next Step still reports Exit then Enter.
+        uint32_t epoch = 0;
+        // A disabled dynamic body keeps its velocity here; Bullet would damp it meanwhile.
+        btVector3 parkedLinear{0, 0, 0};
+        btVector3 parkedAngular{0, 0, 0};
+        std::vector<uint32_t> joints;
+    };
+
+    // A joint is in the Bullet world only while it can act: both bodies enabled and solid.
+    struct Joint {
+        std::unique_ptr<btTypedConstraint> constraint;
+        uint32_t bodyA = 0;  // handles
+        uint32_t bodyB = 0;  // 0 when held to the world
+        bool collideConnected = false;
+        bool inWorld = false;
+    };
+
+    // A trigger pair seen overlapping; `key` orders by trigger handle, then other handle.
+    struct Overlap {
+        uint64_t key = 0;
+        uint64_t triggerUser = 0;
+        uint64_t otherUser = 0;
+        uint32_t triggerEpoch = 0;
+        uint32_t otherEpoch = 0;
+    };
+
+    Body* Find(BodyId id);
+    const Body* Find(BodyId id) const;
+    uint32_t SlotOf(BodyId id) const { return HandleAllocator::Slot(id.value); }
+
+    // Shape, exact shape and centre offset from shapeDesc and scale.
+    void BuildShape(Body& body);
+    btTransform CenterTransform(const Body& body, const glm::vec3& position,
+                                const glm::quat& rotation) const;
+    // Mass, collision flags, gravity and rotation locks from the body's state.
+    void ApplyState(uint32_t slot);
+    void ApplyActivation(uint32_t slot);
+    // Solids: makes the broadphase look for every pair of this body again, through the filter.
+    void RefreshPairs(uint32_t slot);
+    // Puts the body in the Bullet world (solid) or the trigger tree (trigger), or takes it out.
+    void Insert(uint32_t slot);
+    void Remove(uint32_t slot);
+    // After the body moved: broadphase bounds for a solid, tree leaf for a trigger.
+    void UpdateBounds(uint32_t slot);
+    // Wakes the dynamic bodies that have contacts with this one.
+    void WakeTouching(const btRigidBody& rigid);
+    void UpdateJoints(const Body& body);
+    void UpdateJoint(Joint& joint);
+    bool CanAct(uint32_t handle) const;
+    void MoveTriggers(float dt);
+    ConstraintId AddJoint(std::unique_ptr<btTypedConstraint> constraint, BodyId a, BodyId b,
+                          bool collideConnected);
+    void MeasureTriggers();
+    bool ValidateJointBodies(BodyId a, BodyId b) const;
+
+    PairRules rules;
+    std::unique_ptr<btDefaultCollisionConfiguration> configuration;
+    std::unique_ptr<BulletDispatcher> dispatcher;
+    std::unique_ptr<BulletOverlapFilter> overlapFilter;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    std::unique_ptr<btDbvt> triggerTree;
+
+    HandleAllocator bodyHandles;
+    HandleAllocator jointHandles;
+    std::vector<Body> bodies;   // by slot
+    std::vector<Joint> joints;  // by slot
+    glm::vec3 gravity{0.0f, -9.81f, 0.0f};
+
+    std::vector<Overlap> overlaps;  // last Step's, sorted by key
+    std::vector<Overlap> measured;  // scratch for the Step being measured
+    std::vector<TriggerEvent> events;
+};
+
+}  // namespace platform::physics::bullet

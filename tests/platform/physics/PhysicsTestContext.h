@@ -1,11 +1,17 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/physics/PhysicsWorld.h"
 
 namespace platform::physics {
+
+// Failure messages show handles as slot:generation.
+inline void PrintTo(BodyId id, std::ostream* os) {
+    *os << (id.value >> 12) << ':' << (id.value & 0xFFF);
+}
 
 // A fresh world per test, advanced by whole 0.02 s steps, with every trigger event kept.
 class PhysicsTestContext {

@@ -326,19 +326,24 @@ TEST(Trigger, LayerMatrixDecidesWhatATriggerSenses) {
 }
 
 TEST(Trigger, EventsAreSortedByTriggerThenOther) {
-    PhysicsTestContext c;
-    std::vector<BodyId> bodies;
-    // Interleaved creation so handle order differs from kind order.
-    for (int i = 0; i < 4; ++i) {
-        bodies.push_back(c.CreateSphere({0.1f * i, 0, 0}, 0.5f, MotionType::Kinematic));
-        bodies.push_back(c.CreateSphereTrigger({-0.1f * i, 0, 0}, 2.0f, MotionType::Kinematic));
+    // A few pairs and many pairs: the world sorts the two cases differently.
+    for (int n : {3, 12}) {
+        PhysicsTestContext c;
+        // Interleaved creation with a destroyed body in between, so handles and slots are mixed.
+        for (int i = 0; i < n; ++i) {
+            c.CreateSphere({0.1f * i, 0, 0}, 0.5f, MotionType::Kinematic);
+            c.World().DestroyBody(c.CreateSphere({50, 0, 0}, 0.5f, MotionType::Static));
+            c.CreateSphereTrigger({-0.1f * i, 0, 0}, 2.0f, MotionType::Kinematic);
+        }
+        c.Step();
+        const auto& events = c.World().Events();
+        ASSERT_EQ(events.size(), size_t(n * n));
+        EXPECT_TRUE(std::is_sorted(events.begin(), events.end(), [](const auto& x, const auto& y) {
+            return std::pair(x.trigger, x.other) < std::pair(y.trigger, y.other);
+        })) << n;
+        c.Step();
+        EXPECT_EQ(c.Log().size(), size_t(2 * n * n)) << n;
     }
-    c.Step();
-    const auto& events = c.World().Events();
-    ASSERT_EQ(events.size(), 16u);
-    EXPECT_TRUE(std::is_sorted(events.begin(), events.end(), [](const auto& x, const auto& y) {
-        return std::pair(x.trigger, x.other) < std::pair(y.trigger, y.other);
-    }));
 }
 
 TEST(Trigger, FallingBodyIsSensedAtThePoseItHasAfterTheStep) {

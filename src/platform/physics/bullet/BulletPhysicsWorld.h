@@ -159,6 +159,9 @@ private:
     ConstraintId AddJoint(std::unique_ptr<btTypedConstraint> constraint, BodyId a, BodyId b,
                           bool collideConnected);
     void MeasureTriggers();
+    // Sorts `measured` by key in O(pairs + slots): two stable counting passes on the slots,
+    // which for live bodies order the same way as their handles.
+    void SortMeasured();
     bool ValidateJointBodies(BodyId a, BodyId b) const;
 
     PairRules rules;
@@ -178,6 +181,8 @@ private:
 
     std::vector<Overlap> overlaps;  // last Step's, sorted by key
     std::vector<Overlap> measured;  // scratch for the Step being measured
+    std::vector<Overlap> sortScratch;
+    std::vector<uint32_t> slotCounts;
     std::vector<TriggerEvent> events;
 };
 

@@ -24,8 +24,6 @@ public:
     static constexpr uint32_t Slot(uint32_t handle) { return handle >> kGenerationBits; }
     // Live handle of a slot; 0 when the slot is free.
     uint32_t HandleOf(uint32_t slot) const;
-    // Number of slots ever used: every live slot is below it.
-    uint32_t SlotCount() const { return static_cast<uint32_t>(generations.size()); }
 
 private:
     static constexpr uint32_t kGenerationMask = (1u << kGenerationBits) - 1;

@@ -13,8 +13,9 @@ namespace platform::physics {
 // false and change nothing, getters return the documented default. Nothing crashes on a stale
 // handle.
 //
-// Pools: keep bodies in the world and toggle SetEnabled rather than destroying and creating them;
-// creating many bodies at one spot is slow.
+// Pools: keep bodies in the world and toggle SetEnabled rather than destroying and creating them.
+// Creating solid bodies at one spot is slow (each new one is paired with all the others there),
+// and destroying a solid body walks every broadphase pair. Triggers are cheap either way.
 //
 // Step order, all inside one Step(dt):
 //   1. forces added since the last Step and gravity act for exactly dt (one step, no substeps);
@@ -44,12 +45,12 @@ public:
     virtual bool SetEnabled(BodyId id, bool enabled) = 0;
     virtual bool IsEnabled(BodyId id) const = 0;  // false for a stale handle
 
-    // Teleports. Static and trigger bodies move only this way. A kinematic body arrives with no
-    // velocity (use MoveKinematic to push what it meets). A dynamic body is reset: velocities
-    // and pending forces cleared, woken.
+    // Teleports; queries see the new pose at once. Static bodies move only this way. A kinematic
+    // body arrives with no velocity (use MoveKinematic to push what it meets). A dynamic body is
+    // reset: velocities and pending forces cleared, woken.
     virtual bool SetPose(BodyId id, const glm::vec3& position, const glm::quat& rotation) = 0;
-    // Kinematic bodies only: reaches the pose at the next Step, moving at the velocity that
-    // takes it there in dt, so dynamic bodies in the way are pushed.
+    // Kinematic bodies only (solid or trigger): reaches the pose at the next Step, moving at the
+    // velocity that takes it there in dt, so dynamic bodies in the way are pushed.
     virtual bool MoveKinematic(BodyId id, const glm::vec3& position, const glm::quat& rotation) = 0;
     // Position is the body's origin (the shape centre minus the scaled, rotated centre offset).
     virtual bool GetPose(BodyId id, glm::vec3& position, glm::quat& rotation) const = 0;
@@ -58,13 +59,13 @@ public:
     virtual glm::vec3 GetScale(BodyId id) const = 0;  // zero for a stale handle
 
     // Velocities are of the centre of mass, world space, m/s and rad/s. A kinematic body reports
-    // the velocity of its last Step. Setting is for dynamic bodies only (it wakes them).
+    // the velocity of its last Step. Setting is for enabled dynamic bodies only (it wakes them).
     virtual glm::vec3 GetLinearVelocity(BodyId id) const = 0;
     virtual bool SetLinearVelocity(BodyId id, const glm::vec3& velocity) = 0;
     virtual glm::vec3 GetAngularVelocity(BodyId id) const = 0;
     virtual bool SetAngularVelocity(BodyId id, const glm::vec3& velocity) = 0;
 
-    // Dynamic bodies only; each call wakes the body. Locked rotation axes stay locked.
+    // Enabled dynamic bodies only; each call wakes the body. Locked rotation axes stay locked.
     virtual bool AddForce(BodyId id, const glm::vec3& force, ForceMode mode) = 0;
     // Applied at a world point, so it also turns the body.
     virtual bool AddForceAtPoint(BodyId id, const glm::vec3& force, const glm::vec3& point,
@@ -73,12 +74,12 @@ public:
 
     // A dynamic body falls asleep after about 2 s below 0.8 m/s and 1 rad/s; it wakes when
     // touched by an awake body, pushed, moved, or when what it rests on is moved, disabled or
-    // destroyed. Static and kinematic bodies never report sleeping.
+    // destroyed. Static, kinematic and trigger bodies never report sleeping.
     virtual bool IsSleeping(BodyId id) const = 0;
     virtual bool WakeUp(BodyId id) = 0;
 
-    // True makes the body kinematic; false makes it dynamic (refused for a mesh or a body
-    // created without mass). Velocities are cleared either way.
+    // True makes the body kinematic; false makes it dynamic (refused for a mesh, or when the
+    // description's mass was not positive). Velocities are cleared either way.
     virtual bool SetKinematic(BodyId id, bool kinematic) = 0;
     virtual MotionType GetMotion(BodyId id) const = 0;  // Static for a stale handle
     // Pairs that stop counting end with Exit at the next Step.
@@ -122,8 +123,10 @@ public:
 
     // --- Queries (solid, enabled bodies on layers in layerMask; triggers are never hit) --------
 
-    // Closest hit along direction (normalised here) within maxDistance. A ray starting inside a
-    // convex shape does not hit that shape. `out` may be null.
+    // Closest hit along direction (normalised here) within maxDistance; closed-form on spheres,
+    // capsules and boxes, Bullet's triangle test on meshes (both faces). A ray starting inside
+    // a sphere, capsule or box does not hit it. Equal distances go to the lower handle. `out`
+    // may be null.
     virtual bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                          uint32_t layerMask, RayHit* out) const = 0;
     // Bodies whose shape overlaps the sphere exactly (touching counts), sorted by handle.
@@ -133,8 +136,9 @@ public:
 
     // --- Joints ---------------------------------------------------------------------------
 
-    // Null when a handle is stale (or b equals a). A joint is inactive while either body is
-    // disabled, and is removed with either body.
+    // Null when a handle is stale (or b equals a). A joint acts only while both bodies are
+    // enabled and solid, and is removed with either body. Bullet joints are soft: under large
+    // loads the pivots part by a few centimetres.
     virtual ConstraintId AddHinge(const HingeDesc& desc) = 0;
     virtual ConstraintId AddConeTwist(const ConeTwistDesc& desc) = 0;
     virtual bool RemoveConstraint(ConstraintId id) = 0;

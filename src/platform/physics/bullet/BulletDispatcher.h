@@ -6,9 +6,9 @@
 
 namespace platform::physics::bullet {
 
-// Runs Bullet's contact narrowphase only on solid pairs that PairRules lets touch. Trigger pairs
-// never get a contact algorithm here (the world measures them itself), and a pair that stops
-// counting keeps its old manifold unsolved until the broadphase drops it.
+// Runs Bullet's contact narrowphase only on pairs that PairRules lets touch. A pair that stops
+// counting (a body disabled, layers that stop colliding) keeps its old manifold, but unsolved,
+// until the broadphase drops the pair.
 class BulletDispatcher : public btCollisionDispatcher {
 public:
     BulletDispatcher(btCollisionConfiguration* configuration, const PairRules& rules);

@@ -6,10 +6,9 @@
 
 namespace platform::physics::bullet {
 
-// Replaces Bullet's group/mask test, which drops every static-kinematic pair (and so every
-// trigger pair between two non-dynamic bodies). The filter only runs when a pair is first
-// found, so the world makes the broadphase search again for the pairs of a body whenever a rule
-// that concerns it changes.
+// Keeps a broadphase pair only when PairRules lets the two bodies touch, in place of Bullet's
+// group/mask test. The filter only runs when a pair is first found, so the world makes the
+// broadphase search again for the pairs of a body whenever a rule that concerns it changes.
 class BulletOverlapFilter : public btOverlapFilterCallback {
 public:
     explicit BulletOverlapFilter(const PairRules& rules) : rules(rules) {}

@@ -115,7 +115,7 @@ bool BulletPhysicsWorld::IsValid(BodyId id) const {
     return bodyHandles.IsLive(id.value);
 }
 
-bool BulletPhysicsWorld::BuildShape(Body& body) {
+void BulletPhysicsWorld::BuildShape(Body& body) {
     const ShapeDesc& d = body.shapeDesc;
     const glm::vec3 s = body.scale;
     ExactShape exact;
@@ -162,7 +162,6 @@ bool BulletPhysicsWorld::BuildShape(Body& body) {
     body.exact = exact;
     body.shape = std::move(shape);
     if (body.rigid) body.rigid->setCollisionShape(body.shape.get());
-    return true;
 }
 
 btTransform BulletPhysicsWorld::CenterTransform(const Body& body, const glm::vec3& position,
@@ -784,8 +783,7 @@ void BulletPhysicsWorld::MeasureTriggers() {
     for (const btDbvt& solids : broadphase->m_sets)
         if (triggerTree->m_root && solids.m_root)
             triggerTree->collideTTpersistentStack(triggerTree->m_root, solids.m_root, candidates);
-    std::sort(measured.begin(), measured.end(),
-              [](const Overlap& x, const Overlap& y) { return x.key < y.key; });
+    SortMeasured();
 
     events.clear();
     auto emit = [this](TriggerEventKind kind, const Overlap& o) {
@@ -810,6 +808,30 @@ void BulletPhysicsWorld::MeasureTriggers() {
         }
     }
     overlaps.swap(measured);
+}
+
+void BulletPhysicsWorld::SortMeasured() {
+    const size_t n = measured.size();
+    const size_t slots = bodies.size();
+    // A comparison sort wins when the pairs are few against the slot count.
+    if (n < 64 || n * 16 < slots) {
+        std::sort(measured.begin(), measured.end(),
+                  [](const Overlap& x, const Overlap& y) { return x.key < y.key; });
+        return;
+    }
+    sortScratch.resize(n);
+    slotCounts.resize(slots + 1);
+    auto pass = [&](std::vector<Overlap>& from, std::vector<Overlap>& to, int shift) {
+        std::fill(slotCounts.begin(), slotCounts.end(), 0u);
+        auto slotOf = [shift](const Overlap& o) {
+            return HandleAllocator::Slot(uint32_t(o.key >> shift));
+        };
+        for (const Overlap& o : from) ++slotCounts[slotOf(o) + 1];
+        for (size_t i = 1; i <= slots; ++i) slotCounts[i] += slotCounts[i - 1];
+        for (const Overlap& o : from) to[slotCounts[slotOf(o)]++] = o;
+    };
+    pass(measured, sortScratch, 0);   // by other
+    pass(sortScratch, measured, 32);  // then, stably, by trigger
 }
 
 // --- Queries --------------------------------------------------------------------------------

@@ -29,7 +29,7 @@ namespace platform::physics::bullet {
 // are used: their pair lists are bounding-box only.
 //
 // Disabled bodies stay where they are (removing and re-adding solids is what makes pools slow):
-// PairRules excludes them, they have no contact response and DISABLE_SIMULATION.
+// PairRules excludes them; a disabled solid also has no contact response and DISABLE_SIMULATION.
 class BulletPhysicsWorld final : public PhysicsWorld {
 public:
     BulletPhysicsWorld();
@@ -136,10 +136,11 @@ private:
     const Body* Find(BodyId id) const;
     uint32_t SlotOf(BodyId id) const { return HandleAllocator::Slot(id.value); }
 
-    bool BuildShape(Body& body);
+    // Shape, exact shape and centre offset from shapeDesc and scale.
+    void BuildShape(Body& body);
     btTransform CenterTransform(const Body& body, const glm::vec3& position,
                                 const glm::quat& rotation) const;
-    // Mass, flags, gravity, angular locks and activation from the body's state.
+    // Mass, collision flags, gravity and rotation locks from the body's state.
     void ApplyState(uint32_t slot);
     void ApplyActivation(uint32_t slot);
     // Solids: makes the broadphase look for every pair of this body again, through the filter.
@@ -158,6 +159,9 @@ private:
     ConstraintId AddJoint(std::unique_ptr<btTypedConstraint> constraint, BodyId a, BodyId b,
                           bool collideConnected);
     void MeasureTriggers();
+    // Sorts `measured` by key in O(pairs + slots): two stable counting passes on the slots,
+    // which for live bodies order the same way as their handles.
+    void SortMeasured();
     bool ValidateJointBodies(BodyId a, BodyId b) const;
 
     PairRules rules;
@@ -177,6 +181,8 @@ private:
 
     std::vector<Overlap> overlaps;  // last Step's, sorted by key
     std::vector<Overlap> measured;  // scratch for the Step being measured
+    std::vector<Overlap> sortScratch;
+    std::vector<uint32_t> slotCounts;
     std::vector<TriggerEvent> events;
 };
 

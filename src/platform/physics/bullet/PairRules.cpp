@@ -27,15 +27,6 @@ bool PairRules::BothOn(const BodyState& a, const BodyState& b) const {
     return a.live && b.live && a.enabled && b.enabled && LayersCollide(a.layer, b.layer);
 }
 
-bool PairRules::MayInteract(uint32_t a, uint32_t b) const {
-    const BodyState& sa = states[a];
-    const BodyState& sb = states[b];
-    if (!BothOn(sa, sb)) return false;
-    if (sa.trigger != sb.trigger) return true;
-    if (sa.trigger) return false;
-    return sa.motion == MotionType::Dynamic || sb.motion == MotionType::Dynamic;
-}
-
 bool PairRules::Contact(uint32_t a, uint32_t b) const {
     const BodyState& sa = states[a];
     const BodyState& sb = states[b];

@@ -29,10 +29,8 @@ public:
     bool SetLayersCollide(int a, int b, bool collide);
     bool LayersCollide(int a, int b) const { return (masks[a] >> b) & 1u; }
 
-    // Kept as a broadphase pair: could ever produce a contact or a trigger overlap. Static and
-    // kinematic solids never touch each other, so those pairs are dropped here already.
-    bool MayInteract(uint32_t a, uint32_t b) const;
-    // Contact response between two solid bodies.
+    // Contact between two solid bodies: both enabled, layers collide, one of them dynamic.
+    // Static and kinematic bodies never push each other, so their pairs are not even kept.
     bool Contact(uint32_t a, uint32_t b) const;
     // `trigger` senses `other`.
     bool Senses(uint32_t trigger, uint32_t other) const;

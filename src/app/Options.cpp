@@ -14,7 +14,7 @@ bool ParseNumber(const std::string& s, T& out) {
 
 std::string UsageText() {
     return "usage: tankgame [--headless] [--data-dir DIR] [--scene N] [--seconds S] [--seed N]\n"
-           "                [--input FILE] [--offline] [--ads KINDS] [--autoplay]\n"
+           "                [--input FILE] [--offline] [--ads KINDS]\n"
            "                [--screenshot FILE] [--assets DIR]\n"
            "  --headless        no window or sound; fixed 1/60 s frames as fast as the CPU allows\n"
            "  --data-dir DIR    where saves, prefs.json and analytics.jsonl live\n"
@@ -25,7 +25,6 @@ std::string UsageText() {
            "  --offline         the network counts as unreachable\n"
            "  --ads KINDS       ad kinds the local ad service offers: reward,inter,banner | all | "
            "none\n"
-           "  --autoplay        a built-in pilot plays\n"
            "  --screenshot FILE write a PNG of the last frame (window builds)\n"
            "  --assets DIR      read the game's data from DIR\n";
 }
@@ -46,8 +45,6 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.headless = true;
         } else if (a == "--offline") {
             o.offline = true;
-        } else if (a == "--autoplay") {
-            o.autoplay = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--data-dir") {

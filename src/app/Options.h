@@ -17,7 +17,6 @@ struct Options {
     std::string inputFile;
     bool offline = false;
     platform::AdSettings ads;
-    bool autoplay = false;
     std::string screenshot;
     std::string assetsDir;  // empty: the assets folder the build knows
     bool help = false;

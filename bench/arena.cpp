@@ -303,6 +303,10 @@ Result RunOnce(int n) {
         sh.object = scene.AddRoot(std::move(o));
     }
     for (int i = 2 * n - 1; i >= 0; --i) arena.freeShots.push_back(&arena.shots[i]);
+    // Warm the pool before the clock: every shot's body is made once, then parked disabled.
+    for (Shot& sh : arena.shots) sh.object->SetActive(true);
+    physics.SyncTransforms();
+    for (Shot& sh : arena.shots) sh.object->SetActive(false);
     arena.pending.reserve(64 * n);
     arena.delivering.reserve(64 * n);
     arena.overlap.reserve(4 * n);

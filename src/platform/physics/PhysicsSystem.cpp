@@ -84,6 +84,11 @@ void PhysicsSystem::CreateBody(Collider* c) {
     c->syncedVersion = t.poseVersion();
     c->syncedLayer = o->layer;
     c->syncedScale = d.scale;
+    // Room for the usual crowd of contacts, so pairs in steady play seldom grow the lists.
+    if (c->isTrigger)
+        c->inside.reserve(16);
+    else
+        c->insideOf.reserve(16);
     c->shapeDirty = false;
     if (!id) Log::Error("Physics: no body for '" + o->name + "'");
     if (rb && rb->hasPendingVelocity && id) {

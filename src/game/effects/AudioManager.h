@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "game/effects/Sound.h"
+#include "platform/core/Behaviour.h"
+#include "platform/data/TypeRegistry.h"
+
+namespace game {
+
+// The sounds of one unit or projectile, heard from its place in the world: full up close, fading
+// linearly to silence 90 units away.
+class AudioManager : public platform::Behaviour {
+public:
+    static constexpr float kMaxDistance = 90;  // units
+
+    std::vector<Sound> sounds;
+    platform::AudioSource* audioSource = nullptr;
+
+    // Plays the sound once from this object, over whatever it still plays; the source takes the
+    // sound's volume and pitch.
+    void PlayEffect(std::string_view name);
+
+    template <class F>
+    static void Reflect(F& f) {
+        f.Field("sounds", &AudioManager::sounds);
+    }
+
+    void Awake() override;
+};
+
+// AudioHandler and AudioManager.
+void RegisterSoundTypes(platform::TypeRegistry& registry);
+
+}  // namespace game

@@ -1,0 +1,238 @@
+#include "platform/audio/AudioClip.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+
+namespace platform {
+
+namespace {
+
+constexpr std::pair<Waveform, const char*> kWaveNames[] = {{Waveform::Sine, "sine"},
+                                                           {Waveform::Square, "square"},
+                                                           {Waveform::Saw, "saw"},
+                                                           {Waveform::Triangle, "triangle"},
+                                                           {Waveform::Noise, "noise"}};
+
+// Cutting a clip short mid-wave clicks; the last few milliseconds always fade out.
+constexpr float kEndFade = 0.005f;
+
+std::atomic<uint64_t> renderCount{0};
+
+// xorshift32: small, fast and the same on every compiler, unlike the standard distributions.
+class NoiseSource {
+public:
+    explicit NoiseSource(uint32_t seed) : state(seed ? seed : 0x9E3779B9u) {}
+    // Uniform in [-1, 1).
+    float Next() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return static_cast<float>(state >> 8) * (2.0f / 16777216.0f) - 1.0f;
+    }
+
+private:
+    uint32_t state;
+};
+
+uint32_t LayerSeed(uint32_t seed, size_t layer) {
+    uint32_t h = seed * 0x9E3779B1u + static_cast<uint32_t>(layer) * 0x85EBCA77u;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    return h;
+}
+
+// From `from` at x = 0 to `to` at x = 1, evenly in octaves when both are above zero.
+float Sweep(float from, float to, float x) {
+    if (from == to) return from;
+    if (from > 0 && to > 0) return from * std::pow(to / from, x);
+    return from + (to - from) * x;
+}
+
+float Envelope(const SoundLayer& l, float t) {
+    if (t < 0) return 0;
+    if (t < l.attack) return t / l.attack;
+    t -= l.attack;
+    // Decay and release fall fast first and slow later, as a struck or burst sound does.
+    if (t < l.decay) {
+        float u = 1 - t / l.decay;
+        return l.sustain + (1 - l.sustain) * u * u;
+    }
+    t -= l.decay;
+    if (t < l.hold) return l.sustain;
+    t -= l.hold;
+    if (t < l.release) {
+        float u = 1 - t / l.release;
+        return l.sustain * u * u;
+    }
+    return 0;
+}
+
+float Oscillator(Waveform wave, float phase) {
+    switch (wave) {
+        case Waveform::Sine:
+            return std::sin(2 * std::numbers::pi_v<float> * phase);
+        case Waveform::Square:
+            return phase < 0.5f ? 1.0f : -1.0f;
+        case Waveform::Saw:
+            return 2 * phase - 1;
+        case Waveform::Triangle:
+            return 4 * std::fabs(phase - 0.5f) - 1;
+        case Waveform::Noise:
+            break;
+    }
+    return 0;
+}
+
+// Adds one start of the layer's envelope at sample `first` to `mix`.
+void AddLayer(const SoundLayer& l, size_t first, NoiseSource& noise, std::vector<float>& mix) {
+    const float fs = AudioClip::kFrequency;
+    const float envelope = l.attack + l.decay + l.hold + l.release;
+    const size_t count = static_cast<size_t>(std::ceil(envelope * fs));
+    const size_t last = std::min(mix.size(), first + count);
+    const float endFrequency = l.endFrequency > 0 ? l.endFrequency : l.frequency;
+    const float endCutoff = l.lowPassEnd > 0 ? l.lowPassEnd : l.lowPass;
+    float phase = 0;
+    float held = noise.Next();
+    // Two one-pole stages: 12 dB per octave above the cutoff.
+    float stage1 = 0, stage2 = 0;
+    for (size_t k = first; k < last; ++k) {
+        const float t = static_cast<float>(k - first) / fs;
+        const float x = envelope > 0 ? t / envelope : 1;
+        const float f = Sweep(l.frequency, endFrequency, x);
+        float y;
+        if (l.wave == Waveform::Noise) {
+            if (f <= 0) {
+                held = noise.Next();
+            } else {
+                phase += f / fs;
+                if (phase >= 1) {
+                    phase -= std::floor(phase);
+                    held = noise.Next();
+                }
+            }
+            y = held;
+        } else {
+            y = Oscillator(l.wave, phase);
+            phase += f / fs;
+            phase -= std::floor(phase);
+        }
+        if (l.lowPass > 0) {
+            // Above a third of the sample rate the stages would pass nearly everything anyway.
+            const float cutoff = std::min(Sweep(l.lowPass, endCutoff, x), fs / 3);
+            const float a = 1 - std::exp(-2 * std::numbers::pi_v<float> * cutoff / fs);
+            stage1 += a * (y - stage1);
+            stage2 += a * (stage1 - stage2);
+            y = stage2;
+        }
+        mix[k] += y * Envelope(l, t) * l.volume;
+    }
+}
+
+}  // namespace
+
+float SoundLayer::Span() const {
+    return static_cast<float>(std::max(repeat, 1) - 1) * interval + attack + decay + hold + release;
+}
+
+std::string AudioClip::Problem(std::string* where) const {
+    auto fail = [where](std::string at, std::string what) {
+        if (where) *where = std::move(at);
+        return what;
+    };
+    if (!(duration >= 0) || duration > kLongest)
+        return fail("duration",
+                    "must be 0 to " + std::to_string(static_cast<int>(kLongest)) + " seconds");
+    if (!(gain >= 0)) return fail("gain", "must not be negative");
+    if (layers.empty()) return fail("layers", "a clip needs at least one layer");
+    for (size_t i = 0; i < layers.size(); ++i) {
+        const SoundLayer& l = layers[i];
+        const std::string at = "layers/" + std::to_string(i) + "/";
+        const std::pair<const char*, float> nonNegative[] = {{"start", l.start},
+                                                             {"frequency", l.frequency},
+                                                             {"endFrequency", l.endFrequency},
+                                                             {"volume", l.volume},
+                                                             {"attack", l.attack},
+                                                             {"decay", l.decay},
+                                                             {"hold", l.hold},
+                                                             {"release", l.release},
+                                                             {"lowPass", l.lowPass},
+                                                             {"lowPassEnd", l.lowPassEnd},
+                                                             {"interval", l.interval}};
+        for (auto [name, value] : nonNegative)
+            if (!(value >= 0)) return fail(at + name, "must not be negative");
+        if (!(l.sustain >= 0 && l.sustain <= 1)) return fail(at + "sustain", "must be 0 to 1");
+        if (l.repeat < 1) return fail(at + "repeat", "must be at least 1");
+        if (l.wave != Waveform::Noise && l.frequency <= 0)
+            return fail(at + "frequency", "a tone needs a frequency above 0");
+        if (l.start + l.Span() > kLongest)
+            return fail(at + "start", "the layer ends after " +
+                                          std::to_string(static_cast<int>(kLongest)) + " seconds");
+    }
+    return {};
+}
+
+void AudioClip::Render() {
+    renderSerial = ++renderCount;
+    pcm.clear();
+    if (!Problem().empty()) return;
+
+    float total = duration;
+    if (total <= 0)
+        for (const SoundLayer& l : layers) total = std::max(total, l.start + l.Span());
+    const size_t n = static_cast<size_t>(std::lround(total * kFrequency));
+    std::vector<float> mix(n, 0.0f);
+    for (size_t i = 0; i < layers.size(); ++i) {
+        const SoundLayer& l = layers[i];
+        NoiseSource noise(LayerSeed(seed, i));
+        for (int r = 0; r < l.repeat; ++r) {
+            const float t0 = l.start + static_cast<float>(r) * l.interval;
+            const size_t first = static_cast<size_t>(std::lround(t0 * kFrequency));
+            if (first < n) AddLayer(l, first, noise, mix);
+        }
+    }
+
+    const size_t fade = std::min(n, static_cast<size_t>(kEndFade * kFrequency));
+    pcm.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        float v = std::clamp(mix[k] * gain, -1.0f, 1.0f);
+        if (k + fade >= n) v *= static_cast<float>(n - 1 - k) / fade;
+        pcm[k] = static_cast<int16_t>(std::lround(v * 32767.0f));
+    }
+}
+
+std::string AudioClip::name() const {
+    return std::filesystem::path(assetPath).stem().string();
+}
+
+void ReadFields(AudioClip& clip, const Json& j, ReadContext& ctx) {
+    ReadFields<AudioClip>(clip, j, ctx);
+    std::string where;
+    std::string problem = clip.Problem(&where);
+    if (!problem.empty()) {
+        PointerScope scope(ctx, where);
+        ctx.Fail(problem);
+    }
+    clip.Render();
+}
+
+void FieldCodec<Waveform>::Read(const Json& j, Waveform& v, ReadContext& ctx) {
+    if (j.is_string())
+        for (auto [wave, name] : kWaveNames)
+            if (j.get<std::string>() == name) {
+                v = wave;
+                return;
+            }
+    ctx.Fail("expected one of \"sine\", \"square\", \"saw\", \"triangle\", \"noise\"");
+}
+
+OrderedJson FieldCodec<Waveform>::Write(Waveform v) {
+    for (auto [wave, name] : kWaveNames)
+        if (wave == v) return name;
+    return nullptr;
+}
+
+}  // namespace platform

@@ -45,6 +45,8 @@ GameApp::GameApp(Options options) : opts(std::move(options)) {}
 
 GameApp::~GameApp() {
     // Scenes go before the services their objects use.
+    if (engineInstance) engineInstance->UnloadAll();
+    if (audioSystem) audioSystem->Detach();
     engineInstance.reset();
 }
 
@@ -107,6 +109,10 @@ bool GameApp::Init(std::string& error) {
     } else {
         return false;
     }
+    // Headless runs hear nothing but keep the sounds' timing; the window plays the sound card.
+    audioSystem = std::make_unique<platform::AudioSystem>(platform::AudioSystem::OpenBackend(
+        opts.headless ? platform::AudioOutput::None : platform::AudioOutput::Device));
+    audioSystem->Attach(e);
     navigationSystem = std::make_unique<platform::NavigationSystem>();
     e.SetService<platform::NavigationSystem>(navigationSystem.get());
     e.AddSystem(navigationSystem.get());

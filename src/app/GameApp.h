@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/data/AssetDatabase.h"
 #include "platform/data/SceneLoader.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/navigation/NavigationSystem.h"
@@ -56,6 +57,7 @@ public:
     platform::SceneLoader& loader() { return *sceneLoader; }
     platform::PhysicsSystem& physics() { return *physicsSystem; }
     platform::NavigationSystem& navigation() { return *navigationSystem; }
+    platform::AudioSystem& audio() { return *audioSystem; }
 
     static std::string DefaultAssetsDir();
 
@@ -76,6 +78,7 @@ private:
     std::unique_ptr<ServiceClock> clock;
     std::unique_ptr<platform::PhysicsSystem> physicsSystem;
     std::unique_ptr<platform::NavigationSystem> navigationSystem;
+    std::unique_ptr<platform::AudioSystem> audioSystem;
     std::unique_ptr<platform::AssetDatabase> assets;
     std::unique_ptr<platform::SceneLoader> sceneLoader;
 };

@@ -28,7 +28,9 @@
 #include "game/units/Tower.h"
 #include "game/units/TowerData.h"
 #include "game/units/TriggerArea.h"
+#include "game/effects/AudioManager.h"
 #include "platform/animation/AnimationEvents.h"
+#include "platform/audio/RegisterAudioTypes.h"
 #include "platform/animation/RegisterAnimationTypes.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
@@ -61,6 +63,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
     r.RegisterComponent<Text>("Text");
     r.RegisterComponent<Joystick>("Joystick");
     RegisterAnimationTypes(r);
+    RegisterAudioTypes(r);
     r.RegisterComponent<SphereCollider>("SphereCollider");
     r.RegisterComponent<BoxCollider>("BoxCollider");
     r.RegisterComponent<CapsuleCollider>("CapsuleCollider");
@@ -97,6 +100,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
     r.RegisterComponent<RateUsPanel>("RateUsPanel");
     r.RegisterComponent<BonusLifeDisplay>("BonusLifeDisplay");
     r.RegisterComponent<AnimationController>("AnimationController");
+    RegisterSoundTypes(r);
     r.RegisterAsset<PlayerData>("PlayerData");
     r.RegisterComponent<PlayerController>("PlayerController");
     r.RegisterComponent<PlayerMover>("PlayerMover");

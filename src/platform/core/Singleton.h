@@ -22,7 +22,8 @@ protected:
     // A subclass with creation steps of its own calls this first.
     void Awake() override { _instance = static_cast<T*>(this); }
     ~Singleton() override {
-        if (_instance == static_cast<T*>(this)) _instance = nullptr;
+        // Compare as the base: by now the T part is gone, so no downcast of `this`.
+        if (_instance && static_cast<Singleton*>(_instance) == this) _instance = nullptr;
     }
 
 private:

@@ -49,8 +49,9 @@ platform::Routine Loot::Flight() {
     co_await platform::NextFrame{};
     for (;;) {
         target = container->transform().position();
-        _progress =
-            std::min(_progress + platform::Engine::Current()->deltaTime() * _stepScale, 1.0f);
+        // Capped at 1; an unbounded step times a stopped clock (not a number) counts as there.
+        float next = _progress + platform::Engine::Current()->deltaTime() * _stepScale;
+        _progress = next < 1 ? next : 1;
         float p = std::clamp(_progress, 0.0f, 1.0f);
         float rise = (1 - 4 * (p - 0.5f) * (p - 0.5f)) * angle;
         transform()->SetPosition(_startPosition + (target - _startPosition) * p +

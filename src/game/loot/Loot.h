@@ -16,6 +16,9 @@ class CoinWallet;
 // for 1.5 s; after that the first collection area that touches it pulls it in along an arc, and
 // on arrival it pays one coin into the wallet and goes back to the pool. The flight places the
 // object directly every frame; its body keeps simulating meanwhile.
+//
+// On its object Loot comes after the collider: enabling a collider places its body, which stops
+// it, so a push given before that would be lost.
 class Loot : public platform::Behaviour {
 public:
     static constexpr const char* POOL_NAME = "Loot";

@@ -373,6 +373,15 @@ void Rigidbody::SetAngularVelocity(const Vector3& v) {
 }
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
+    if (!collider || !collider->Body()) {
+        // A pooled object pushed right after its first take has no body until the next step:
+        // the push becomes the velocity the body starts with. A force has no step to act in.
+        if (mode == ForceMode::Impulse)
+            SetVelocity(velocity() + force / std::max(mass, 1e-3f));
+        else if (mode == ForceMode::VelocityChange)
+            SetVelocity(velocity() + force);
+        return;
+    }
     WithBody(*this, collider, [&](physics::PhysicsWorld* w, physics::BodyId id) {
         if (w) w->AddForce(id, force, mode);
         return 0;
@@ -408,6 +417,8 @@ void Rigidbody::WakeUp() {
 }
 
 void Rigidbody::SyncPose() {
+    // Placing a body stops it, with or without a body yet.
+    hasPendingVelocity = false;
     const Transform& t = *transform();
     WithBody(*this, collider, [&](physics::PhysicsWorld* w, physics::BodyId id) {
         if (w) w->SetPose(id, t.position(), t.rotation());

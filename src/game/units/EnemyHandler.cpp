@@ -1,0 +1,40 @@
+#include "game/units/EnemyHandler.h"
+
+#include "game/flow/GameStateHandler.h"
+#include "game/player/PlayerController.h"
+#include "game/units/EnemyGroup.h"
+#include "game/units/Extentions.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+
+namespace game {
+
+void EnemyHandler::Start() {
+    playerController = PlayerController::Instance();
+    // The enemy way pointer is taken here and aimed at NearestEnemyPos() every 0.2 s, the first
+    // time 0.2 s after start, once that pointer exists.
+}
+
+void EnemyHandler::AddGroup(EnemyGroup* enemyGroup) {
+    groups.push_back(enemyGroup);
+    enemyGroup->AllEnemyDead.Subscribe(this, &EnemyHandler::OnGroupCleared);
+    ++botsCount;
+}
+
+void EnemyHandler::OnGroupCleared(EnemyGroup* group) {
+    --botsCount;
+    group->AllEnemyDead.Unsubscribe(this, &EnemyHandler::OnGroupCleared);
+    if (botsCount > 0) return;
+    if (GameStateHandler* state = GameStateHandler::Instance()) state->ChangeState(GameState::Win);
+    platform::Log::Info("All Enemy Dead !");
+}
+
+platform::GameObject* EnemyHandler::NearestEnemyPos() const {
+    if (!playerController) return nullptr;
+    EnemyGroup* nearest =
+        Extentions::Nearest(groups, playerController->transform()->position(),
+                            [](const EnemyGroup& g) { return g.EnemyCount() >= 1; });
+    return nearest ? nearest->gameObject() : nullptr;
+}
+
+}  // namespace game

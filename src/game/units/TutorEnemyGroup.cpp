@@ -1,0 +1,9 @@
+#include "game/units/TutorEnemyGroup.h"
+
+namespace game {
+
+void TutorEnemyGroup::Start() {
+    Register();
+}
+
+}  // namespace game

@@ -29,6 +29,7 @@
 #include "game/units/TowerData.h"
 #include "game/units/TriggerArea.h"
 #include "game/effects/AudioManager.h"
+#include "game/loot/RegisterLootTypes.h"
 #include "platform/animation/AnimationEvents.h"
 #include "platform/audio/RegisterAudioTypes.h"
 #include "platform/animation/RegisterAnimationTypes.h"
@@ -101,6 +102,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
     r.RegisterComponent<BonusLifeDisplay>("BonusLifeDisplay");
     r.RegisterComponent<AnimationController>("AnimationController");
     RegisterSoundTypes(r);
+    RegisterLootTypes(r);
     r.RegisterAsset<PlayerData>("PlayerData");
     r.RegisterComponent<PlayerController>("PlayerController");
     r.RegisterComponent<PlayerMover>("PlayerMover");

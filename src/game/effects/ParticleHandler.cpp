@@ -7,16 +7,22 @@
 namespace game {
 
 void ParticleHandler::Awake() {
-    particle = GetComponent<platform::ParticleSystem>();
-    if (particle)
-        particle->OnStopped.Subscribe(this, &ParticleHandler::OnParticleSystemStopped);
-    else
-        platform::Log::Warning("ParticleHandler on '" + gameObject()->name +
-                               "' has no particle system: it never returns to '" + poolName + "'");
+    Listen();
 }
 
 void ParticleHandler::Start() {
+    // Built in code, the system may come after the handler.
+    Listen();
+    if (!particle)
+        platform::Log::Warning("ParticleHandler on '" + gameObject()->name +
+                               "' has no particle system: it never returns to '" + poolName + "'");
     objectPool = platform::Engine::Current()->PoolsWith(poolName);
+}
+
+void ParticleHandler::Listen() {
+    if (particle) return;
+    particle = GetComponent<platform::ParticleSystem>();
+    if (particle) particle->OnStopped.Subscribe(this, &ParticleHandler::OnParticleSystemStopped);
 }
 
 void ParticleHandler::OnDestroy() {

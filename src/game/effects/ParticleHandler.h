@@ -28,6 +28,8 @@ public:
     }
 
 private:
+    void Listen();
+
     platform::ParticleSystem* particle = nullptr;
     platform::ObjectPools* objectPool = nullptr;
 };

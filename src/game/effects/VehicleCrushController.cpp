@@ -24,8 +24,8 @@ void VehicleCrushController::CrushVehicle() {
             static_cast<float>(e->random().Range(-kMaxTiltDegrees, kMaxTiltDegrees + 1));
         platform::Transform& g = *gun->transform();
         g.SetParent(nullptr);
-        // The roll is the quaternion's z component taken as degrees: under a degree, and 0 for a
-        // vehicle turned about the vertical only.
+        // The third angle is the vehicle's quaternion z component read as degrees, as the wreck
+        // has always tilted: under one degree, and 0 for a vehicle turned about the vertical only.
         const float q = transform()->rotation().z;
         gun->SetRotation(platform::EulerToQuaternion({a, a, q}));
         gun->SetKinematic(false);

@@ -11,7 +11,8 @@ class ObjectPools;
 namespace game {
 
 // Turns a dead vehicle into a wreck: the gun flies off and a fire from pool "Vehicle Dead"
-// burns on the body. The gun's box collider should start disabled and its body kinematic.
+// burns on the body. Until then the gun's body is kinematic; its box collider may already be on
+// if the gun's layer touches nothing the living vehicle meets (Debris).
 class VehicleCrushController : public platform::Behaviour {
 public:
     platform::Rigidbody* gun = nullptr;

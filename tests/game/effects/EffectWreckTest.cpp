@@ -19,9 +19,10 @@ namespace {
 constexpr int kDebris = 6;
 
 // A vehicle on the ground: Vehicle / Body / Turret / Gun, the gun a kinematic body whose box
-// is off, and (unless told otherwise) pool "Vehicle Dead" filled from the real fire prefab.
+// is off unless told otherwise, and (unless told otherwise) pool "Vehicle Dead" filled from the
+// real fire prefab.
 struct Wreck {
-    explicit Wreck(bool firePool = true) {
+    explicit Wreck(bool firePool = true, bool gunBoxOn = false) {
         RegisterEffectTypes(TypeRegistry::Global());
         w.Ground(60);
         if (firePool)
@@ -38,7 +39,7 @@ struct Wreck {
         g->layer = kDebris;
         g->transform().SetLocalPosition({0, 0.3f, 0.8f});
         g->AddComponent<BoxCollider>()->size = {0.3f, 0.3f, 1.6f};
-        g->GetComponent<BoxCollider>()->SetEnabled(false);
+        g->GetComponent<BoxCollider>()->SetEnabled(gunBoxOn);
         gun = g->AddComponent<Rigidbody>();
         gun->mass = 40;
         gun->isKinematic = true;
@@ -77,12 +78,18 @@ TEST(Wrecks, TheGunComesOffTurnedAndFliesAlongItsOwnUp) {
     struct Case {
         const char* name;
         Vector3 vehicleEuler;
+        bool gunBoxOn;
     };
-    // q is the vehicle's quaternion z taken as degrees: 0 when it is turned about y only.
-    const Case cases[] = {{"turned about y only", {0, 40, 0}}, {"rolled on a slope", {0, 40, 30}}};
+    // q is the vehicle's quaternion z taken as degrees: 0 when it is turned about y only. A gun
+    // whose box was off has no body until the next step, one whose box was on has one already.
+    const Case cases[] = {
+        {"turned about y only", {0, 40, 0}, false},
+        {"rolled on a slope", {0, 40, 30}, false},
+        {"gun box on from the start", {0, 40, 0}, true},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Wreck wreck;
+        Wreck wreck(true, c.gunBoxOn);
         auto& w = wreck.w;
         Rigidbody* gun = wreck.gun;
         wreck.vehicle->transform().SetEulerAngles(c.vehicleEuler);

@@ -16,6 +16,19 @@ namespace {
 uint64_t UserOf(uint32_t slot, uint32_t generation) {
     return (static_cast<uint64_t>(generation) << 32) | slot;
 }
+
+// A parent set to where it already stood (an agent standing still writes its place every
+// frame) moves no child body; teleporting a dynamic body there would drop its velocity and its
+// contacts every step. Within a tenth of a millimetre and about a tenth of a degree.
+bool StandsAtBody(const physics::PhysicsWorld& world, BodyId id, const Transform& t) {
+    Vector3 p;
+    Quaternion q;
+    if (!world.GetPose(id, p, q)) return false;
+    return glm::all(glm::lessThan(glm::abs(p - t.position()), Vector3(1e-4f))) &&
+           std::abs(glm::dot(q, t.rotation())) > 0.9999995f &&
+           glm::all(glm::lessThan(glm::abs(world.GetScale(id) - glm::abs(t.lossyScale())),
+                                  Vector3(1e-5f)));
+}
 }  // namespace
 
 PhysicsSystem::PhysicsSystem() : backend(physics::PhysicsWorld::Create()) {
@@ -174,6 +187,7 @@ void PhysicsSystem::Sync(Collider* c) {
     if (t.poseVersion() == c->syncedVersion) return;
     c->syncedVersion = t.poseVersion();
     MotionType motion = backend->GetMotion(id);
+    if (motion == MotionType::Dynamic && StandsAtBody(*backend, id, t)) return;
     if (motion == MotionType::Kinematic)
         backend->MoveKinematic(id, t.position(), t.rotation());
     else
@@ -192,6 +206,7 @@ void PhysicsSystem::SyncTransforms() {
 
 void PhysicsSystem::OnFixedStep(float dt) {
     SyncTransforms();
+    BodiesSynced.Invoke();
     backend->Step(dt);
     // Dynamic bodies move their objects.
     for (size_t i = 0; i < active.size(); ++i) {

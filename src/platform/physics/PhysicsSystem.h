@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Event.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -24,6 +25,9 @@ public:
     static PhysicsSystem* Current();
 
     physics::PhysicsWorld& world() { return *backend; }
+    // Every physics step, once each enabled collider has its body at its transform and just
+    // before the world steps. Joints wait here for bodies made lazily at this step.
+    Event<> BodiesSynced;
     // Layers that do not touch (contacts and trigger sensing); symmetric.
     void SetLayersCollide(int a, int b, bool collide) { backend->SetLayersCollide(a, b, collide); }
 

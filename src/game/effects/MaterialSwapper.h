@@ -1,0 +1,47 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Routine.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace game {
+
+// A unit's look under fire: a short flash in `hittedMaterial` on every hit and `deadMaterial`
+// once it dies. Each kind paints its own renderers; this base paints nothing.
+class MaterialSwapper : public platform::Behaviour {
+public:
+    const platform::Material* standardMaterial = nullptr;
+    const platform::Material* hittedMaterial = nullptr;
+    const platform::Material* deadMaterial = nullptr;
+    bool isDead = false;
+
+    virtual void GetHit() {}
+    virtual void SetDieMaterial() {}
+    virtual platform::Routine FlickeringMaterial();
+    // Forgets the death only: the renderers keep the dead look until the next hit's flash ends.
+    void SetStandardMaterial() { isDead = false; }
+
+    template <class F>
+    static void Reflect(F& f) {
+        f.Field("standardMaterial", &MaterialSwapper::standardMaterial);
+        f.Field("hittedMaterial", &MaterialSwapper::hittedMaterial);
+        f.Field("deadMaterial", &MaterialSwapper::deadMaterial);
+    }
+
+protected:
+    // Stops the running flash, if any, and starts FlickeringMaterial anew.
+    void RestartFlicker();
+    // The kinds' flash: 0.15 s in the hit material, then the standard one for 0.15 s. A death
+    // in between ends it, leaving the dead look.
+    platform::Routine Flicker(const std::vector<platform::MeshRenderer*>& renderers);
+    static void Paint(const std::vector<platform::MeshRenderer*>& renderers,
+                      const platform::Material* material);
+
+private:
+    platform::RoutineHandle flicker;
+};
+
+}  // namespace game

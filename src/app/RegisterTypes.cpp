@@ -29,6 +29,7 @@
 #include "game/units/TowerData.h"
 #include "game/units/TriggerArea.h"
 #include "game/effects/AudioManager.h"
+#include "game/effects/RegisterEffectTypes.h"
 #include "game/loot/RegisterLootTypes.h"
 #include "platform/animation/AnimationEvents.h"
 #include "platform/audio/RegisterAudioTypes.h"
@@ -103,6 +104,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
     r.RegisterComponent<AnimationController>("AnimationController");
     RegisterSoundTypes(r);
     RegisterLootTypes(r);
+    RegisterEffectTypes(r);
     r.RegisterAsset<PlayerData>("PlayerData");
     r.RegisterComponent<PlayerController>("PlayerController");
     r.RegisterComponent<PlayerMover>("PlayerMover");

@@ -37,7 +37,9 @@ public:
     // The caller took the object from pool `poolName` and placed it at the muzzle already.
     void SetupProjectile(const platform::Vector3& target, EntityType targetType,
                          const std::string& poolName, int damagePoints);
-    // Pausing takes every shot in flight back to its pool, without damage or effect.
+    // Pausing takes every shot in flight back to its pool, without damage or effect. A shot
+    // registers for pauses at its start, the frame after its object first left the pool, so
+    // one fired in that very frame stays out, held still until the pause ends.
     void SetPause(bool isPaused) override;
 
     bool IsFlying() const { return flying; }
@@ -63,7 +65,7 @@ protected:
     virtual void HitGround();
     // Runs from SetupProjectile up to its first wait, so a path of length 0 ends at once.
     virtual platform::Routine Flight();
-    // The explosion: every flight ends here, and the object goes back to its pool.
+    // The explosion: every flight that no pause cuts short ends here, back in the pool.
     void DoSplashDamage();
     void GetHitPaticle();
     bool IsPaused() const;

@@ -4,6 +4,7 @@
 
 #include "game/effects/AnimationController.h"
 #include "game/flow/PauseManager.h"
+#include "game/units/BaseWeapon.h"
 #include "game/units/TriggerArea.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Engine.h"
@@ -48,6 +49,7 @@ void BaseBotAI::Awake() {
     agent = GetComponent<platform::NavMeshAgent>();
     animationController = GetComponent<AnimationController>();
     triggerArea = GetComponentInChildren<TriggerArea>(true);
+    weapon = GetComponentInChildren<BaseWeapon>(true);
 }
 
 void BaseBotAI::Start() {
@@ -137,6 +139,9 @@ platform::Routine BaseBotAI::Cooldown() {
 
 void BaseBotAI::Shoot() {
     if (!triggerArea || !triggerArea->IsHasTarget()) return;
+    if (weapon)
+        weapon->Shoot(OtherSide(type), Data().projectilePoolName, triggerArea->NearestEnemyPos(),
+                      Data().damagePoints);
 }
 
 void BaseBotAI::GetDamage(int damagePoints) {

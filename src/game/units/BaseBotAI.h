@@ -14,6 +14,7 @@ class Rigidbody;
 namespace game {
 
 class AnimationController;
+class BaseWeapon;
 class TriggerArea;
 
 // Every soldier, vehicle, helicopter, rocket launcher and sniper tank: idles until an opposing
@@ -76,6 +77,7 @@ protected:
     CharacterStates currentState = CharacterStates::Idle;
     platform::NavMeshAgent* agent = nullptr;
     TriggerArea* triggerArea = nullptr;
+    BaseWeapon* weapon = nullptr;
     AnimationController* animationController = nullptr;
     platform::Vector3 target{0, 0, 0};
     float healthPoints = 0;

@@ -1,0 +1,23 @@
+#include "game/player/AutomatProjectile.h"
+
+#include "platform/core/Engine.h"
+
+namespace game {
+
+platform::Routine AutomatProjectile::Flight() {
+    while (true) {
+        if (!IsPaused()) {
+            platform::Vector3 at = platform::MoveTowards(
+                transform()->position(), target, Data().speed * platform::Time::deltaTime());
+            transform()->SetPosition(at);
+            if (at == target) {
+                DoSplashDamage();
+                co_return;
+            }
+            FaceAlong(target - at);
+        }
+        co_await platform::NextFrame{};
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "platform/data/Reflection.h"
+
+namespace game {
+
+// Tuned values of one of the tank's guns.
+class TankWeaponData : public platform::DataAsset {
+public:
+    float attackCooldown = 0;  // seconds of wait after the gun has fired
+    float attackRadius = 28;   // units; the main gun's value is the range of all three guns
+    int damagePoints = 0;      // per projectile
+    std::string projectilePoolName;
+    std::string shootSound;
+
+    template <class F>
+    static void Reflect(F& f) {
+        f.Field("attackCooldown", &TankWeaponData::attackCooldown);
+        f.Field("attackRadius", &TankWeaponData::attackRadius);
+        f.Field("damagePoints", &TankWeaponData::damagePoints);
+        f.Field("projectilePoolName", &TankWeaponData::projectilePoolName);
+        f.Field("shootSound", &TankWeaponData::shootSound);
+    }
+};
+
+}  // namespace game

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <vector>
+
+#include "game/player/PlayerData.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Math.h"
+
+namespace platform {
+class SphereCollider;
+class Transform;
+}  // namespace platform
+
+namespace game {
+
+class BaseBotAI;
+class TargetTracker;
+
+// The turret: lists the enemy bots inside its sphere in order of entry, turns about the
+// vertical towards the nearest (or back to the hull's front) and puts the marker under it.
+class TowerRotater : public platform::Behaviour {
+public:
+    static constexpr float kDetectionFactor = 3;      // sphere radius per triggerRadius
+    static constexpr float kAttackRingFactor = 2.5f;  // ring scale per triggerRadius
+    static constexpr float kMarkerDistance = 30;      // units; farther enemies get no marker
+    static constexpr float kMarkerSizeFactor = 1.5f;  // marker scale per agent radius
+
+    const PlayerData* playerData = nullptr;
+    platform::Transform* bodyRotation = nullptr;  // aimed at while nothing is listed
+    platform::Transform* attackRadius = nullptr;  // the ring on the ground
+
+    const std::vector<BaseBotAI*>& Targets() const { return targets; }
+    // The aim point of the listed bot whose aim point is nearest; ties go to the earlier
+    // entry. Only meaningful while something is listed (the turret's position otherwise).
+    platform::Vector3 NearestEnemyPos() const;
+    const platform::Quaternion& TargetRotation() const { return targetRotation; }
+    const platform::Vector3& Direction() const { return direction; }
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    void OnTriggerEnter(platform::Collider& other) override;
+    void OnTriggerExit(platform::Collider& other) override;
+
+    template <class F>
+    static void Reflect(F& f) {
+        f.Field("playerData", &TowerRotater::playerData);
+        f.Field("bodyRotation", &TowerRotater::bodyRotation);
+        f.Field("attackRadius", &TowerRotater::attackRadius);
+    }
+
+private:
+    const PlayerData& Data() const;
+    void RotateTower();
+    void RemoveEnemyFromList(BaseBotAI* bot);
+    BaseBotAI* EnemyBot(platform::Collider& other) const;
+    // The listed bot whose own position is nearest the turret; ties go to the earlier entry.
+    BaseBotAI* NearestByPosition() const;
+
+    std::vector<BaseBotAI*> targets;
+    platform::SphereCollider* sphereCollider = nullptr;
+    TargetTracker* targetTracker = nullptr;
+    platform::Quaternion targetRotation{1, 0, 0, 0};
+    platform::Vector3 direction{0, 0, 0};
+};
+
+}  // namespace game

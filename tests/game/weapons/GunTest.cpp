@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "game/player/BallisticProjectile.h"
+#include "game/player/BallisticTankGun.h"
+#include "game/player/GunHandler.h"
+#include "game/player/PlayerController.h"
+#include "game/player/TankGun.h"
+#include "game/weapons/WeaponWorld.h"
+#include "platform/animation/Animator.h"
+
+using namespace game;
+using namespace platform;
+using testing_support::WeaponWorld;
+
+namespace {
+
+struct Shot {
+    char gun;  // 'M' main gun, 'G' machine gun, 'P' the third gun
+    double t;  // seconds after the first main-gun shot
+    int count;
+};
+
+// The tank prefab with harmless guns: cooldowns 1, 0.5 and 0.7 s, no damage, and shots that
+// crawl, so every shot fired stays out of its pool and counts.
+struct GunRig {
+    GunRig() {
+        crawl.speed = 0.01f;
+        w.ProjectilePool("T Main", "prefabs/projectiles/tank_shell.json", &crawl);
+        w.ProjectilePool("T MG", "prefabs/projectiles/automat_bullet.json", &crawl);
+        w.ProjectilePool("T PTRK", "prefabs/projectiles/automat_bullet.json", &crawl);
+        mainData = Data(1.0f, "T Main");
+        mgData = Data(0.5f, "T MG");
+        ptrkData = Data(0.7f, "T PTRK");
+        tank = w.LoadPrefab("prefabs/tank.json");
+        turret = tank->Find("Hull/Turret");
+        handler = turret->GetComponent<GunHandler>();
+        main = handler->tankGun;
+        mg = handler->machineGun;
+        ptrk = handler->ptrk;
+        main->weaponData = &mainData;
+        mg->weaponData = &mgData;
+        ptrk->weaponData = &ptrkData;
+        // The idle sway lifts the turret by a hair, which would move the edge of the range.
+        tank->GetComponent<Animator>()->SetEnabled(false);
+        w.Frames(2);
+        player = PlayerController::Instance();
+    }
+    static TankWeaponData Data(float cooldown, const char* pool) {
+        TankWeaponData d;
+        d.attackCooldown = cooldown;
+        d.projectilePoolName = pool;
+        return d;
+    }
+    // A bare enemy bot whose aim point is `distance` north of the turret, at its height.
+    BaseRangeAI* Enemy(float distance) {
+        return w.MakeBot(turret->transform().position() + Vector3(0, 0, distance));
+    }
+
+    // Steps frames for `seconds`, logging the shots of each frame.
+    void Run(float seconds, const std::function<void()>& eachFrame = {}) {
+        const std::pair<char, const char*> pools[] = {
+            {'M', "T Main"}, {'G', "T MG"}, {'P', "T PTRK"}};
+        int frames = static_cast<int>(std::lround(seconds / w.kFrame));
+        for (int i = 0; i < frames; ++i) {
+            w.Frames(1);
+            for (int g = 0; g < 3; ++g) {
+                int now = w.InFlight(pools[g].second);
+                if (now > seen[g]) {
+                    if (firstShot < 0) firstShot = w.engine.time();
+                    shots.push_back({pools[g].first, w.engine.time() - firstShot, now - seen[g]});
+                }
+                seen[g] = now;
+            }
+            if (eachFrame) eachFrame();
+        }
+    }
+    bool Fired(char gun) const {
+        for (const Shot& s : shots)
+            if (s.gun == gun) return true;
+        return false;
+    }
+    void ExpectShots(const std::vector<Shot>& expected, double until) const {
+        std::vector<Shot> got;
+        for (const Shot& s : shots)
+            if (s.t <= until) got.push_back(s);
+        ASSERT_EQ(got.size(), expected.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(got[i].gun, expected[i].gun);
+            EXPECT_NEAR(got[i].t, expected[i].t, 2 * w.kFrame);
+            EXPECT_EQ(got[i].count, expected[i].count);
+        }
+    }
+
+    WeaponWorld w;
+    ProjectileData crawl;
+    TankWeaponData mainData, mgData, ptrkData;
+    GameObject* tank = nullptr;
+    GameObject* turret = nullptr;
+    GunHandler* handler = nullptr;
+    BallisticTankGun* main = nullptr;
+    TankMachineGun* mg = nullptr;
+    PTRK* ptrk = nullptr;
+    PlayerController* player = nullptr;
+    std::vector<Shot> shots;
+    double firstShot = -1;
+    int seen[3] = {0, 0, 0};
+};
+
+}  // namespace
+
+TEST(Guns, EveryGunFiresAtTheMainGunsRadiusAndNoneBeyond) {
+    struct Case {
+        float distance;
+        bool fires;
+    };
+    for (const Case c : {Case{28, true}, Case{28.5f, false}}) {
+        SCOPED_TRACE(c.distance);
+        GunRig r;
+        r.Enemy(c.distance);
+        r.Run(3);
+        EXPECT_EQ(r.Fired('M'), c.fires);
+        EXPECT_EQ(r.Fired('G'), c.fires);
+        EXPECT_EQ(r.Fired('P'), c.fires);
+        EXPECT_FLOAT_EQ(r.handler->DistanceToTarget(), c.distance);
+    }
+}
+
+TEST(Guns, TheCycleGoesOnAtOnceOverInactiveGuns) {
+    struct Case {
+        bool mgActive, ptrkActive;
+        std::vector<Shot> expected;
+        double until;  // before the next shot of the cycle
+    };
+    const Case cases[] = {
+        {true,
+         true,
+         {{'M', 0, 1}, {'G', 1, 2}, {'G', 1.15, 2}, {'G', 1.3, 2}, {'P', 1.95, 1}, {'M', 2.65, 1}},
+         2.75},
+        {false, true, {{'M', 0, 1}, {'P', 1, 1}, {'M', 1.7, 1}}, 1.8},
+        {true,
+         false,
+         {{'M', 0, 1}, {'G', 1, 2}, {'G', 1.15, 2}, {'G', 1.3, 2}, {'M', 1.95, 1}},
+         2.05},
+        {false, false, {{'M', 0, 1}, {'M', 1, 1}, {'M', 2, 1}}, 2.1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "machine gun " << c.mgActive << ", third gun " << c.ptrkActive);
+        GunRig r;
+        r.mg->gameObject()->SetActive(c.mgActive);
+        r.ptrk->gameObject()->SetActive(c.ptrkActive);
+        r.Enemy(20);
+        r.Run(3.5f);
+        r.ExpectShots(c.expected, c.until);
+    }
+}
+
+TEST(Guns, BurstsAfterTheLastEnemyDiedFireNothingButTheirWaitsPass) {
+    GunRig r;
+    BaseRangeAI* first = r.Enemy(20);
+    bool replaced = false;
+    r.Run(3.5f, [&] {
+        double t = r.firstShot < 0 ? -1 : r.w.engine.time() - r.firstShot;
+        if (first->States() != CharacterStates::Die && r.Fired('G')) first->GetDamage(1000);
+        // A new enemy after the last burst's time: only the third gun's step sees it.
+        if (!replaced && t >= 1.35) {
+            r.Enemy(20);
+            replaced = true;
+        }
+    });
+    r.ExpectShots({{'M', 0, 1}, {'G', 1, 2}, {'P', 1.95, 1}, {'M', 2.65, 1}}, 2.75);
+}
+
+TEST(Guns, ADestroyedTankHoldsFireAndTheCycleGoesOnAfterABonusLife) {
+    GunRig r;
+    r.Enemy(20);
+    r.Run(0.5f);
+    ASSERT_TRUE(r.Fired('M'));
+    r.player->GetDamage(100000);
+    ASSERT_EQ(r.player->State(), CharacterStates::Die);
+    size_t before = r.shots.size();
+    r.Run(4);
+    EXPECT_EQ(r.shots.size(), before);
+    r.player->Heal();
+    r.Run(0.2f);
+    ASSERT_EQ(r.shots.size(), before + 1);
+    EXPECT_EQ(r.shots.back().gun, 'M');
+}
+
+TEST(Guns, TwoMuzzlesFireTwoShotsAtTheSameAimPointInOneFrame) {
+    GunRig r;
+    GameObject* second = r.w.Make("MuzzleB", r.main->gameObject());
+    second->transform().SetLocalPosition({0.3f, 0, 1.6f});
+    r.main->shootPoint.push_back(&second->transform());
+    r.mainData.damagePoints = 9;
+    BaseRangeAI* bot = r.Enemy(20);
+    r.Run(0.5f);
+    ASSERT_FALSE(r.shots.empty());
+    EXPECT_EQ(r.shots[0].gun, 'M');
+    EXPECT_EQ(r.shots[0].count, 2);
+    std::vector<Projectile*> fired;
+    for (const auto& root : r.w.scene().Roots())
+        if (auto* p = root->GetComponent<Projectile>(); p && p->IsFlying()) fired.push_back(p);
+    ASSERT_EQ(fired.size(), 2u);
+    for (Projectile* p : fired) {
+        EXPECT_EQ(p->TargetPoint(), bot->Target()->transform().position());
+        EXPECT_EQ(p->TargetType(), EntityType::Enemy);
+        EXPECT_EQ(p->DamagePoints(), 9);
+        EXPECT_EQ(p->PoolName(), "T Main");
+    }
+}
+
+TEST(Guns, WhilePausedTheGunsFireButTheirShotsWaitAtTheMuzzles) {
+    GunRig r;
+    r.crawl.speed = 10;
+    r.w.Pause().SetPause(true);
+    r.Enemy(20);
+    r.Run(2.2f);
+    EXPECT_TRUE(r.Fired('M'));
+    EXPECT_TRUE(r.Fired('G'));
+    EXPECT_TRUE(r.Fired('P'));
+    Projectile* shell = nullptr;
+    for (const auto& root : r.w.scene().Roots())
+        if (auto* p = root->GetComponent<BallisticProjectile>(); p && p->IsFlying()) shell = p;
+    ASSERT_TRUE(shell);
+    Vector3 muzzle = r.main->ShootPoints()[0]->position();
+    EXPECT_LT(Distance(shell->transform()->position(), muzzle), 0.5f);  // the turret still turns
+    EXPECT_EQ(shell->Progress(), 0);
+    r.w.Pause().SetPause(false);
+    r.Run(0.5f);
+    EXPECT_GT(shell->Progress(), 0.2f);
+}

@@ -31,6 +31,12 @@
 #include "game/effects/AudioManager.h"
 #include "game/effects/RegisterEffectTypes.h"
 #include "game/loot/RegisterLootTypes.h"
+#include "game/player/RegisterWeaponTypes.h"
+#include "game/units/Helicopter.h"
+#include "game/units/MLRS.h"
+#include "game/units/SniperTank.h"
+#include "game/units/StickmanUnit.h"
+#include "game/units/VehicleUnit.h"
 #include "platform/animation/AnimationEvents.h"
 #include "platform/audio/RegisterAudioTypes.h"
 #include "platform/animation/RegisterAnimationTypes.h"
@@ -105,6 +111,19 @@ void RegisterTypes(platform::TypeRegistry& r) {
     RegisterSoundTypes(r);
     RegisterLootTypes(r);
     RegisterEffectTypes(r);
+    RegisterWeaponTypes(r);
+    r.RegisterComponent<StickmanUnit>("StickmanUnit");
+    r.RegisterComponent<VehicleUnit>("VehicleUnit");
+    r.RegisterComponent<Helicopter>("Helicopter");
+    r.RegisterComponent<MLRS>("MLRS");
+    r.RegisterComponent<SniperTank>("SniperTank");
+    // Animation events call the kinds' own methods, looked up by their dynamic type.
+    AnimationEvents::Register<StickmanUnit>("Shoot", &StickmanUnit::Shoot);
+    AnimationEvents::Register<VehicleUnit>("Shoot", &VehicleUnit::Shoot);
+    AnimationEvents::Register<Helicopter>("Shoot", &Helicopter::Shoot);
+    AnimationEvents::Register<MLRS>("Shoot", &MLRS::Shoot);
+    AnimationEvents::Register<MLRS>("GetEnemyPosition", &MLRS::GetEnemyPosition);
+    AnimationEvents::Register<SniperTank>("Shoot", &SniperTank::Shoot);
     r.RegisterAsset<PlayerData>("PlayerData");
     r.RegisterComponent<PlayerController>("PlayerController");
     r.RegisterComponent<PlayerMover>("PlayerMover");

@@ -12,6 +12,7 @@ platform::Routine AutomatProjectile::Flight() {
             transform()->SetPosition(at);
             if (at == target) {
                 DoSplashDamage();
+                PlayHitSound();
                 co_return;
             }
             FaceAlong(target - at);

@@ -1,5 +1,8 @@
 #include "game/player/Projectile.h"
 
+#include "game/effects/AudioManager.h"
+#include "game/units/StickmanUnit.h"
+
 #include <glm/gtx/norm.hpp>
 
 #include "game/flow/PauseManager.h"
@@ -21,6 +24,7 @@ const ProjectileData& Projectile::Data() const {
 
 void Projectile::Awake() {
     rb = GetComponent<platform::Rigidbody>();
+    audioManager = GetComponent<AudioManager>();
     trailRenderer = GetComponent<platform::TrailRenderer>();
 }
 
@@ -75,12 +79,18 @@ void Projectile::OnTriggerEnter(platform::Collider& other) {
     if (d && d->entityType() == targetType) HitTarget(*d);
 }
 
+void Projectile::PlayHitSound() {
+    if (audioManager) audioManager->PlayEffect(Data().hitSound);
+}
+
 void Projectile::HitTarget(IDamageable& enemy) {
+    PlayHitSound();
     enemy.GetDamage(damagePoints);
     DoSplashDamage();
 }
 
 void Projectile::HitGround() {
+    PlayHitSound();
     DoSplashDamage();
 }
 
@@ -92,7 +102,11 @@ void Projectile::DoSplashDamage() {
     // One hit per collider: an entity with two colliders in the sphere is hurt twice.
     for (platform::Collider* c : splashHits) {
         IDamageable* d = DamageableOf(*c->gameObject());
-        if (d && d->entityType() == targetType) d->GetDamage(damagePoints);
+        if (d && d->entityType() == targetType) {
+            d->GetDamage(damagePoints);
+            if (auto* soldier = c->gameObject()->GetComponent<StickmanUnit>())
+                soldier->PushFromExplosion(gameObject());
+        }
     }
     if (mesh) mesh->SetEnabled(false);
     if (rb) {

@@ -20,6 +20,8 @@ class TrailRenderer;
 
 namespace game {
 
+class AudioManager;
+
 class IDamageable;
 class PauseManager;
 
@@ -61,6 +63,8 @@ public:
     }
 
 protected:
+    // The hit sound from the shot's place (nothing when it carries no sound player).
+    void PlayHitSound();
     virtual void HitTarget(IDamageable& enemy);
     virtual void HitGround();
     // Runs from SetupProjectile up to its first wait, so a path of length 0 ends at once.
@@ -90,6 +94,7 @@ protected:
 private:
     void ReturnToPool();
     std::vector<platform::Collider*> splashHits;
+    AudioManager* audioManager = nullptr;
 };
 
 }  // namespace game

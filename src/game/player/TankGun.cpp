@@ -1,5 +1,7 @@
 #include "game/player/TankGun.h"
 
+#include "game/effects/AudioHandler.h"
+
 #include "game/player/Projectile.h"
 #include "game/player/TowerRotater.h"
 #include "platform/core/Engine.h"
@@ -39,6 +41,7 @@ void TankGun::Launch(platform::GameObject* taken, Projectile* projectile) {
     platform::Vector3 aim =
         towerRotater ? towerRotater->NearestEnemyPos() : transform()->position();
     projectile->SetupProjectile(aim, EntityType::Enemy, data.projectilePoolName, data.damagePoints);
+    if (AudioHandler* sound = AudioHandler::Instance()) sound->PlayEffect(data.shootSound);
 }
 
 void TankGun::InstantiateProjectile(int index) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/effects/AnimationController.h"
+#include "game/effects/AudioManager.h"
 #include "game/flow/PauseManager.h"
 #include "game/units/BaseWeapon.h"
 #include "game/units/TriggerArea.h"
@@ -50,6 +51,7 @@ void BaseBotAI::Awake() {
     animationController = GetComponent<AnimationController>();
     triggerArea = GetComponentInChildren<TriggerArea>(true);
     weapon = GetComponentInChildren<BaseWeapon>(true);
+    audioManager = GetComponent<AudioManager>();
 }
 
 void BaseBotAI::Start() {
@@ -142,6 +144,11 @@ void BaseBotAI::Shoot() {
     if (weapon)
         weapon->Shoot(OtherSide(type), Data().projectilePoolName, triggerArea->NearestEnemyPos(),
                       Data().damagePoints);
+    PlaySound(Data().shootSound);
+}
+
+void BaseBotAI::PlaySound(const std::string& name) {
+    if (audioManager) audioManager->PlayEffect(name);
 }
 
 void BaseBotAI::GetDamage(int damagePoints) {
@@ -161,6 +168,7 @@ void BaseBotAI::SetPause(bool isPaused) {
 void BaseBotAI::Die() {
     if (animationController) animationController->DisableAnimator();
     if (agent) agent->isStopped = true;
+    PlaySound(Data().dieSound);
     StartRoutine(DropLoot());
 }
 

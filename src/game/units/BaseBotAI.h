@@ -14,6 +14,7 @@ class Rigidbody;
 namespace game {
 
 class AnimationController;
+class AudioManager;
 class BaseWeapon;
 class TriggerArea;
 
@@ -78,6 +79,9 @@ protected:
     platform::NavMeshAgent* agent = nullptr;
     TriggerArea* triggerArea = nullptr;
     BaseWeapon* weapon = nullptr;
+    AudioManager* audioManager = nullptr;
+    // Plays a named sound from the bot's place (nothing when the bot carries no sound player).
+    void PlaySound(const std::string& name);
     AnimationController* animationController = nullptr;
     platform::Vector3 target{0, 0, 0};
     float healthPoints = 0;

@@ -1,0 +1,61 @@
+#include "game/units/SniperTank.h"
+
+#include "game/units/ShootPoint.h"
+#include "game/units/TriggerArea.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/render/LineRenderer.h"
+
+namespace game {
+
+void SniperTank::SetLine(bool on) {
+    if (lineRenderer) lineRenderer->SetEnabled(on);
+}
+
+void SniperTank::Idle() {
+    Play(IdleAnim());
+    if (agent) {
+        agent->SetDestination(transform()->position());
+        agent->isStopped = true;
+    }
+    if (triggerArea && triggerArea->IsHasTarget()) {
+        ChangeState(CharacterStates::AimOnTarget);
+        StartRoutine(Aim());
+    }
+}
+
+platform::Routine SniperTank::Aim() {
+    const double start = platform::Engine::Current()->time();
+    const float aimTime = Data().aimTime;
+    SetLine(true);
+    for (;;) {
+        if (currentState == CharacterStates::Die || !triggerArea || !triggerArea->IsHasTarget()) {
+            ChangeState(CharacterStates::Idle);
+            SetLine(false);
+            co_return;
+        }
+        TurnToTarget();
+        targetPos = triggerArea->NearestEnemyPos();
+        if (lineRenderer) {
+            platform::Vector3 from = shootPoint ? shootPoint->transform()->position() : transform()->position();
+            lineRenderer->positions = {from, targetPos};
+        }
+        if (platform::Engine::Current()->time() + 1e-9 >= start + aimTime) break;
+        co_await platform::NextFrame{};
+    }
+    co_await platform::Seconds{Data().freezeTime};
+    SetLine(false);
+    if (currentState != CharacterStates::Die) Shoot();
+    ChangeState(CharacterStates::Cooldown);
+    StartRoutine(Cooldown());
+}
+
+void SniperTank::Shoot() { FireThroughWeapons(targetPos, false); }
+
+platform::Routine SniperTank::Cooldown() {
+    co_await platform::Seconds{Data().cooldownTime};
+    ChangeState(CharacterStates::Idle);
+}
+
+}  // namespace game

@@ -1,0 +1,72 @@
+#include "game/units/StickmanUnit.h"
+
+#include "game/effects/RagdollController.h"
+#include "game/effects/StickmanMatSwapper.h"
+#include "game/flow/GameStatistic.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace game {
+
+void StickmanUnit::OnEnable() {
+    if (!matSwapper) matSwapper = GetComponent<StickmanMatSwapper>();
+    if (matSwapper) matSwapper->SetStandardMaterial();
+}
+
+void StickmanUnit::Awake() {
+    BaseRangeAI::Awake();
+    matSwapper = GetComponent<StickmanMatSwapper>();
+    capsuleCollider = GetComponent<platform::CapsuleCollider>();
+    ragdollController = GetComponentInChildren<RagdollController>(true);
+}
+
+void StickmanUnit::GetDamage(int damagePoints) {
+    if (currentState == CharacterStates::Die) return;
+    healthPoints -= static_cast<float>(damagePoints);
+    if (matSwapper) matSwapper->GetHit();
+    if (healthPoints <= 0) {
+        if (ragdollController) ragdollController->ActivateRagdoll(true);
+        ChangeState(CharacterStates::Die);
+        Die();
+    }
+}
+
+void StickmanUnit::Fall() {
+    BaseRangeAI::Die();
+    if (capsuleCollider) capsuleCollider->SetEnabled(false);
+    if (matSwapper) matSwapper->SetDieMaterial();
+}
+
+void StickmanUnit::Die() {
+    Fall();
+    StartRoutine(RemoveLater());
+    if (GameStatistic* stats = GameStatistic::Instance()) stats->AddToStatistic(DeadType::Stickman);
+}
+
+platform::Routine StickmanUnit::RemoveLater() {
+    co_await platform::Seconds{3.0f};
+    platform::Vector3 at = transform()->position();
+    if (ragdollController && ragdollController->mainRb)
+        at = ragdollController->mainRb->transform()->position();
+    platform::Engine::Current()->TakeFromPool("Death Poof", at);
+    gameObject()->SetActive(false);
+}
+
+void StickmanUnit::GetSmash() {
+    ChangeState(CharacterStates::Die);
+    Die();
+    platform::Engine::Current()->TakeFromPool("Blood Splatter", transform()->position());
+    gameObject()->SetActive(false);
+}
+
+void StickmanUnit::PushFromExplosion(platform::GameObject* explosionPosition) {
+    if (!ragdollController || !ragdollController->mainRb || !explosionPosition) return;
+    platform::Vector3 offset = transform()->position() - explosionPosition->transform().position();
+    platform::Vector3 v = platform::kUp * 45.0f;
+    if (glm::length(offset) > 0) v += offset * 10.0f;
+    ragdollController->mainRb->SetVelocity(v);
+}
+
+}  // namespace game

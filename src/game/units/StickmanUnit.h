@@ -1,0 +1,41 @@
+#pragma once
+
+#include "game/units/BaseBotAI.h"
+#include "game/units/IDamageable.h"
+
+namespace platform {
+class CapsuleCollider;
+}
+
+namespace game {
+
+class StickmanMatSwapper;
+class RagdollController;
+
+// The soldier: a ragdoll figure that flashes when hit, falls when killed, disappears in a puff
+// three seconds later, and can be run over or blown away.
+class StickmanUnit : public BaseRangeAI, public ISmashable {
+public:
+    void Awake() override;
+    void OnEnable() override;
+    void GetDamage(int damagePoints) override;
+    void Die() override;
+    void GetSmash() override;
+    // Throws the ragdoll away from an explosion: 45 up, plus 10 x the (unnormalised) offset.
+    void PushFromExplosion(platform::GameObject* explosionPosition);
+
+    template <class F>
+    static void Reflect(F& f) {
+        BaseRangeAI::Reflect(f);
+    }
+
+private:
+    platform::Routine RemoveLater();
+    void Fall();
+
+    StickmanMatSwapper* matSwapper = nullptr;
+    platform::CapsuleCollider* capsuleCollider = nullptr;
+    RagdollController* ragdollController = nullptr;
+};
+
+}  // namespace game

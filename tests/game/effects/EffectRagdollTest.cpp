@@ -16,8 +16,8 @@ using testing_support::CombatWorld;
 
 namespace {
 
-// An enemy soldier from its prefab standing on walkable ground, with the ragdoll prefab under
-// it. Its navigation agent writes its place every frame, dead or alive.
+// An enemy soldier from its prefab (the ragdoll prefab is its child) standing on walkable
+// ground. Its navigation agent writes its place every frame, dead or alive.
 class Ragdolls : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -25,10 +25,9 @@ protected:
         w.Ground(40);
         soldier = w.LoadPrefab("prefabs/units/soldier_enemy.json");
         ASSERT_NE(soldier, nullptr);
-        std::string error;
-        auto tree = w.loader.InstantiatePrefab("prefabs/effects/soldier_ragdoll.json", &error);
-        ASSERT_TRUE(tree) << error;
-        ragdoll = soldier->AddChild(std::move(tree))->GetComponent<RagdollController>();
+        GameObject* parts = soldier->Find("Ragdoll");
+        ASSERT_NE(parts, nullptr);
+        ragdoll = parts->GetComponent<RagdollController>();
         ASSERT_NE(ragdoll, nullptr);
         ragdoll->gameObject()->GetComponentsInChildren(joints);
         w.Frames(3);

@@ -31,7 +31,9 @@ protected:
             [this] { return w.loader.InstantiatePrefab("prefabs/loot/loot.json"); }, 0);
         tank = w.LoadPrefab("prefabs/tank.json");
         ASSERT_TRUE(tank);
-        area = tank->AddChild(w.loader.InstantiatePrefab("prefabs/loot/loot_collection_area.json"));
+        // The tank prefab carries its collection area.
+        area = tank->Find("LootCollectionArea");
+        ASSERT_NE(area, nullptr);
         w.Frames(1);
         ASSERT_EQ(LootCollectionArea::Instance(), area->GetComponent<LootCollectionArea>());
     }

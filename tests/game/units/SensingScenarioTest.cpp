@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/player/GunHandler.h"
 #include "game/player/TouchInput.h"
 #include "game/units/BaseBotAI.h"
 #include "game/units/TriggerArea.h"
@@ -18,6 +19,8 @@ TEST(SensingScenario, AnEnemySoldierTurnsToFaceTheTankDrivingIntoItsSphere) {
     ASSERT_TRUE(w.engine.LoadSceneNow(7));
     auto* soldier = w.engine.FindObject("EnemySoldier")->GetComponent<BaseRangeAI>();
     GameObject* tank = w.engine.FindObject("Tank");
+    // This is about the soldier's senses: the tank holds its fire.
+    tank->GetComponentInChildren<GunHandler>()->SetEnabled(false);
     w.Frames(2);
     EXPECT_EQ(soldier->States(), CharacterStates::Idle);
     EXPECT_NEAR(soldier->transform()->eulerAngles().y, 90, 0.5f);  // placed facing +x

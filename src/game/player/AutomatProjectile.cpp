@@ -11,8 +11,8 @@ platform::Routine AutomatProjectile::Flight() {
                 transform()->position(), target, Data().speed * platform::Time::deltaTime());
             transform()->SetPosition(at);
             if (at == target) {
-                DoSplashDamage();
                 PlayHitSound();
+                DoSplashDamage();
                 co_return;
             }
             FaceAlong(target - at);

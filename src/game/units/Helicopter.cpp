@@ -7,6 +7,14 @@
 
 namespace game {
 
+void Helicopter::Awake() {
+    VehicleUnit::Awake();
+    for (platform::MeshCollider* p : parts)
+        if (p) p->SetEnabled(false);
+    for (platform::Rigidbody* r : rbs)
+        if (r) r->SetKinematic(true);
+}
+
 void Helicopter::Shoot() {
     if (!triggerArea || !triggerArea->IsHasTarget()) return;
     platform::Vector3 aim =

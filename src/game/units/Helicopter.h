@@ -18,6 +18,8 @@ public:
     std::vector<platform::MeshCollider*> parts;
     std::vector<platform::Rigidbody*> rbs;
 
+    // The airframe's pieces wait, held and without colliders, until the helicopter is shot down.
+    void Awake() override;
     void Shoot() override;
     void Die() override;
 

@@ -13,6 +13,11 @@ void SniperTank::SetLine(bool on) {
     if (lineRenderer) lineRenderer->SetEnabled(on);
 }
 
+void SniperTank::Awake() {
+    VehicleUnit::Awake();
+    SetLine(false);
+}
+
 void SniperTank::Idle() {
     Play(IdleAnim());
     if (agent) {

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include "game/flow/GameStatistic.h"
+#include "game/effects/RagdollController.h"
+#include "game/units/Helicopter.h"
+#include "game/units/MLRS.h"
+#include "game/units/SniperTank.h"
+#include "game/units/StickmanUnit.h"
+#include "game/units/TriggerArea.h"
+#include "platform/core/Log.h"
+#include "platform/animation/Animator.h"
+#include "platform/render/LineRenderer.h"
+#include "support/CombatWorld.h"
+
+using namespace game;
+using namespace platform;
+using testing_support::CombatWorld;
+
+namespace {
+
+// The level's flow, ground, and the pools the unit kinds take from; the real unit prefabs.
+class Kinds : public ::testing::Test {
+protected:
+    void SetUp() override {
+        w.LoadPrefab("prefabs/level_flow.json");
+        w.Ground(200);
+        const std::pair<const char*, const char*> pools[] = {
+            {"Loot", "prefabs/loot/loot.json"},
+            {"Death Poof", "prefabs/effects/death_poof.json"},
+            {"Blood Splatter", "prefabs/effects/blood_splatter.json"},
+            {"Vehicle Dead", "prefabs/effects/vehicle_dead.json"},
+            {"Automat Projectile", "prefabs/projectiles/automat_bullet.json"},
+            {"Tank Shell", "prefabs/projectiles/tank_shell.json"},
+            {"Rocket", "prefabs/projectiles/rocket.json"},
+            {"Bullet Hit", "prefabs/projectiles/bullet_hit.json"},
+            {"Shell Hit", "prefabs/projectiles/shell_hit.json"},
+            {"Rocket Hit", "prefabs/projectiles/rocket_hit.json"}};
+        for (auto [name, prefab] : pools)
+            w.scene().pools().Declare(name, [this, prefab = std::string(prefab)] {
+                return w.loader.InstantiatePrefab(prefab);
+            }, 2);
+    }
+    template <class T>
+    T* Unit(const char* prefab, const Vector3& at) {
+        GameObject* o = w.LoadPrefab(prefab);
+        o->transform().SetPosition(at);
+        return o->GetComponent<T>();
+    }
+    BaseRangeAI* Target(const Vector3& at) {
+        return Unit<BaseRangeAI>("prefabs/units/soldier_friend.json", at);
+    }
+    int ActiveLoot() {
+        return w.scene().pools().CountAll("Loot") - w.scene().pools().CountInactive("Loot");
+    }
+
+    CombatWorld w;
+};
+
+}  // namespace
+
+TEST_F(Kinds, AKilledSoldierIsCountedOnceAndPuffsWhereItsRagdollLies) {
+    auto* s = Unit<StickmanUnit>("prefabs/units/soldier_enemy.json", {0, 0, 0});
+    w.Frames(3);
+    s->GetDamage(1000);
+    s->GetDamage(1000);
+    EXPECT_EQ(GameStatistic::Instance()->stickmanDied, 1);
+    w.Seconds(2.9f);
+    EXPECT_TRUE(s->gameObject()->activeSelf());
+    const Transform* hips = s->gameObject()->Find("Ragdoll")->GetComponent<RagdollController>()->mainRb->transform();
+    Vector3 body = hips->position();
+    w.Seconds(0.2f);
+    EXPECT_FALSE(s->gameObject()->activeSelf());
+    int puffs = w.scene().pools().CountAll("Death Poof") - w.scene().pools().CountInactive("Death Poof");
+    EXPECT_EQ(puffs, 1);
+    // The puff stands where the ragdoll's main body lies, not where the soldier stood.
+    GameObject* puff = nullptr;
+    for (const auto& r : w.scene().Roots())
+        if (r->name == "DeathPoof" && r->activeSelf()) puff = r.get();
+    ASSERT_NE(puff, nullptr);
+    EXPECT_LT(Distance(puff->transform().position(), body), 0.5f);
+}
+
+TEST_F(Kinds, ASmashedSoldierDropsOneLootAndGoesAtOnce) {
+    auto* s = Unit<StickmanUnit>("prefabs/units/soldier_enemy.json", {0, 0, 0});
+    w.Frames(3);
+    const_cast<BotData&>(s->Data()).lootCount = 3;
+    s->GetSmash();
+    EXPECT_FALSE(s->gameObject()->activeSelf());
+    w.Seconds(1);
+    EXPECT_EQ(ActiveLoot(), 1);
+    EXPECT_EQ(GameStatistic::Instance()->stickmanDied, 1);
+    const_cast<BotData&>(s->Data()).lootCount = 1;
+}
+
+TEST_F(Kinds, ASoldierAtTheBlastsCentreFliesStraightUp) {
+    auto* s = Unit<StickmanUnit>("prefabs/units/soldier_enemy.json", {0, 0, 0});
+    w.Frames(3);
+    auto* rag = s->gameObject()->Find("Ragdoll")->GetComponent<RagdollController>();
+    rag->ActivateRagdoll(true);
+    w.Frames(2);
+    GameObject* blast = w.Make("Blast");
+    blast->transform().SetPosition(s->transform()->position());
+    s->PushFromExplosion(blast);
+    Vector3 v = rag->mainRb->velocity();
+    EXPECT_NEAR(v.x, 0, 1e-3);
+    EXPECT_NEAR(v.y, 45, 1e-3);
+    EXPECT_NEAR(v.z, 0, 1e-3);
+}
+
+TEST_F(Kinds, TheRocketLauncherMarksOnceThenCoolsDown) {
+    auto* mlrs = Unit<MLRS>("prefabs/units/mlrs_enemy.json", {0, 0, 0});
+    BaseRangeAI* target = Target({0, 0, 20});
+    w.Frames(3);
+    mlrs->GetComponent<Animator>()->SetEnabled(false);  // the test plays the animation's events
+    platform::LogCapture log;
+    mlrs->GetEnemyPosition();
+    ASSERT_TRUE(mlrs->IsHasTarget());
+    EXPECT_TRUE(log.Contains("Change Pos "));
+    EXPECT_TRUE(mlrs->attackCanvas->activeSelf());
+    EXPECT_EQ(mlrs->attackCanvas->Parent(), nullptr);  // laid on the ground, left behind
+    EXPECT_NEAR(mlrs->attackCanvas->transform().position().y, 0.5f, 1e-4);
+    float r = mlrs->Data().offsetRadius / 10;
+    EXPECT_EQ(mlrs->attackArea->transform().localScale(), Vector3(r, r, r));
+    // Asked again while marked: the cooldown starts instead.
+    mlrs->GetEnemyPosition();
+    EXPECT_EQ(mlrs->States(), CharacterStates::Cooldown);
+    w.Seconds(mlrs->Data().cooldownTime + 0.1f);
+    EXPECT_FALSE(mlrs->IsHasTarget());
+    EXPECT_EQ(mlrs->States(), CharacterStates::Attack);  // something is still in its sphere
+    (void)target;
+}
+
+TEST_F(Kinds, TheSnipersAimFreezeShotCooldownCycle) {
+    auto* sniper = Unit<SniperTank>("prefabs/units/sniper_enemy.json", {0, 0, 0});
+    BaseRangeAI* target = Target({0, 0, 15});
+    w.Frames(3);
+    ASSERT_EQ(sniper->States(), CharacterStates::AimOnTarget);
+    EXPECT_TRUE(sniper->lineRenderer->enabled());
+    const BotData& d = sniper->Data();
+    w.Seconds(d.aimTime - 0.1f);
+    // The target moves during the freeze: the shot goes where it was when the aim ended.
+    w.Seconds(0.2f);
+    Vector3 aimed = sniper->TargetPos();
+    target->transform()->SetPosition({3, 0, 15});
+    w.Seconds(d.freezeTime);
+    EXPECT_EQ(sniper->States(), CharacterStates::Cooldown);
+    EXPECT_FALSE(sniper->lineRenderer->enabled());
+    EXPECT_EQ(sniper->TargetPos(), aimed);
+    w.Seconds(d.cooldownTime + 0.1f);
+    EXPECT_NE(sniper->States(), CharacterStates::Cooldown);
+}
+
+TEST_F(Kinds, ASniperWhoseTargetLeavesReturnsToIdleWithoutFiring) {
+    auto* sniper = Unit<SniperTank>("prefabs/units/sniper_enemy.json", {0, 0, 0});
+    BaseRangeAI* target = Target({0, 0, 15});
+    w.Frames(3);
+    ASSERT_EQ(sniper->States(), CharacterStates::AimOnTarget);
+    target->transform()->SetPosition({0, 0, 80});
+    w.Frames(4);
+    EXPECT_EQ(sniper->States(), CharacterStates::Idle);
+    EXPECT_FALSE(sniper->lineRenderer->enabled());
+    EXPECT_EQ(w.scene().pools().CountInactive("Tank Shell"), w.scene().pools().CountAll("Tank Shell"));
+}
+
+TEST_F(Kinds, ASniperDestroyedDuringItsFreezeDoesNotFire) {
+    auto* sniper = Unit<SniperTank>("prefabs/units/sniper_enemy.json", {0, 0, 0});
+    Target({0, 0, 15});
+    w.Frames(3);
+    w.Seconds(sniper->Data().aimTime + 0.1f);
+    sniper->GetDamage(100000);
+    w.Seconds(sniper->Data().freezeTime + 0.2f);
+    EXPECT_EQ(sniper->States(), CharacterStates::Die);
+    EXPECT_EQ(w.scene().pools().CountInactive("Tank Shell"), w.scene().pools().CountAll("Tank Shell"));
+    EXPECT_EQ(GameStatistic::Instance()->vehicleDied, 1);
+}

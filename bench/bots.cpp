@@ -1,7 +1,8 @@
 // Bot behaviour with navigation: N soldier bots on a 240 x 240 field with obstacles, half of
 // them allied and walking at the other half, which stands and fights when they come into
-// range. Measures the cost of one frame (physics, sensing, bot logic, the crowd) in steady
-// state and the heap allocations per frame.
+// range: rifles fire pooled shots, the dead fall as ragdolls and drop coins. Measures the cost
+// of one frame (physics, sensing, bot logic, the crowd, shots in flight) and the heap
+// allocations per frame once the fight is on.
 
 #include <benchmark/benchmark.h>
 
@@ -44,6 +45,16 @@ struct Field {
         if (auto* layers = assets.Load<PhysicsLayers>("data/physics/layers.json", &error))
             layers->ApplyTo(physics, &error);
         Scene& scene = engine.CreateScene("Bots", 0);
+        // The pools a fight takes from: shots, hits, coins and effects, as the levels declare them.
+        const std::pair<const char*, const char*> pools[] = {
+            {"Loot", "prefabs/loot/loot.json"},
+            {"Automat Projectile", "prefabs/projectiles/automat_bullet.json"},
+            {"Bullet Hit", "prefabs/projectiles/bullet_hit.json"},
+            {"Death Poof", "prefabs/effects/death_poof.json"},
+            {"Blood Splatter", "prefabs/effects/blood_splatter.json"}};
+        for (auto [name, prefab] : pools)
+            scene.pools().Declare(name, [this, path = std::string(prefab)] { return loader.InstantiatePrefab(path); },
+                                  bots / 2);
 
         auto ground = std::make_unique<GameObject>("Ground");
         ground->layer = 1;
@@ -78,7 +89,8 @@ struct Field {
             allies[i]->ChangeDestinationTarget({p.x, 0, 80});
             allies[i]->ChangeState(game::CharacterStates::Move);
         }
-        for (int i = 0; i < 120; ++i) engine.Tick(1.0f / 60);  // the crowd gets going
+        // The crowd gets going and the fronts meet (about 45 s of walking at 3.5 units/s).
+        for (int i = 0; i < 60 * 40; ++i) engine.Tick(1.0f / 60);
     }
 
     ~Field() { engine.UnloadAll(); }  // the objects go before the systems they use

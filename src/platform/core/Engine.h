@@ -36,6 +36,8 @@ public:
     virtual void OnSceneUnloading(Scene& scene) {}
     // A new scene became the active one; its objects wake right after this.
     virtual void OnSceneActivating(Scene& scene) {}
+    // A pool made a new object (inactive): systems may prepare what its first take would make.
+    virtual void OnPoolObjectMade(GameObject& object) {}
     // At the very end of a frame, after destruction and scene loads.
     virtual void OnFrameEnd() {}
 };
@@ -153,6 +155,9 @@ public:
     void StopRoutinesOf(Behaviour* owner);
     void QueueDestroy(GameObject* object);
     void MarkOrderDirty() { orderDirty = true; }
+    void NotifyPoolObjectMade(GameObject& object) {
+        for (size_t i = 0; i < systems.size(); ++i) systems[i]->OnPoolObjectMade(object);
+    }
     // Destroys every queued object now (the end-of-frame step).
     void FlushDestroyed();
 

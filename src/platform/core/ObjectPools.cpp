@@ -1,5 +1,6 @@
 #include "platform/core/ObjectPools.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 
@@ -44,6 +45,7 @@ GameObject* ObjectPools::Grow(Pool& pool) {
     made->poolTag = &pool;
     GameObject* o = scene->AddRoot(std::move(made));
     pool.all.push_back(o);
+    if (Engine* e = Engine::Current()) e->NotifyPoolObjectMade(*o);
     return o;
 }
 

@@ -272,6 +272,29 @@ void PhysicsSystem::OnSceneUnloading(Scene&) {
     unloading = true;
 }
 
+void PhysicsSystem::OnPoolObjectMade(GameObject& object) {
+    prewarmScratch.clear();
+    object.GetComponentsInChildren(prewarmScratch, true);
+    for (Collider* c : prewarmScratch) {
+        if (c->body) continue;
+        c->system = this;
+        if (c->slot == 0) {
+            uint32_t slot;
+            if (!freeSlots.empty()) {
+                slot = freeSlots.back();
+                freeSlots.pop_back();
+            } else {
+                slot = static_cast<uint32_t>(slots.size());
+                slots.push_back({});
+            }
+            slots[slot].collider = c;
+            c->slot = slot;
+        }
+        CreateBody(c);
+        if (c->body) backend->SetEnabled(BodyId{c->body}, false);
+    }
+}
+
 bool PhysicsSystem::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
                             uint32_t layerMask, RaycastHit* hit) {
     physics::RayHit h;

@@ -36,6 +36,8 @@ public:
     // first); for queries that must see poses written since the last step.
     void SyncTransforms();
     void OnSceneUnloading(Scene& scene) override;
+    // A pooled object's bodies are made with it, parked disabled, so taking it costs nothing.
+    void OnPoolObjectMade(GameObject& object) override;
     void OnFrameEnd() override { unloading = false; }
 
     bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
@@ -68,6 +70,7 @@ private:
     std::vector<Collider*> active;
     std::vector<physics::BodyId> overlapScratch;
     std::vector<physics::TriggerEvent> pendingEvents;
+    std::vector<Collider*> prewarmScratch;
     bool unloading = false;
 };
 

@@ -81,22 +81,14 @@ struct Fight {
         scene.pools().Declare("Automat Projectile",
                               prefab("prefabs/projectiles/automat_bullet.json"), 32);
         scene.pools().Declare("Rocket", prefab("prefabs/projectiles/rocket.json"), 4);
-        // Hit effects go home when their particles stop.
+        // Hit effects go home by themselves (their ParticleHandler) when their particles stop.
         const std::pair<const char*, const char*> effects[] = {
             {"Shell Hit", "prefabs/projectiles/shell_hit.json"},
             {"Bullet Hit", "prefabs/projectiles/bullet_hit.json"},
             {"Rocket Hit", "prefabs/projectiles/rocket_hit.json"}};
         for (auto [name, path] : effects)
             scene.pools().Declare(
-                name,
-                [this, name = name, path = path] {
-                    auto o = loader.InstantiatePrefab(path);
-                    GameObject* self = o.get();
-                    o->GetComponent<ParticleSystem>()->OnStopped.Subscribe(
-                        [this, name, self] { engine.ReleaseToPool(name, self); });
-                    return o;
-                },
-                16);
+                name, [this, path = std::string(path)] { return loader.InstantiatePrefab(path); }, 16);
 
         tankData = *assets.Load<game::PlayerData>("data/player/tank.json", &error);
         tankData.healthPoint = 1 << 30;

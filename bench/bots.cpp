@@ -53,8 +53,9 @@ struct Field {
             {"Death Poof", "prefabs/effects/death_poof.json"},
             {"Blood Splatter", "prefabs/effects/blood_splatter.json"}};
         for (auto [name, prefab] : pools)
-            scene.pools().Declare(name, [this, path = std::string(prefab)] { return loader.InstantiatePrefab(path); },
-                                  bots / 2);
+            scene.pools().Declare(
+                name, [this, path = std::string(prefab)] { return loader.InstantiatePrefab(path); },
+                bots / 2);
 
         auto ground = std::make_unique<GameObject>("Ground");
         ground->layer = 1;

@@ -88,7 +88,8 @@ struct Fight {
             {"Rocket Hit", "prefabs/projectiles/rocket_hit.json"}};
         for (auto [name, path] : effects)
             scene.pools().Declare(
-                name, [this, path = std::string(path)] { return loader.InstantiatePrefab(path); }, 16);
+                name, [this, path = std::string(path)] { return loader.InstantiatePrefab(path); },
+                16);
 
         tankData = *assets.Load<game::PlayerData>("data/player/tank.json", &error);
         tankData.healthPoint = 1 << 30;

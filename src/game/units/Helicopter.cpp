@@ -17,8 +17,8 @@ void Helicopter::Awake() {
 
 void Helicopter::Shoot() {
     if (!triggerArea || !triggerArea->IsHasTarget()) return;
-    platform::Vector3 aim =
-        triggerArea->NearestEnemyPos() + 5.0f * platform::Engine::Current()->random().InsideUnitSphere();
+    platform::Vector3 aim = triggerArea->NearestEnemyPos() +
+                            5.0f * platform::Engine::Current()->random().InsideUnitSphere();
     FireThroughWeapons(aim, false);
 }
 

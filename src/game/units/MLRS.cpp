@@ -36,7 +36,8 @@ platform::Routine MLRS::Cooldown() {
     Play(IdleAnim());
     co_await platform::Seconds{Data().cooldownTime};
     isHasTarget = false;
-    ChangeState(triggerArea && triggerArea->IsHasTarget() ? CharacterStates::Attack : CharacterStates::Idle);
+    ChangeState(triggerArea && triggerArea->IsHasTarget() ? CharacterStates::Attack
+                                                          : CharacterStates::Idle);
 }
 
 }  // namespace game

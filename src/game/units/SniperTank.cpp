@@ -43,7 +43,8 @@ platform::Routine SniperTank::Aim() {
         TurnToTarget();
         targetPos = triggerArea->NearestEnemyPos();
         if (lineRenderer) {
-            platform::Vector3 from = shootPoint ? shootPoint->transform()->position() : transform()->position();
+            platform::Vector3 from =
+                shootPoint ? shootPoint->transform()->position() : transform()->position();
             lineRenderer->positions = {from, targetPos};
         }
         if (platform::Engine::Current()->time() + 1e-9 >= start + aimTime) break;
@@ -56,7 +57,9 @@ platform::Routine SniperTank::Aim() {
     StartRoutine(Cooldown());
 }
 
-void SniperTank::Shoot() { FireThroughWeapons(targetPos, false); }
+void SniperTank::Shoot() {
+    FireThroughWeapons(targetPos, false);
+}
 
 platform::Routine SniperTank::Cooldown() {
     co_await platform::Seconds{Data().cooldownTime};

@@ -48,7 +48,8 @@ void VehicleUnit::Die() {
 
 void VehicleUnit::FireThroughWeapons(const platform::Vector3& at, bool withSound) {
     if (weaponManager)
-        weaponManager->Shooting(OtherSide(type), Data().projectilePoolName, at, Data().damagePoints);
+        weaponManager->Shooting(OtherSide(type), Data().projectilePoolName, at,
+                                Data().damagePoints);
     if (withSound) PlaySound(Data().shootSound);
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "game/flow/CoinDisplay.h"
 #include "game/flow/CoinWallet.h"
@@ -89,7 +90,7 @@ class SaverTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
-              ("tank-saver-" +
+              ("tank-saver-" + std::to_string(::getpid()) + "-" +
                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir);
         folder = platform::DataFolder::Open(dir);

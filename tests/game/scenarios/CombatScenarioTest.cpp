@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -28,10 +29,12 @@ class Combat : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
-              ("tank-combat-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("tank-combat-" + std::to_string(::getpid()) + "-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        std::ofstream(dir / "prefs.json") << R"({"GDPR Accept": 1, "AdServiceConsent": 1, "rate_us": 1})";
+        std::ofstream(dir / "prefs.json")
+            << R"({"GDPR Accept": 1, "AdServiceConsent": 1, "rate_us": 1})";
         app::Options o;
         o.headless = true;
         o.dataDir = dir.string();
@@ -78,7 +81,8 @@ protected:
         ss << in.rdbuf();
         std::string all = ss.str();
         int n = 0;
-        for (size_t at = all.find(needle); at != std::string::npos; at = all.find(needle, at + 1)) ++n;
+        for (size_t at = all.find(needle); at != std::string::npos; at = all.find(needle, at + 1))
+            ++n;
         return n;
     }
 
@@ -143,7 +147,8 @@ TEST_F(Combat, DeathOffersABonusLifeTheAdHealsAndTheSecondDeathLoses) {
     // Park in the rocket launcher's and the sniper's reach, guns silent, and stay there.
     tank->GetComponentInChildren<GunHandler>()->SetEnabled(false);
     DriveTo({0, 0, 75}, 1, 30);
-    for (int i = 0; i < 60 * 120 && GameStateHandler::Instance()->gameState() != GameState::Lose; ++i)
+    for (int i = 0; i < 60 * 120 && GameStateHandler::Instance()->gameState() != GameState::Lose;
+         ++i)
         Frames(1);
     ASSERT_EQ(GameStateHandler::Instance()->gameState(), GameState::Lose);
     EXPECT_EQ(Game_UI::Instance()->windowType, WindowType::BonusLife);
@@ -163,7 +168,8 @@ TEST_F(Combat, DeathOffersABonusLifeTheAdHealsAndTheSecondDeathLoses) {
     EXPECT_GE(timer->currentTime, timer->time - 1);
 
     // Still parked there: the second death ends the level.
-    for (int i = 0; i < 60 * 120 && GameStateHandler::Instance()->gameState() != GameState::Lose; ++i)
+    for (int i = 0; i < 60 * 120 && GameStateHandler::Instance()->gameState() != GameState::Lose;
+         ++i)
         Frames(1);
     EXPECT_EQ(GameStateHandler::Instance()->gameState(), GameState::Lose);
     EXPECT_EQ(Events("\"result\":\"lose\""), 1);

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "game/flow/GameStatistic.h"
 #include "game/effects/RagdollController.h"
+#include "game/flow/GameStatistic.h"
 #include "game/units/Helicopter.h"
 #include "game/units/MLRS.h"
 #include "game/units/SniperTank.h"
 #include "game/units/StickmanUnit.h"
 #include "game/units/TriggerArea.h"
-#include "platform/core/Log.h"
 #include "platform/animation/Animator.h"
+#include "platform/core/Log.h"
 #include "platform/render/LineRenderer.h"
 #include "support/CombatWorld.h"
 
@@ -36,9 +36,10 @@ protected:
             {"Shell Hit", "prefabs/projectiles/shell_hit.json"},
             {"Rocket Hit", "prefabs/projectiles/rocket_hit.json"}};
         for (auto [name, prefab] : pools)
-            w.scene().pools().Declare(name, [this, prefab = std::string(prefab)] {
-                return w.loader.InstantiatePrefab(prefab);
-            }, 2);
+            w.scene().pools().Declare(
+                name,
+                [this, prefab = std::string(prefab)] { return w.loader.InstantiatePrefab(prefab); },
+                2);
     }
     template <class T>
     T* Unit(const char* prefab, const Vector3& at) {
@@ -66,11 +67,13 @@ TEST_F(Kinds, AKilledSoldierIsCountedOnceAndPuffsWhereItsRagdollLies) {
     EXPECT_EQ(GameStatistic::Instance()->stickmanDied, 1);
     w.Seconds(2.9f);
     EXPECT_TRUE(s->gameObject()->activeSelf());
-    const Transform* hips = s->gameObject()->Find("Ragdoll")->GetComponent<RagdollController>()->mainRb->transform();
+    const Transform* hips =
+        s->gameObject()->Find("Ragdoll")->GetComponent<RagdollController>()->mainRb->transform();
     Vector3 body = hips->position();
     w.Seconds(0.2f);
     EXPECT_FALSE(s->gameObject()->activeSelf());
-    int puffs = w.scene().pools().CountAll("Death Poof") - w.scene().pools().CountInactive("Death Poof");
+    int puffs =
+        w.scene().pools().CountAll("Death Poof") - w.scene().pools().CountInactive("Death Poof");
     EXPECT_EQ(puffs, 1);
     // The puff stands where the ragdoll's main body lies, not where the soldier stood.
     GameObject* puff = nullptr;
@@ -159,7 +162,8 @@ TEST_F(Kinds, ASniperWhoseTargetLeavesReturnsToIdleWithoutFiring) {
     w.Frames(4);
     EXPECT_EQ(sniper->States(), CharacterStates::Idle);
     EXPECT_FALSE(sniper->lineRenderer->enabled());
-    EXPECT_EQ(w.scene().pools().CountInactive("Tank Shell"), w.scene().pools().CountAll("Tank Shell"));
+    EXPECT_EQ(w.scene().pools().CountInactive("Tank Shell"),
+              w.scene().pools().CountAll("Tank Shell"));
 }
 
 TEST_F(Kinds, ASniperDestroyedDuringItsFreezeDoesNotFire) {
@@ -170,6 +174,7 @@ TEST_F(Kinds, ASniperDestroyedDuringItsFreezeDoesNotFire) {
     sniper->GetDamage(100000);
     w.Seconds(sniper->Data().freezeTime + 0.2f);
     EXPECT_EQ(sniper->States(), CharacterStates::Die);
-    EXPECT_EQ(w.scene().pools().CountInactive("Tank Shell"), w.scene().pools().CountAll("Tank Shell"));
+    EXPECT_EQ(w.scene().pools().CountInactive("Tank Shell"),
+              w.scene().pools().CountAll("Tank Shell"));
     EXPECT_EQ(GameStatistic::Instance()->vehicleDied, 1);
 }

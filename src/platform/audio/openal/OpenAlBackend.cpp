@@ -120,8 +120,8 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::OpenLoopback(int voices, int sampl
 OpenAlBackend::OpenAlBackend(void* dev, void* ctx, bool isLoopback, int rate, int voices)
     : device(dev), context(ctx), loopback(isLoopback), sampleRate(rate) {
     MakeCurrent();
-    const ALCchar* spec = alcGetString(Device(device), ALC_DEVICE_SPECIFIER);
-    deviceName = std::string("openal: ") + (spec ? spec : "?");
+    const ALCchar* specifier = alcGetString(Device(device), ALC_DEVICE_SPECIFIER);
+    deviceName = std::string("openal: ") + (specifier ? specifier : "?");
     alDistanceModel(AL_LINEAR_DISTANCE_CLAMPED);
     // Nothing gives sources a velocity; without this a moving listener would still bend pitch.
     alDopplerFactor(0);

@@ -110,19 +110,22 @@ void PhysicsSystem::CreateBody(Collider* c) {
     }
 }
 
-void PhysicsSystem::Enable(Collider* c) {
-    if (c->slot == 0) {
-        uint32_t slot;
-        if (!freeSlots.empty()) {
-            slot = freeSlots.back();
-            freeSlots.pop_back();
-        } else {
-            slot = static_cast<uint32_t>(slots.size());
-            slots.push_back({});
-        }
-        slots[slot].collider = c;
-        c->slot = slot;
+void PhysicsSystem::AssignSlot(Collider* c) {
+    if (c->slot != 0) return;
+    uint32_t slot;
+    if (!freeSlots.empty()) {
+        slot = freeSlots.back();
+        freeSlots.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(slots.size());
+        slots.push_back({});
     }
+    slots[slot].collider = c;
+    c->slot = slot;
+}
+
+void PhysicsSystem::Enable(Collider* c) {
+    AssignSlot(c);
     if (!c->body) {
         // Made at the next step, so fields set right after the component was added count.
         c->shapeDirty = true;
@@ -278,18 +281,7 @@ void PhysicsSystem::OnPoolObjectMade(GameObject& object) {
     for (Collider* c : prewarmScratch) {
         if (c->body) continue;
         c->system = this;
-        if (c->slot == 0) {
-            uint32_t slot;
-            if (!freeSlots.empty()) {
-                slot = freeSlots.back();
-                freeSlots.pop_back();
-            } else {
-                slot = static_cast<uint32_t>(slots.size());
-                slots.push_back({});
-            }
-            slots[slot].collider = c;
-            c->slot = slot;
-        }
+        AssignSlot(c);
         CreateBody(c);
         if (c->body) backend->SetEnabled(BodyId{c->body}, false);
     }

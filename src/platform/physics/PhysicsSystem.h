@@ -56,6 +56,7 @@ public:
     void Leave(Collider* trigger, Collider* other, bool deliver);
 
 private:
+    void AssignSlot(Collider* c);
     void CreateBody(Collider* c);
     void Sync(Collider* c);
     void Enter(Collider* trigger, Collider* other);

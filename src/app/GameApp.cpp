@@ -3,6 +3,11 @@
 #include <cstdlib>
 
 #include "app/RegisterTypes.h"
+#include "game/flow/CoinWallet.h"
+#include "game/flow/GameStateHandler.h"
+#include "game/player/PlayerController.h"
+#include "game/units/BaseBotAI.h"
+#include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/data/TypeRegistry.h"
 #include "platform/physics/PhysicsLayers.h"
@@ -141,11 +146,43 @@ std::optional<std::string> GameApp::Failure() const {
     return scripted.Failure();
 }
 
+void GameApp::LogStatus() {
+    platform::Engine& e = *engineInstance;
+    const platform::Scene* scene = e.GetActiveScene();
+    std::string line =
+        platform::Format("[{0}s] {1}", static_cast<int>(e.time()), scene ? scene->name() : "-");
+    if (game::PlayerController* tank = game::PlayerController::Instance())
+        line += platform::Format(": tank {0} hp", tank->HealthPoints());
+    if (game::CoinWallet* wallet = game::CoinWallet::Instance())
+        line += platform::Format(", {0} coins", wallet->Coins());
+    int alive = 0;
+    if (scene) {
+        statusScratch.clear();
+        for (const auto& root : scene->Roots()) root->GetComponentsInChildren(statusScratch);
+        for (game::BaseBotAI* b : statusScratch)
+            if (b->entityType() == game::EntityType::Enemy &&
+                b->States() != game::CharacterStates::Die)
+                ++alive;
+        line += platform::Format(", {0} enemies standing", alive);
+    }
+    if (game::GameStateHandler* state = game::GameStateHandler::Instance()) {
+        static const char* const names[] = {"Game", "Attack", "OnUpgrade", "Win", "Lose"};
+        line += std::string(", state ") + names[static_cast<int>(state->gameState())];
+    }
+    platform::Log::Info(line);
+}
+
 int GameApp::RunHeadless() {
+    double nextStatus = 5;
     for (;;) {
         if (opts.seconds && engineInstance->time() + 1e-9 >= *opts.seconds) break;
         Frame();
         if (scripted.Failure()) return 3;
+        // Headless, a line every five seconds of game time says how the level goes.
+        if (engineInstance->time() + 1e-9 >= nextStatus) {
+            LogStatus();
+            nextStatus += 5;
+        }
     }
     reporter->Send();
     return 0;

@@ -5,10 +5,11 @@
 #include <string>
 
 #include "app/Options.h"
+#include "game/units/BaseBotAI.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/data/AssetDatabase.h"
 #include "platform/data/SceneLoader.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/navigation/NavigationSystem.h"
@@ -63,6 +64,7 @@ public:
 
 private:
     class ServiceClock;
+    void LogStatus();
 
     Options opts;
     std::unique_ptr<platform::Engine> engineInstance;
@@ -81,6 +83,7 @@ private:
     std::unique_ptr<platform::AudioSystem> audioSystem;
     std::unique_ptr<platform::AssetDatabase> assets;
     std::unique_ptr<platform::SceneLoader> sceneLoader;
+    std::vector<game::BaseBotAI*> statusScratch;
 };
 
 }  // namespace app

@@ -24,52 +24,25 @@
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "support/AllocationCounter.h"
+#include "support/BenchWorld.h"
 
 using namespace platform;
 
 namespace {
 
-struct Field {
-    explicit Field(int bots)
-        : engine(EngineConfig{0.02f, 0.25f, 7}), assets(TANK_ASSETS_DIR), loader(assets) {
-        static bool registered = false;
-        if (!registered) {
-            app::RegisterTypes(TypeRegistry::Global());
-            registered = true;
-        }
-        engine.SetService<PhysicsSystem>(&physics);
-        engine.AddSystem(&physics);
-        engine.SetService<NavigationSystem>(&navigation);
-        engine.AddSystem(&navigation);
-        std::string error;
-        if (auto* layers = assets.Load<PhysicsLayers>("data/physics/layers.json", &error))
-            layers->ApplyTo(physics, &error);
-        Scene& scene = engine.CreateScene("Bots", 0);
+struct Field : bench::BenchWorld {
+    explicit Field(int bots) : BenchWorld(7, "Bots") {
         // The pools a fight takes from: shots, hits, coins and effects, as the levels declare them.
-        const std::pair<const char*, const char*> pools[] = {
-            {"Loot", "prefabs/loot/loot.json"},
-            {"Automat Projectile", "prefabs/projectiles/automat_bullet.json"},
-            {"Bullet Hit", "prefabs/projectiles/bullet_hit.json"},
-            {"Death Poof", "prefabs/effects/death_poof.json"},
-            {"Blood Splatter", "prefabs/effects/blood_splatter.json"}};
-        for (auto [name, prefab] : pools)
-            scene.pools().Declare(
-                name, [this, path = std::string(prefab)] { return loader.InstantiatePrefab(path); },
-                bots / 2);
-
-        auto ground = std::make_unique<GameObject>("Ground");
-        ground->layer = 1;
-        ground->transform().SetPosition({0, -0.5f, 0});
-        ground->AddComponent<BoxCollider>()->size = {240, 1, 240};
-        auto walk = std::make_unique<GameObject>("Walkable");
-        walk->transform().SetLocalPosition({0, 0.5f, 0});
-        walk->AddComponent<NavMeshSurface>()->size = {240, 240};
-        ground->AddChild(std::move(walk));
-        scene.AddRoot(std::move(ground));
+        Pool("Loot", "prefabs/loot/loot.json", bots / 2);
+        Pool("Automat Projectile", "prefabs/projectiles/automat_bullet.json", bots / 2);
+        Pool("Bullet Hit", "prefabs/projectiles/bullet_hit.json", bots / 2);
+        Pool("Death Poof", "prefabs/effects/death_poof.json", bots / 2);
+        Pool("Blood Splatter", "prefabs/effects/blood_splatter.json", bots / 2);
+        Ground(240);
         for (int i = 0; i < 12; ++i) {
             auto block = loader.InstantiatePrefab("prefabs/obstacle_block.json");
             block->transform().SetPosition({-90.0f + 16.0f * i, 0, (i % 2 ? 20.0f : -20.0f)});
-            scene.AddRoot(std::move(block));
+            scene->AddRoot(std::move(block));
         }
         const int half = bots / 2;
         const int cols = 20;
@@ -81,7 +54,7 @@ struct Field {
             float x = -100.0f + 10.0f * (k % cols);
             float z = (ally ? -110.0f : 40.0f) + 2.0f * (k / cols);
             o->transform().SetPosition({x, 0, z});
-            GameObject* bot = scene.AddRoot(std::move(o));
+            GameObject* bot = scene->AddRoot(std::move(o));
             if (ally) allies.push_back(bot->GetComponent<game::BaseBotAI>());
         }
         engine.Tick(1.0f / 60);  // starts, builds the mesh
@@ -94,13 +67,6 @@ struct Field {
         for (int i = 0; i < 60 * 40; ++i) engine.Tick(1.0f / 60);
     }
 
-    ~Field() { engine.UnloadAll(); }  // the objects go before the systems they use
-
-    Engine engine;
-    PhysicsSystem physics;
-    NavigationSystem navigation;
-    AssetDatabase assets;
-    SceneLoader loader;
     std::vector<game::BaseBotAI*> allies;
 };
 

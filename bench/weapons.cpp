@@ -33,41 +33,18 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/ParticleSystem.h"
 #include "support/AllocationCounter.h"
+#include "support/BenchWorld.h"
 
 using namespace platform;
 
 namespace {
 
-struct Fight {
-    explicit Fight(int enemies)
-        : engine(EngineConfig{0.02f, 0.25f, 3}), assets(TANK_ASSETS_DIR), loader(assets) {
-        static bool registered = false;
-        if (!registered) {
-            app::RegisterTypes(TypeRegistry::Global());
-            game::RegisterWeaponTypes(TypeRegistry::Global());
-            registered = true;
-        }
-        engine.SetService<PhysicsSystem>(&physics);
-        engine.AddSystem(&physics);
-        engine.SetService<NavigationSystem>(&navigation);
-        engine.AddSystem(&navigation);
-        std::string error;
-        if (auto* layers = assets.Load<PhysicsLayers>("data/physics/layers.json", &error))
-            layers->ApplyTo(physics, &error);
-        Scene& scene = engine.CreateScene("Fight", 0);
-
-        auto ground = std::make_unique<GameObject>("Ground");
-        ground->layer = 1;
-        ground->transform().SetPosition({0, -0.5f, 0});
-        ground->AddComponent<BoxCollider>()->size = {120, 1, 120};
-        auto walk = std::make_unique<GameObject>("Walkable");
-        walk->transform().SetLocalPosition({0, 0.5f, 0});
-        walk->AddComponent<NavMeshSurface>()->size = {120, 120};
-        ground->AddChild(std::move(walk));
-        scene.AddRoot(std::move(ground));
+struct Fight : bench::BenchWorld {
+    explicit Fight(int enemies) : BenchWorld(3, "Fight") {
+        Ground(120);
         auto services = std::make_unique<GameObject>("Services");
         services->AddComponent<game::PauseManager>();
-        scene.AddRoot(std::move(services));
+        scene->AddRoot(std::move(services));
 
         auto prefab = [this](const char* path) {
             return [this, path] {
@@ -77,20 +54,16 @@ struct Fight {
                 return o;
             };
         };
-        scene.pools().Declare("Tank Shell", prefab("prefabs/projectiles/tank_shell.json"), 8);
-        scene.pools().Declare("Automat Projectile",
-                              prefab("prefabs/projectiles/automat_bullet.json"), 32);
-        scene.pools().Declare("Rocket", prefab("prefabs/projectiles/rocket.json"), 4);
+        scene->pools().Declare("Tank Shell", prefab("prefabs/projectiles/tank_shell.json"), 8);
+        scene->pools().Declare("Automat Projectile",
+                               prefab("prefabs/projectiles/automat_bullet.json"), 32);
+        scene->pools().Declare("Rocket", prefab("prefabs/projectiles/rocket.json"), 4);
         // Hit effects go home by themselves (their ParticleHandler) when their particles stop.
-        const std::pair<const char*, const char*> effects[] = {
-            {"Shell Hit", "prefabs/projectiles/shell_hit.json"},
-            {"Bullet Hit", "prefabs/projectiles/bullet_hit.json"},
-            {"Rocket Hit", "prefabs/projectiles/rocket_hit.json"}};
-        for (auto [name, path] : effects)
-            scene.pools().Declare(
-                name, [this, path = std::string(path)] { return loader.InstantiatePrefab(path); },
-                16);
+        Pool("Shell Hit", "prefabs/projectiles/shell_hit.json", 16);
+        Pool("Bullet Hit", "prefabs/projectiles/bullet_hit.json", 16);
+        Pool("Rocket Hit", "prefabs/projectiles/rocket_hit.json", 16);
 
+        std::string error;
         tankData = *assets.Load<game::PlayerData>("data/player/tank.json", &error);
         tankData.healthPoint = 1 << 30;
         soldierData = *assets.Load<game::BotData>("data/units/soldier_enemy.json", &error);
@@ -98,27 +71,20 @@ struct Fight {
 
         auto tank = loader.InstantiatePrefab("prefabs/tank.json");
         tank->GetComponent<game::PlayerController>()->playerData = &tankData;
-        scene.AddRoot(std::move(tank));
+        scene->AddRoot(std::move(tank));
         for (int i = 0; i < enemies; ++i) {
-            auto o = loader.InstantiatePrefab("prefabs/units/soldier_enemy.json");
-            o->Find("Body/Gun")->AddChild(loader.InstantiatePrefab("prefabs/weapons/rifle.json"));
+            auto o =
+                loader.InstantiatePrefab("prefabs/units/soldier_enemy.json");  // rifle included
             o->GetComponent<game::BaseRangeAI>()->botData = &soldierData;
             float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(enemies);
             float r = 10.0f + 1.2f * static_cast<float>(i % 4);  // all within their sensing
             o->transform().SetPosition({r * std::sin(a), 0, r * std::cos(a)});
-            scene.AddRoot(std::move(o));
+            scene->AddRoot(std::move(o));
         }
         // Long enough for every pool to reach the size the fight needs.
         for (int i = 0; i < 60 * 20; ++i) engine.Tick(1.0f / 60);
     }
-    // The objects go before the systems they use.
-    ~Fight() { engine.UnloadAll(); }
 
-    Engine engine;
-    PhysicsSystem physics;
-    NavigationSystem navigation;
-    AssetDatabase assets;
-    SceneLoader loader;
     game::PlayerData tankData;
     game::BotData soldierData;
     uint64_t explosions = 0;

@@ -32,4 +32,17 @@ void MaterialSwapper::Paint(const std::vector<platform::MeshRenderer*>& renderer
         if (r) r->material = material;
 }
 
+void RendererMatSwapper::GetHit() {
+    RestartFlicker();
+}
+
+void RendererMatSwapper::SetDieMaterial() {
+    isDead = true;
+    Paint(meshRenderers, deadMaterial);
+}
+
+platform::Routine RendererMatSwapper::FlickeringMaterial() {
+    return Flicker(meshRenderers);
+}
+
 }  // namespace game

@@ -44,4 +44,21 @@ private:
     platform::RoutineHandle flicker;
 };
 
+// The shared look of both kinds: a flash and a dead look painted on a list of mesh renderers
+// (the engine draws a soldier's or a vehicle's parts as shapes, so both are plain renderers).
+class RendererMatSwapper : public MaterialSwapper {
+public:
+    std::vector<platform::MeshRenderer*> meshRenderers;
+
+    void GetHit() override;
+    void SetDieMaterial() override;
+    platform::Routine FlickeringMaterial() override;
+
+    template <class F>
+    static void Reflect(F& f) {
+        MaterialSwapper::Reflect(f);
+        f.Field("meshRenderers", &RendererMatSwapper::meshRenderers);
+    }
+};
+
 }  // namespace game

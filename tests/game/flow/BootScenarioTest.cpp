@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +8,7 @@
 #include "game/flow/GameStateHandler.h"
 #include "game/flow/Game_UI.h"
 #include "platform/core/Log.h"
+#include "platform/storage/TempDir.h"
 
 using namespace game;
 
@@ -17,17 +17,7 @@ namespace {
 // A whole game headless with its own fresh data folder, as the executable runs it.
 class Boot : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("tank-boot-" + std::to_string(::getpid()) + "-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override {
-        app.reset();
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { app.reset(); }
     void Write(const std::string& name, const std::string& text) {
         std::ofstream(dir / name) << text;
     }
@@ -57,7 +47,8 @@ protected:
     }
     int ActiveScene() { return app->engine().GetActiveScene()->buildIndex(); }
 
-    std::filesystem::path dir;
+    platform::testing::TempDir tmp;
+    const std::filesystem::path dir = tmp.Path();
     std::unique_ptr<app::GameApp> app;
 };
 

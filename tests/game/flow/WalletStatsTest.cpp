@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "game/flow/CoinDisplay.h"
 #include "game/flow/CoinWallet.h"
@@ -8,6 +7,7 @@
 #include "game/flow/Saver.h"
 #include "game/flow/StatisticDisplay.h"
 #include "platform/core/Log.h"
+#include "platform/storage/TempDir.h"
 #include "support/FlowWorld.h"
 
 using namespace game;
@@ -89,18 +89,14 @@ struct PlayerStats {
 class SaverTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("tank-saver-" + std::to_string(::getpid()) + "-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
         folder = platform::DataFolder::Open(dir);
         ASSERT_TRUE(folder);
         files.emplace(*folder);
         w.engine.SetService<platform::FileStore>(&*files);
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    platform::testing::TempDir tmp;
+    const std::filesystem::path dir = tmp.Path();
     FlowWorld w;
-    std::filesystem::path dir;
     std::optional<platform::DataFolder> folder;
     std::optional<platform::FileStore> files;
 };

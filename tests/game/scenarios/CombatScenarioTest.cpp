@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include "game/units/BaseBotAI.h"
 #include "game/units/EnemyGroup.h"
 #include "platform/core/Log.h"
+#include "platform/storage/TempDir.h"
 #include "platform/ui/Button.h"
 
 using namespace game;
@@ -28,11 +28,6 @@ namespace {
 class Combat : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("tank-combat-" + std::to_string(::getpid()) + "-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
         std::ofstream(dir / "prefs.json")
             << R"({"GDPR Accept": 1, "AdServiceConsent": 1, "rate_us": 1})";
         app::Options o;
@@ -47,10 +42,7 @@ protected:
         stick = TouchInput::Instance()->Joystick();
         ASSERT_TRUE(tank && stick);
     }
-    void TearDown() override {
-        game.reset();
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { game.reset(); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) game->Frame();
     }
@@ -86,7 +78,8 @@ protected:
         return n;
     }
 
-    std::filesystem::path dir;
+    platform::testing::TempDir tmp;
+    const std::filesystem::path dir = tmp.Path();
     std::unique_ptr<app::GameApp> game;
     PlayerController* tank = nullptr;
     platform::Joystick* stick = nullptr;

@@ -1,13 +1,13 @@
 #include "platform/data/SceneLoader.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "platform/core/Engine.h"
 #include "platform/data/TypeRegistry.h"
+#include "platform/storage/TempDir.h"
 
 using namespace platform;
 
@@ -60,10 +60,6 @@ public:
 class LoaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = std::filesystem::temp_directory_path() /
-               ("tank-loader-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root);
         types.RegisterComponent<Door>("Door");
         types.RegisterComponent<Keeper>("Keeper");
         types.RegisterAsset<Settings>("Settings");
@@ -71,7 +67,6 @@ protected:
         Write("prefabs/door.json", R"({"name": "Door", "components": [{"type": "Door", "speed": 2}],
             "children": [{"name": "Handle", "components": [{"type": "Keeper", "door": "Door"}]}]})");
     }
-    void TearDown() override { std::filesystem::remove_all(root); }
     void Write(const std::string& path, const std::string& text) {
         std::filesystem::create_directories((root / path).parent_path());
         std::ofstream(root / path) << text;
@@ -83,7 +78,8 @@ protected:
         return loader->BuildSceneFile("scenes/test.json", 3, error);
     }
 
-    std::filesystem::path root;
+    platform::testing::TempDir tmp;
+    const std::filesystem::path root = tmp.Path();
     TypeRegistry types;
     std::unique_ptr<AssetDatabase> db;
     std::unique_ptr<SceneLoader> loader;

@@ -1,6 +1,6 @@
 #include "game/player/BallisticTankGun.h"
 
-#include "game/player/BallisticProjectile.h"
+#include "game/combat/BallisticProjectile.h"
 #include "platform/core/GameObject.h"
 
 namespace game {

@@ -2,7 +2,7 @@
 
 #include "game/effects/AudioHandler.h"
 
-#include "game/player/Projectile.h"
+#include "game/combat/Projectile.h"
 #include "game/player/TowerRotater.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "game/units/BaseEntity.h"
+#include "game/combat/BaseEntity.h"
+#include "game/combat/CharacterStates.h"
 #include "game/units/BotData.h"
-#include "game/units/CharacterStates.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 

@@ -1,7 +1,7 @@
 #include "game/units/BaseWeapon.h"
 
+#include "game/combat/Projectile.h"
 #include "game/flow/PauseManager.h"
-#include "game/player/Projectile.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"

@@ -1,6 +1,6 @@
 #include "game/units/RocketLauncher.h"
 
-#include "game/player/Projectile.h"
+#include "game/combat/Projectile.h"
 #include "platform/core/GameObject.h"
 
 namespace game {

@@ -29,9 +29,7 @@ void TriggerArea::OnDisable() {
 
 BaseEntity* TriggerArea::OpposingEntity(platform::Collider& other) const {
     platform::GameObject* o = other.gameObject();
-    IDamageable* damageable = nullptr;
-    for (const auto& c : o->Components())
-        if ((damageable = dynamic_cast<IDamageable*>(c.get()))) break;
+    IDamageable* damageable = o->GetComponent<IDamageable>();
     if (!damageable || damageable->entityType() == type) return nullptr;
     return o->GetComponent<BaseEntity>();
 }

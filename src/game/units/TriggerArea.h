@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "game/units/EntityType.h"
+#include "game/combat/EntityType.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
 

@@ -1,12 +1,11 @@
-#include "game/player/Projectile.h"
+#include "game/combat/Projectile.h"
 
 #include "game/effects/AudioManager.h"
-#include "game/units/StickmanUnit.h"
 
 #include <glm/gtx/norm.hpp>
 
 #include "game/flow/PauseManager.h"
-#include "game/units/IDamageable.h"
+#include "game/combat/IDamageable.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
@@ -67,15 +66,9 @@ platform::Routine Projectile::Flight() {
     co_await platform::NextFrame{};
 }
 
-IDamageable* Projectile::DamageableOf(const platform::GameObject& object) {
-    for (const auto& c : object.Components())
-        if (auto* d = dynamic_cast<IDamageable*>(c.get())) return d;
-    return nullptr;
-}
-
 void Projectile::OnTriggerEnter(platform::Collider& other) {
     if (!flying) return;
-    IDamageable* d = DamageableOf(*other.gameObject());
+    IDamageable* d = other.gameObject()->GetComponent<IDamageable>();
     if (d && d->entityType() == targetType) HitTarget(*d);
 }
 
@@ -101,11 +94,10 @@ void Projectile::DoSplashDamage() {
                                      splashHits);
     // One hit per collider: an entity with two colliders in the sphere is hurt twice.
     for (platform::Collider* c : splashHits) {
-        IDamageable* d = DamageableOf(*c->gameObject());
+        IDamageable* d = c->gameObject()->GetComponent<IDamageable>();
         if (d && d->entityType() == targetType) {
             d->GetDamage(damagePoints);
-            if (auto* soldier = c->gameObject()->GetComponent<StickmanUnit>())
-                soldier->PushFromExplosion(gameObject());
+            d->PushFromExplosion(gameObject());
         }
     }
     if (mesh) mesh->SetEnabled(false);

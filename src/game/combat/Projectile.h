@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "game/flow/IPauseHandler.h"
-#include "game/player/ProjectileData.h"
-#include "game/units/EntityType.h"
+#include "game/combat/ProjectileData.h"
+#include "game/combat/EntityType.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
@@ -76,7 +76,6 @@ protected:
     // Turns to look along `direction` with the current forward as the up hint. On a straight
     // path the two are parallel, where any roll will do, so the world's up is taken instead.
     void FaceAlong(const platform::Vector3& direction);
-    static IDamageable* DamageableOf(const platform::GameObject& object);
 
     platform::TrailRenderer* trailRenderer = nullptr;
     platform::Rigidbody* rb = nullptr;

@@ -18,7 +18,6 @@ class StickmanUnit : public BaseRangeAI, public ISmashable {
 public:
     void Awake() override;
     void OnEnable() override;
-    void GetDamage(int damagePoints) override;
     void Die() override;
     void GetSmash() override;
     // Throws the ragdoll away from an explosion: 45 up, plus 10 x the (unnormalised) offset.
@@ -28,6 +27,9 @@ public:
     static void Reflect(F& f) {
         BaseRangeAI::Reflect(f);
     }
+
+protected:
+    void OnLethalHit() override;
 
 private:
     platform::Routine RemoveLater();

@@ -50,6 +50,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/RegisterRenderTypes.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -88,6 +89,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
     r.RegisterComponent<ParticleSystem>("ParticleSystem");
     r.RegisterComponent<Camera>("Camera");
     r.RegisterComponent<Light>("Light");
+    RegisterRenderTypes(r);
 
     using namespace game;
     r.RegisterAsset<LevelData>("LevelData");

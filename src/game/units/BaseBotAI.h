@@ -1,8 +1,8 @@
 #pragma once
 
-#include "game/units/BaseEntity.h"
+#include "game/combat/BaseEntity.h"
+#include "game/combat/CharacterStates.h"
 #include "game/units/BotData.h"
-#include "game/units/CharacterStates.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 
@@ -12,6 +12,8 @@ class Rigidbody;
 }  // namespace platform
 
 namespace game {
+
+class MaterialSwapper;
 
 class AnimationController;
 class AudioManager;
@@ -47,6 +49,8 @@ public:
     void SetMesh(bool flag);
     void LoadStats();
 
+    // Every kind takes damage here: the hit flash of `hitFlash` (when the kind has one), then,
+    // at 0 or below, OnLethalHit, the Die state and Die.
     void GetDamage(int damagePoints) override;
     void SetPause(bool isPaused) override;
     void Awake() override;
@@ -70,6 +74,9 @@ public:
     }
 
 protected:
+    // What a kind does the moment a hit kills it, before the Die state (a soldier goes limp).
+    virtual void OnLethalHit() {}
+    MaterialSwapper* hitFlash = nullptr;  // set by kinds that flash when hit
     void Play(int anim);
     void MoveStep();
     void TurnToTarget();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "game/flow/IPauseHandler.h"
-#include "game/units/IDamageable.h"
+#include "game/combat/IDamageable.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Event.h"
 
@@ -16,6 +16,11 @@ public:
     // Invoked by the bot classes when the entity dies, with the dying entity.
     platform::Event<BaseEntity*> OnEntityDied;
 
+    // The player's tank of the loaded scene, set when it is created; nullptr without one. Whatever
+    // measures from the tank (the enemy handler, the army) reaches it here, not through the
+    // tank's own class.
+    static BaseEntity* Player() { return player; }
+
     EntityType entityType() const override { return type; }
     platform::GameObject* Target() const override { return unitPos ? unitPos : gameObject(); }
     void GetDamage(int damagePoints) override {}
@@ -26,6 +31,12 @@ public:
         f.Field("entityType", &BaseEntity::type);  // "type" names the component in data
         f.Field("unitPos", &BaseEntity::unitPos);
     }
+
+protected:
+    static void SetPlayer(BaseEntity* entity) { player = entity; }
+
+private:
+    inline static BaseEntity* player = nullptr;
 };
 
 }  // namespace game

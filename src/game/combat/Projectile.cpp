@@ -1,14 +1,14 @@
-#include "game/player/Projectile.h"
+#include "game/combat/Projectile.h"
 
 #include "game/effects/AudioManager.h"
-#include "game/units/StickmanUnit.h"
 
 #include <glm/gtx/norm.hpp>
 
+#include "game/combat/IDamageable.h"
 #include "game/flow/PauseManager.h"
-#include "game/units/IDamageable.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -16,6 +16,17 @@
 #include "platform/render/TrailRenderer.h"
 
 namespace game {
+
+platform::GameObject* Projectile::TakeShotObject(const std::string& pool,
+                                                 const platform::Transform& muzzle) {
+    return platform::Engine::Current()->TakeFromPool(pool, muzzle.position(), muzzle.rotation());
+}
+
+void Projectile::ReturnWrongShot(const std::string& pool, platform::GameObject& taken,
+                                 const platform::GameObject& shooter) {
+    platform::Log::Error("Pool '" + pool + "' holds no projectile for '" + shooter.name + "'");
+    platform::Engine::Current()->ReleaseToPool(pool, &taken);
+}
 
 const ProjectileData& Projectile::Data() const {
     static const ProjectileData defaults;
@@ -67,15 +78,9 @@ platform::Routine Projectile::Flight() {
     co_await platform::NextFrame{};
 }
 
-IDamageable* Projectile::DamageableOf(const platform::GameObject& object) {
-    for (const auto& c : object.Components())
-        if (auto* d = dynamic_cast<IDamageable*>(c.get())) return d;
-    return nullptr;
-}
-
 void Projectile::OnTriggerEnter(platform::Collider& other) {
     if (!flying) return;
-    IDamageable* d = DamageableOf(*other.gameObject());
+    IDamageable* d = other.gameObject()->GetComponent<IDamageable>();
     if (d && d->entityType() == targetType) HitTarget(*d);
 }
 
@@ -101,11 +106,10 @@ void Projectile::DoSplashDamage() {
                                      splashHits);
     // One hit per collider: an entity with two colliders in the sphere is hurt twice.
     for (platform::Collider* c : splashHits) {
-        IDamageable* d = DamageableOf(*c->gameObject());
+        IDamageable* d = c->gameObject()->GetComponent<IDamageable>();
         if (d && d->entityType() == targetType) {
             d->GetDamage(damagePoints);
-            if (auto* soldier = c->gameObject()->GetComponent<StickmanUnit>())
-                soldier->PushFromExplosion(gameObject());
+            d->PushFromExplosion(gameObject());
         }
     }
     if (mesh) mesh->SetEnabled(false);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/player/Projectile.h"
+#include "game/combat/Projectile.h"
 
 namespace game {
 

@@ -1,16 +1,13 @@
-#include "game/loot/BonusLifeDisplay.h"
+#include "game/flow/BonusLifeDisplay.h"
 
-#include "game/ads/ADManager.h"
 #include "game/flow/GameStateHandler.h"
 #include "game/flow/Game_UI.h"
+#include "game/flow/RewardedAds.h"
 #include "game/flow/StatisticDisplay.h"
-#include "game/player/PlayerController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 
 namespace game {
-
-platform::Event<> BonusLifeDisplay::GetLifeBonus;
 
 void BonusLifeDisplay::Start() {
     if (adButton) adButton->onClick.Subscribe(this, &BonusLifeDisplay::AskForAd);
@@ -49,7 +46,7 @@ platform::Routine BonusLifeDisplay::ShowCloseButtonLater() {
 }
 
 void BonusLifeDisplay::AskForAd() {
-    ADManager* ads = ADManager::Instance();
+    RewardedAds* ads = RewardedAds::Current();
     if (!ads) {
         platform::Log::Warning("Bonus life: no ad manager");
         return;
@@ -60,13 +57,12 @@ void BonusLifeDisplay::AskForAd() {
         [this, here](bool ok) {
             if (!here.expired()) GetBonusLife(ok);
         },
-        ADManager::REWARD_BONUS_LIFE, ADManager::INTER_BONUS_LIFE);
+        RewardedAds::REWARD_BONUS_LIFE, RewardedAds::INTER_BONUS_LIFE);
 }
 
 void BonusLifeDisplay::GetBonusLife(bool bSuccsess) {
     if (!bSuccsess) return;
     platform::Log::Info("Get Bonus Life");
-    if (PlayerController* tank = PlayerController::Instance()) tank->Heal();
     if (statisticDisplay) statisticDisplay->HideStatistic();
     GetLifeBonus.Invoke();
     if (Game_UI* ui = Game_UI::Instance()) ui->OpenWindow(WindowType::Game);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/units/EntityType.h"
+#include "game/combat/EntityType.h"
 
 namespace platform {
 class GameObject;
@@ -15,6 +15,9 @@ public:
     virtual EntityType entityType() const = 0;
     virtual platform::GameObject* Target() const = 0;
     virtual void GetDamage(int damagePoints) = 0;
+    // A splash that hurt this entity throws it away from `explosion` (after the damage, so a
+    // soldier killed by the blast flies as a ragdoll). Most kinds stand firm.
+    virtual void PushFromExplosion(platform::GameObject* explosion) {}
 };
 
 // Everything a ram destroys on contact, whatever its health.

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/core/Singleton.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Event.h"
 #include "platform/ui/Button.h"
@@ -12,15 +13,15 @@ namespace game {
 class StatisticDisplay;
 
 // The offer of one more life at the first defeat of a level, for a rewarded ad.
-class BonusLifeDisplay : public platform::Behaviour {
+class BonusLifeDisplay : public platform::Singleton<BonusLifeDisplay> {
 public:
     platform::Button* adButton = nullptr;
     platform::Button* closeButton = nullptr;  // hidden until 2 s after the window opens
     platform::CanvasGroup* canvasGroup = nullptr;
     StatisticDisplay* statisticDisplay = nullptr;
 
-    // One list for the whole game, invoked when the bonus life is granted.
-    static platform::Event<> GetLifeBonus;
+    // Invoked when the bonus life is granted: the tank heals, the timer starts again.
+    platform::Event<> GetLifeBonus;
 
     void ShowPanel(float alpha, bool flag);
     void GetBonusLife(bool bSuccsess);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/player/Projectile.h"
+#include "game/combat/Projectile.h"
 #include "game/weapons/WeaponWorld.h"
 #include "platform/core/Log.h"
 #include "platform/render/TrailRenderer.h"

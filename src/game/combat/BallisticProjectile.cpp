@@ -1,4 +1,4 @@
-#include "game/player/BallisticProjectile.h"
+#include "game/combat/BallisticProjectile.h"
 
 #include "platform/core/Engine.h"
 

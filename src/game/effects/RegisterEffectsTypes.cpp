@@ -1,5 +1,8 @@
-#include "game/effects/RegisterEffectTypes.h"
+#include "game/effects/RegisterEffectsTypes.h"
 
+#include "game/effects/AnimationController.h"
+#include "game/effects/AudioHandler.h"
+#include "game/effects/AudioManager.h"
 #include "game/effects/BloodSplatter.h"
 #include "game/effects/MaterialSwapper.h"
 #include "game/effects/PEDestoryTimed.h"
@@ -9,13 +12,13 @@
 #include "game/effects/VehicleCrushController.h"
 #include "game/effects/VehicleMatSwapper.h"
 #include "platform/data/TypeRegistry.h"
-#include "platform/physics/Joints.h"
 
 namespace game {
 
-void RegisterEffectTypes(platform::TypeRegistry& r) {
-    r.RegisterComponent<platform::HingeJoint>("HingeJoint");
-    r.RegisterComponent<platform::ConeTwistJoint>("ConeTwistJoint");
+void RegisterEffectsTypes(platform::TypeRegistry& r) {
+    r.RegisterComponent<AnimationController>("AnimationController");
+    r.RegisterComponent<AudioHandler>("AudioHandler");
+    r.RegisterComponent<AudioManager>("AudioManager");
     r.RegisterComponent<MaterialSwapper>("MaterialSwapper");
     r.RegisterComponent<StickmanMatSwapper>("StickmanMatSwapper");
     r.RegisterComponent<VehicleMatSwapper>("VehicleMatSwapper");

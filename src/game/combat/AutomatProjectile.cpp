@@ -1,4 +1,4 @@
-#include "game/player/AutomatProjectile.h"
+#include "game/combat/AutomatProjectile.h"
 
 #include "platform/core/Engine.h"
 

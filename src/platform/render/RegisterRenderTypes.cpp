@@ -1,0 +1,23 @@
+#include "platform/render/RegisterRenderTypes.h"
+
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/TrailRenderer.h"
+
+namespace platform {
+
+void RegisterRenderTypes(platform::TypeRegistry& r) {
+    r.RegisterAsset<Material>("Material");
+    r.RegisterComponent<MeshRenderer>("MeshRenderer");
+    r.RegisterComponent<LineRenderer>("LineRenderer");
+    r.RegisterComponent<TrailRenderer>("TrailRenderer");
+    r.RegisterComponent<ParticleSystem>("ParticleSystem");
+    r.RegisterComponent<Camera>("Camera");
+    r.RegisterComponent<Light>("Light");
+}
+
+}  // namespace platform

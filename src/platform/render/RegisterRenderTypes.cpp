@@ -2,6 +2,7 @@
 
 #include "platform/render/Atmosphere.h"
 #include "platform/render/Model.h"
+#include "platform/render/Spin.h"
 
 namespace platform {
 
@@ -12,6 +13,7 @@ void RegisterRenderTypes(TypeRegistry& registry) {
     registry.RegisterFileAsset(".gltf", load);
     registry.RegisterFileAsset(".glb", load);
     registry.RegisterComponent<Atmosphere>("Atmosphere");
+    registry.RegisterComponent<Spin>("Spin");
 }
 
 }  // namespace platform

@@ -23,6 +23,7 @@ struct Options {
     platform::AdSettings ads;
     std::string screenshot;
     std::string assetsDir;  // empty: the assets folder the build knows
+    int windowWidth = 0, windowHeight = 0;  // pixels; 0: fit the desktop
     bool help = false;
 };
 

@@ -18,7 +18,7 @@ namespace app {
 int WindowApp::Run() {
     std::string error;
     platform::Window window;
-    if (!window.Open("Tank", &error)) {
+    if (!window.Open("Tank", opts.windowWidth, opts.windowHeight, &error)) {
         std::fprintf(stderr, "tankgame: %s.\nRun it with --headless to play without a window.\n",
                      error.c_str());
         return 2;

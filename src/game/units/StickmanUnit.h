@@ -20,6 +20,7 @@ public:
     void OnEnable() override;
     void GetDamage(int damagePoints) override;
     void Die() override;
+    void Revive() override;
     void GetSmash() override;
     // Throws the ragdoll away from an explosion: 45 up, plus 10 x the (unnormalised) offset.
     void PushFromExplosion(platform::GameObject* explosionPosition) override;

@@ -4,6 +4,7 @@
 
 #include "game/effects/AnimationController.h"
 #include "game/effects/AudioManager.h"
+#include "game/effects/MaterialSwapper.h"
 #include "game/flow/PauseManager.h"
 #include "game/units/BaseWeapon.h"
 #include "game/units/BotStateProvider.h"
@@ -16,10 +17,6 @@
 #include "platform/physics/Rigidbody.h"
 
 namespace game {
-
-namespace {
-constexpr float kRad2Deg = 57.29578f;
-}
 
 int BaseBotAI::IdleAnim() {
     static const int h = platform::Animator::StringToHash("Idle");
@@ -144,14 +141,11 @@ void BaseBotAI::TurnToTarget() {
     if (!triggerArea || !triggerArea->IsHasTarget()) return;
     platform::Vector3 p = triggerArea->NearestEnemyPos();
     platform::Vector3 o = transform()->position();
-    float yaw = std::atan2(p.x - o.x, p.z - o.z) * kRad2Deg + Data().rotationOffset;
+    float yaw = platform::YawTowards(o, p) + Data().rotationOffset;
     platform::Transform& rt = rotateTransform ? rotateTransform->transform() : *transform();
     platform::Quaternion goal = platform::EulerToQuaternion({0, yaw, 0});
-    float f = std::min(platform::Engine::Current()->deltaTime() * 10.0f, 1.0f);
-    platform::Quaternion from = rt.rotation();
-    // Take the short way round.
-    if (glm::dot(from, goal) < 0) goal = -goal;
-    rt.SetRotation(glm::normalize(glm::lerp(from, goal, f)));
+    rt.SetRotation(platform::TurnTowards(rt.rotation(), goal,
+                                         platform::Engine::Current()->deltaTime() * 10.0f));
 }
 
 void BaseBotAI::Attack() {
@@ -183,7 +177,9 @@ void BaseBotAI::PlaySound(const std::string& name) {
 void BaseBotAI::GetDamage(int damagePoints) {
     if (currentState == CharacterStates::Die) return;
     healthPoints -= static_cast<float>(damagePoints);
+    if (hitFlash) hitFlash->GetHit();
     if (healthPoints <= 0) {
+        OnLethalHit();
         ChangeState(CharacterStates::Die);
         Die();
     }

@@ -15,6 +15,8 @@ class Rigidbody;
 
 namespace game {
 
+class MaterialSwapper;
+
 class AnimationController;
 class AudioManager;
 class BaseWeapon;
@@ -59,6 +61,8 @@ public:
     std::string homePool;
     StatsHandler* Stats() const { return statsHandler; }
 
+    // Every kind takes damage here: the hit flash of `hitFlash` (when the kind has one), then,
+    // at 0 or below, OnLethalHit, the Die state and Die.
     void GetDamage(int damagePoints) override;
     void SetPause(bool isPaused) override;
     void Awake() override;
@@ -84,6 +88,9 @@ public:
     }
 
 protected:
+    // What a kind does the moment a hit kills it, before the Die state (a soldier goes limp).
+    virtual void OnLethalHit() {}
+    MaterialSwapper* hitFlash = nullptr;  // set by kinds that flash when hit
     void Play(int anim);
     void MoveStep();
     void TurnToTarget();

@@ -13,25 +13,20 @@ namespace game {
 void StickmanUnit::OnEnable() {
     BaseRangeAI::OnEnable();
     if (!matSwapper) matSwapper = GetComponent<StickmanMatSwapper>();
+    hitFlash = matSwapper;
     if (matSwapper) matSwapper->SetStandardMaterial();
 }
 
 void StickmanUnit::Awake() {
     BaseRangeAI::Awake();
     matSwapper = GetComponent<StickmanMatSwapper>();
+    hitFlash = matSwapper;
     capsuleCollider = GetComponent<platform::CapsuleCollider>();
     ragdollController = GetComponentInChildren<RagdollController>(true);
 }
 
-void StickmanUnit::GetDamage(int damagePoints) {
-    if (currentState == CharacterStates::Die) return;
-    healthPoints -= static_cast<float>(damagePoints);
-    if (matSwapper) matSwapper->GetHit();
-    if (healthPoints <= 0) {
-        if (ragdollController) ragdollController->ActivateRagdoll(true);
-        ChangeState(CharacterStates::Die);
-        Die();
-    }
+void StickmanUnit::OnLethalHit() {
+    if (ragdollController) ragdollController->ActivateRagdoll(true);
 }
 
 void StickmanUnit::Fall() {

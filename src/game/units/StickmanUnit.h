@@ -18,7 +18,6 @@ class StickmanUnit : public BaseRangeAI, public ISmashable {
 public:
     void Awake() override;
     void OnEnable() override;
-    void GetDamage(int damagePoints) override;
     void Die() override;
     void Revive() override;
     void GetSmash() override;
@@ -29,6 +28,9 @@ public:
     static void Reflect(F& f) {
         BaseRangeAI::Reflect(f);
     }
+
+protected:
+    void OnLethalHit() override;
 
 private:
     platform::Routine RemoveLater();

@@ -15,7 +15,7 @@ class Rigidbody;
 
 // Runs the physics world in the engine's fixed step: moved objects' colliders follow their
 // transforms, the world steps, dynamic bodies write their poses back, and trigger moments are
-// delivered. Bodies stay in the world while their collider is disabled (pooled objects).
+// delivered. A disabled collider keeps its body, parked out of the broadphase (pooled objects).
 class PhysicsSystem : public EngineSystem {
 public:
     PhysicsSystem();
@@ -57,7 +57,8 @@ public:
 
 private:
     void AssignSlot(Collider* c);
-    void CreateBody(Collider* c);
+    // Disabled: parked out of the broadphase until the collider is enabled.
+    void CreateBody(Collider* c, bool enabled = true);
     void Sync(Collider* c);
     void Enter(Collider* trigger, Collider* other);
 

@@ -22,6 +22,8 @@ std::string ScriptedInput::Event::Describe() const {
             return Format("joystick [{0}, {1}] at ", axes.x, axes.y) + at;
         case Kind::JoystickRelease:
             return "joystick release at " + at;
+        case Kind::Focus:
+            return std::string(focused ? "focus gained" : "focus lost") + " at " + at;
     }
     return at;
 }
@@ -72,6 +74,11 @@ bool ScriptedInput::Parse(std::string_view text, std::string* error) {
                 } else {
                     return fail(where + ": \"joystick\" is [horizontal, vertical] or null");
                 }
+            } else if (k == "focus") {
+                if (!it->is_boolean())
+                    return fail(where + ": \"focus\" is true (gained) or false (lost)");
+                ev.kind = Event::Kind::Focus;
+                ev.focused = it->get<bool>();
             } else {
                 return fail(where + ": unknown member \"" + k + "\"");
             }
@@ -150,6 +157,10 @@ void ScriptedInput::Apply(const Event& ev) {
                 j->Release();
             return;
         }
+        case Event::Kind::Focus:
+            Log::Info(ev.focused ? "Input: focus gained" : "Input: focus lost");
+            if (Input* in = e->Service<Input>(); in && !ev.focused) in->ReleaseAll();
+            return;
     }
 }
 

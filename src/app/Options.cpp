@@ -17,8 +17,8 @@ bool ParseNumber(const std::string& s, T& out) {
 
 std::string UsageText() {
     return "usage: tankgame [--headless] [--data-dir DIR] [--scene N] [--seconds S] [--seed N]\n"
-           "                [--input FILE] [--offline] [--ads KINDS]\n"
-           "                [--screenshot FILE] [--assets DIR] [--window WxH]\n"
+           "                [--input FILE] [--record FILE] [--autoplay] [--offline]\n"
+           "                [--ads KINDS] [--screenshot FILE] [--assets DIR] [--window WxH]\n"
            "  --headless        no window or sound; fixed 1/60 s frames as fast as the CPU allows\n"
            "  --data-dir DIR    where saves, prefs.json and analytics.jsonl live\n"
            "  --scene N         start at build index N instead of the boot scene\n"
@@ -26,6 +26,8 @@ std::string UsageText() {
            "                    plays until it is stopped)\n"
            "  --seed N          the run's random seed\n"
            "  --input FILE      play a scripted input file\n"
+           "  --record FILE     write what the player does as a scripted input file\n"
+           "  --autoplay        the built-in pilot plays\n"
            "  --offline         the network counts as unreachable\n"
            "  --ads KINDS       ad kinds the local ad service offers: reward,inter,banner | all | "
            "none\n"
@@ -63,6 +65,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!value(o.assetsDir)) return false;
         } else if (a == "--input") {
             if (!value(o.inputFile)) return false;
+        } else if (a == "--record") {
+            if (!value(o.recordFile)) return false;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return false;
         } else if (a == "--scene") {

@@ -11,7 +11,11 @@ namespace platform {
 
 // Builds scenes and prefab instances from JSON under assets/.
 //
-// Scene file:  {"name": "...", "objects": [object...], "pools": [{"name", "prefab", "size"}]}
+// Scene file:  {"name": "...", "objects": [object...], "poolSets": ["data/pools/x.json"...],
+//               "pools": [{"name", "prefab", "size"}]}
+//               The pools of every listed PoolSet are declared, then the scene's own "pools"; a
+//               pool of the scene's own replaces the set's pool of that name, and two sets may
+//               not both declare one name.
 // Object:      {"name", "active", "position", "rotation" (Euler degrees), "scale",
 //               "components": [{"type": "TypeName", field: value...}], "children": [object...]}
 // Instance:    {"prefab": "prefabs/x.json", any object member above (replacing the prefab's),
@@ -53,6 +57,7 @@ private:
                             int depth);
     void AddComponents(GameObject& o, const Json& list, FileContext& file);
     void Resolve(FileContext& file, Scene* scene, GameObject* root);
+    void DeclarePoolSets(const Json& list, const Json* ownPools, ReadContext& ctx, Scene& scene);
 
     AssetDatabase& db;
     std::vector<std::string> scenePaths;

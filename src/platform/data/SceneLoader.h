@@ -22,6 +22,10 @@ namespace platform {
 //               "overrides": {"Child/Path": {"TypeName": {field: value...}}}}
 //               ("" in overrides names the instance's root; extra components and children
 //               are added to the root.)
+// Variant:     a prefab file that is itself an instance: it names its base under "prefab" and
+//               changes it with the members and overrides above. The base's references are
+//               resolved inside the copy before the variant's own; the variant's name them by
+//               the variant's root name.
 // Reference:   a field that points at an object or component holds a path: "." is the object
 //               holding the field, "./A/B" and "../C" go down and up from it, and anything else
 //               starts at a root of the file (a scene root; in a prefab, the prefab's root by

@@ -1,8 +1,8 @@
 #include "game/units/BotStateProvider.h"
 
 #include <algorithm>
-#include <limits>
 
+#include "game/combat/TargetList.h"
 #include "game/flow/GameStateHandler.h"
 #include "game/units/BaseBotAI.h"
 #include "game/units/EnemyGroup.h"
@@ -112,18 +112,11 @@ platform::GameObject* BotStateProvider::GetClosestEnemyGroup() const {
 platform::GameObject* BotStateProvider::GetClosestEnemyGroup(
     const platform::GameObject* from) const {
     if (!from || !enemyHandler) return nullptr;
-    const platform::Vector3 origin = from->transform().position();
-    float best = std::numeric_limits<float>::infinity();
-    platform::GameObject* result = nullptr;
-    for (EnemyGroup* group : enemyHandler->Groups()) {
-        if (group->EnemyCount() < 1) continue;
-        float d = platform::Distance(group->transform()->position(), origin);
-        if (d < best) {
-            best = d;
-            result = group->gameObject();
-        }
-    }
-    return result;
+    EnemyGroup* group = NearestOf(
+        enemyHandler->Groups(), from->transform().position(),
+        [](const EnemyGroup& g) { return g.transform()->position(); },
+        [](const EnemyGroup& g) { return g.EnemyCount() >= 1; });
+    return group ? group->gameObject() : nullptr;
 }
 
 void BotStateProvider::RemoveBotFromList(BaseBotAI* bot) {

@@ -55,6 +55,12 @@ void BotStateProvider::Start() {
     if (player) units.insert(units.begin(), player);
 }
 
+void BotStateProvider::ShowAlive() {
+    // A label made after the army's start is found at its first use.
+    if (!supportDispay) supportDispay = SupportDispay::Instance();
+    if (supportDispay) supportDispay->SetText(static_cast<int>(botsInAttack.size()));
+}
+
 void BotStateProvider::AddBotToList(BaseBotAI* bot) {
     if (!bot || std::find(botsOnBase.begin(), botsOnBase.end(), bot) != botsOnBase.end()) return;
     botsOnBase.push_back(bot);
@@ -78,7 +84,7 @@ void BotStateProvider::Attack() {
     botsOnBase.clear();
     OnUnitPositionCleared.Invoke();
     FindTargetForGroup();
-    if (supportDispay) supportDispay->SetText(static_cast<int>(botsInAttack.size()));
+    ShowAlive();
     // An attack with nobody to send has nobody to wait for either.
     if (botsInAttack.empty()) OnAllSupportsDead.Invoke();
 }
@@ -124,7 +130,7 @@ void BotStateProvider::RemoveBotFromList(BaseBotAI* bot) {
     Erase(units, static_cast<BaseEntity*>(bot));
     bot->OnBotDied.Unsubscribe(this, &BotStateProvider::RemoveBotFromList);
     if (!wasAttacking) return;
-    if (supportDispay) supportDispay->SetText(static_cast<int>(botsInAttack.size()));
+    ShowAlive();
     if (botsInAttack.empty()) OnAllSupportsDead.Invoke();
 }
 

@@ -14,10 +14,9 @@ void MeshHandler::Awake() {
     // Every renderer of the models and of the level parts (some parts, the guns, are shared by
     // the tiers and sit outside the models), each once.
     std::vector<platform::GameObject*> roots(tiers.begin(), tiers.end());
-    roots.insert(roots.end(), turrets.begin(), turrets.end());
     for (MeshSwapper* s : meshSwappers) {
         if (!s) continue;
-        for (auto* list : {&s->hpObjects, &s->speedObjects, &s->damageObjects})
+        for (auto* list : {&s->hpObjects, &s->speedObjects, &s->damageObjects, &s->followers})
             roots.insert(roots.end(), list->begin(), list->end());
     }
     std::vector<platform::MeshRenderer*> found;
@@ -46,12 +45,18 @@ void MeshHandler::OnDisable() {
 }
 
 void MeshHandler::ChangeTier(int tier) {
-    for (std::vector<platform::GameObject*>* list : {&tiers, &turrets}) {
-        for (platform::GameObject* model : *list)
-            if (model) model->SetActive(false);
-        if (tier >= 0 && tier < static_cast<int>(list->size()) && (*list)[tier])
-            (*list)[tier]->SetActive(true);
+    const int count = static_cast<int>(tiers.size());
+    if (tier < 0 || tier >= count) return;  // a damaged "currentTier" keeps the model shown
+    for (int i = 0; i < count; ++i) {
+        if (tiers[i]) tiers[i]->SetActive(false);
+        if (i < static_cast<int>(meshSwappers.size()) && meshSwappers[i])
+            for (platform::GameObject* o : meshSwappers[i]->followers)
+                if (o) o->SetActive(false);
     }
+    if (tiers[tier]) tiers[tier]->SetActive(true);
+    if (tier < static_cast<int>(meshSwappers.size()) && meshSwappers[tier])
+        for (platform::GameObject* o : meshSwappers[tier]->followers)
+            if (o) o->SetActive(true);
 }
 
 void MeshHandler::ChangeTankMaterial(bool isAlive) {

@@ -17,9 +17,6 @@ class UpgradePanel;
 class MeshHandler : public platform::Singleton<MeshHandler> {
 public:
     std::vector<platform::GameObject*> tiers;  // index 0 for tier 1
-    // The turret's part of each tier model: it turns with the turret, so it cannot sit under
-    // the hull's model; switched with it.
-    std::vector<platform::GameObject*> turrets;
     std::vector<MeshSwapper*> meshSwappers;  // index 0 for tier 1
     // Renderers that show alive or dead; empty means every renderer under the tier models.
     std::vector<platform::MeshRenderer*> meshes;
@@ -29,6 +26,7 @@ public:
 
     void ChangeTankMaterial(bool isAlive);
     // Handlers of the upgrade model's lists: tier index from 0; tier 1-3 with a level.
+    // A tier model is shown with its swapper's followers.
     void ChangeTier(int tier);
     void SetHPMesh(int tier, int level);
     void SetSpeedMesh(int tier, int level);
@@ -41,7 +39,6 @@ public:
     template <class F>
     static void Reflect(F& f) {
         f.Field("tiers", &MeshHandler::tiers);
-        f.Field("turrets", &MeshHandler::turrets);
         f.Field("meshSwappers", &MeshHandler::meshSwappers);
         f.Field("meshes", &MeshHandler::meshes);
         f.Field("standardMat", &MeshHandler::standardMat);

@@ -15,6 +15,9 @@ public:
     std::vector<platform::GameObject*> hpObjects;      // armour plates
     std::vector<platform::GameObject*> speedObjects;   // track guards, exhausts
     std::vector<platform::GameObject*> damageObjects;  // machine gun, third gun, barrels
+    // Pieces of this model that cannot sit in its tree and are shown and hidden with it: its
+    // turret and barrel turn with the turret, and its gun meshes hang on guns every tier shares.
+    std::vector<platform::GameObject*> followers;
 
     void SetHPMesh(int level) { Show(hpObjects, level); }
     void SetSpeedMesh(int level) { Show(speedObjects, level); }
@@ -25,6 +28,7 @@ public:
         f.Field("hpObjects", &MeshSwapper::hpObjects);
         f.Field("speedObjects", &MeshSwapper::speedObjects);
         f.Field("damageObjects", &MeshSwapper::damageObjects);
+        f.Field("followers", &MeshSwapper::followers);
     }
 
 private:

@@ -89,7 +89,7 @@ bool ScriptedInput::Parse(std::string_view text, std::string* error) {
                 }
             } else if (k == "focus") {
                 if (!it->is_boolean())
-                    return fail(where + ": \"focus\" is true (gained) or false (lost)");
+                    return failAt("\"focus\" is true (gained) or false (lost)");
                 ev.kind = Event::Kind::Focus;
                 ev.focused = it->get<bool>();
             } else {

@@ -17,7 +17,7 @@ class UpgradePanel;
 class MeshHandler : public platform::Singleton<MeshHandler> {
 public:
     std::vector<platform::GameObject*> tiers;  // index 0 for tier 1
-    std::vector<MeshSwapper*> meshSwappers;  // index 0 for tier 1
+    std::vector<MeshSwapper*> meshSwappers;    // index 0 for tier 1
     // Renderers that show alive or dead; empty means every renderer under the tier models.
     std::vector<platform::MeshRenderer*> meshes;
     // The living look; none means each part's own colour.

@@ -67,8 +67,7 @@ void TierButton::Awake() {
     upgradePanel = GetComponentInParent<UpgradePanel>();
     button = GetComponent<platform::Button>();
     TierStats loaded;
-    if (!Saver::LoadInto(FileName(), loaded) ||
-        static_cast<int>(loaded.tierButtonState) < 0 ||
+    if (!Saver::LoadInto(FileName(), loaded) || static_cast<int>(loaded.tierButtonState) < 0 ||
         static_cast<int>(loaded.tierButtonState) > 3)
         loaded.tierButtonState = isFirstTier ? TierButtonState::Unlocked : TierButtonState::Locked;
     tierStats = loaded;
@@ -94,10 +93,17 @@ void TierButton::ChangeState(TierButtonState state) {
     const std::string* sprite = nullptr;
     bool clickable = false;
     switch (state) {
-        case TierButtonState::Locked: sprite = &locked; break;
-        case TierButtonState::Prise: sprite = &prise, clickable = true; break;
-        case TierButtonState::Unlocked: sprite = &unlocked, clickable = true; break;
-        default: return;  // Selected changes nothing else
+        case TierButtonState::Locked:
+            sprite = &locked;
+            break;
+        case TierButtonState::Prise:
+            sprite = &prise, clickable = true;
+            break;
+        case TierButtonState::Unlocked:
+            sprite = &unlocked, clickable = true;
+            break;
+        default:
+            return;  // Selected changes nothing else
     }
     if (lockedStated) lockedStated->SetActive(state == TierButtonState::Locked);
     if (priseState) priseState->SetActive(state == TierButtonState::Prise);

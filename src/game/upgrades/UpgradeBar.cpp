@@ -19,8 +19,10 @@ void BaseUpgradeButton::ChangeState(game::ButtonState _buttonState) {
     switch (_buttonState) {
         case game::ButtonState::Standard:
         case game::ButtonState::Ads:
-        case game::ButtonState::Max: break;
-        default: return;
+        case game::ButtonState::Max:
+            break;
+        default:
+            return;
     }
     if (standardState) standardState->SetActive(_buttonState == game::ButtonState::Standard);
     if (adsState) adsState->SetActive(_buttonState == game::ButtonState::Ads);
@@ -66,8 +68,7 @@ void UpgradeBar::OnEnable() {
 void UpgradeBar::OnDisable() {
     if (button && button->Button())
         button->Button()->onClick.Unsubscribe(this, &UpgradeBar::OnUpgradeButtonClick);
-    if (coinWallet)
-        coinWallet->UpdateCoinsValue.Unsubscribe(this, &UpgradeBar::UpdateButtonState);
+    if (coinWallet) coinWallet->UpdateCoinsValue.Unsubscribe(this, &UpgradeBar::UpdateButtonState);
     if (upgradePanel) {
         upgradePanel->WindowOpened.Unsubscribe(this, &UpgradeBar::UpdateButtonState);
         upgradePanel->OnTierChanged.Unsubscribe(this, &UpgradeBar::OnTierUpdated);

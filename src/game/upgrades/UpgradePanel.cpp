@@ -107,9 +107,12 @@ platform::Routine UpgradePanel::SendEvents() {
 
 UpgradeStats* UpgradePanel::RecordOf(UpgradeType type) {
     switch (type) {
-        case UpgradeType::Health: return &healthStats;
-        case UpgradeType::Damage: return &damageStats;
-        case UpgradeType::Speed: return &speedStats;
+        case UpgradeType::Health:
+            return &healthStats;
+        case UpgradeType::Damage:
+            return &damageStats;
+        case UpgradeType::Speed:
+            return &speedStats;
     }
     return nullptr;
 }

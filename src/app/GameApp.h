@@ -21,6 +21,7 @@
 #include "platform/services/NetworkReachability.h"
 #include "platform/storage/FileStore.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/tween/Tweens.h"
 
 namespace app {
 
@@ -77,6 +78,7 @@ private:
     std::unique_ptr<platform::AdService> adService;
     platform::Input keys;
     platform::ScriptedInput scripted;
+    platform::Tweens tweens;
     std::unique_ptr<ServiceClock> clock;
     std::unique_ptr<platform::PhysicsSystem> physicsSystem;
     std::unique_ptr<platform::NavigationSystem> navigationSystem;

@@ -15,7 +15,7 @@ bool ParseNumber(const std::string& s, T& out) {
 std::string UsageText() {
     return "usage: tankgame [--headless] [--data-dir DIR] [--scene N] [--seconds S] [--seed N]\n"
            "                [--input FILE] [--offline] [--ads KINDS]\n"
-           "                [--screenshot FILE] [--assets DIR]\n"
+           "                [--screenshot FILE] [--assets DIR] [--fps N]\n"
            "  --headless        no window or sound; fixed 1/60 s frames as fast as the CPU allows\n"
            "  --data-dir DIR    where saves, prefs.json and analytics.jsonl live\n"
            "  --scene N         start at build index N instead of the boot scene\n"
@@ -26,7 +26,8 @@ std::string UsageText() {
            "  --ads KINDS       ad kinds the local ad service offers: reward,inter,banner | all | "
            "none\n"
            "  --screenshot FILE write a PNG of the last frame (window builds)\n"
-           "  --assets DIR      read the game's data from DIR\n";
+           "  --assets DIR      read the game's data from DIR\n"
+           "  --fps N           window frames per second at most (0: no cap)\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
@@ -75,6 +76,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 error = "--seed takes a whole number, not '" + v + "'";
                 return false;
             }
+        } else if (a == "--fps") {
+            if (!value(v)) return false;
+            int n = 0;
+            if (!ParseNumber(v, n) || n < 0) {
+                error = "--fps takes a whole number of frames per second, not '" + v + "'";
+                return false;
+            }
+            o.fps = n;
         } else if (a == "--ads") {
             if (!value(v)) return false;
             if (!platform::ParseAdKinds(v, o.ads, error)) {

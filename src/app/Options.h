@@ -20,6 +20,9 @@ struct Options {
     std::string screenshot;
     std::string assetsDir;  // empty: the assets folder the build knows
     bool help = false;
+    // Window frames per second at most; 0 lifts the cap. Unset: the display's rate (60 when
+    // unknown) when there is no vsync.
+    std::optional<int> fps;
 };
 
 // Parses the command line. False with a message for a bad flag or value.

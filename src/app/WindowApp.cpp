@@ -1,8 +1,10 @@
 #include "app/WindowApp.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "app/GameApp.h"
 #include "platform/core/Format.h"
@@ -43,6 +45,11 @@ int WindowApp::Run() {
     game.haptics().SetRumble(
         [&window](float low, float high, float seconds) { window.Rumble(low, high, seconds); });
 
+    // Without vsync nothing else holds the loop back: wait out the rest of each frame.
+    int cap = opts.fps.value_or(0);
+    if (!opts.fps && !window.HasVsync()) cap = window.DisplayRate() > 0 ? window.DisplayRate() : 60;
+    const double frameBudget = cap > 0 ? 1.0 / cap : 0;
+
     platform::InputRouter router;
     platform::UiLayout layout;
     int code = 0;
@@ -76,6 +83,11 @@ int WindowApp::Run() {
             break;
         }
         window.Swap();
+        if (frameBudget > 0) {
+            const double spent = platform::Window::Now() - now;
+            if (spent < frameBudget)
+                std::this_thread::sleep_for(std::chrono::duration<double>(frameBudget - spent));
+        }
     }
 
     if (!opts.screenshot.empty()) {

@@ -4,6 +4,7 @@
 #include "game/flow/BonusLifeDisplay.h"
 #include "game/flow/GameStateHandler.h"
 #include "game/flow/Saver.h"
+#include "game/hud/Bars.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
@@ -54,10 +55,13 @@ void PlayerController::OnDisable() {
 void PlayerController::Start() {
     stateHandler = GameStateHandler::Instance();
     state = CharacterStates::Idle;
+    healthBar = HealthBar::Instance();
+    if (healthBar) healthBar->SetMaxValue(healthPoints, healthPoints);
 }
 
 void PlayerController::OnHpChanged(int point) {
     healthPoints = point;
+    if (healthBar) healthBar->SetMaxValue(healthPoints, healthPoints);
 }
 
 void PlayerController::OnSpeedChanged(float point) {
@@ -73,6 +77,7 @@ void PlayerController::ChangeState(CharacterStates newState, int animName) {
 void PlayerController::GetDamage(int damagePoints) {
     if (healthPoints <= 0) return;
     healthPoints -= damagePoints;
+    if (healthBar) healthBar->SetCurrentValue(healthPoints);
     if (healthPoints <= 0) {
         state = CharacterStates::Die;
         if (stateHandler) stateHandler->ChangeState(GameState::Lose);
@@ -82,6 +87,7 @@ void PlayerController::GetDamage(int damagePoints) {
 
 void PlayerController::Heal() {
     healthPoints = LoadStats() ? playerStats.healthPoint : Data().healthPoint;
+    if (healthBar) healthBar->SetCurrentValue(healthPoints);
     state = CharacterStates::Idle;
     if (stateHandler) stateHandler->ChangeState(GameState::Game);
 }

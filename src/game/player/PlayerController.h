@@ -12,6 +12,7 @@ class BonusLifeDisplay;
 
 class AnimationController;
 class GameStateHandler;
+class HealthBar;
 
 // The player's tank as a combatant: health and speed from the saved stats, damage, death
 // (the level's Lose request) and healing.
@@ -62,6 +63,7 @@ private:
     AnimationController* animationController = nullptr;
     GameStateHandler* stateHandler = nullptr;
     BonusLifeDisplay* bonusLife = nullptr;
+    HealthBar* healthBar = nullptr;
 };
 
 }  // namespace game

@@ -77,7 +77,8 @@ bool HasTarget(const TweenStep& s) {
 // ---- Sequence ----
 
 TweenSequenceData* Sequence::Resolve() const {
-    if (!owner || slot >= owner->slots.size()) return nullptr;
+    // Only through the engine's service: a handle kept past its service's end names nothing.
+    if (!owner || owner != Tweens::Current() || slot >= owner->slots.size()) return nullptr;
     TweenSequenceData* d = owner->slots[slot].get();
     return d->live && d->generation == generation ? d : nullptr;
 }

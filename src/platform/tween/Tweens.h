@@ -43,7 +43,8 @@ struct TweenStep {
 
 // Names one sequence of the tween service. Copies name the same sequence; once the sequence
 // completes or is killed the handle names nothing, and its slot may hold a newer sequence
-// that a stale handle never reaches.
+// that a stale handle never reaches. A handle reaches its sequence only while its service is
+// the current engine's (so killing one after the service went is harmless).
 class Sequence {
 public:
     Sequence() = default;

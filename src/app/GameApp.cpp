@@ -109,6 +109,8 @@ bool GameApp::Init(std::string& error) {
     }
     e.SetService<platform::ScriptedInput>(&scripted);
     e.AddSystem(&scripted);
+    e.SetService<platform::Tweens>(&tweens);
+    e.AddSystem(&tweens);
     clock = std::make_unique<ServiceClock>(*adService, haptic, *preferences);
     e.AddSystem(clock.get());
 

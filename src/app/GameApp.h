@@ -22,6 +22,7 @@
 #include "platform/services/NetworkReachability.h"
 #include "platform/storage/FileStore.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/tween/Tweens.h"
 
 namespace app {
 
@@ -81,6 +82,7 @@ private:
     platform::Input keys;
     platform::ScriptedInput scripted;
     std::unique_ptr<platform::InputRecorder> inputRecorder;
+    platform::Tweens tweens;
     std::unique_ptr<ServiceClock> clock;
     std::unique_ptr<platform::PhysicsSystem> physicsSystem;
     std::unique_ptr<platform::NavigationSystem> navigationSystem;

@@ -75,6 +75,8 @@ bool GameApp::Init(std::string& error) {
     std::optional<platform::DataFolder> folder = platform::DataFolder::Open(opts.dataDir);
     if (folder) {
         files.emplace(*folder);
+        // A run killed between writing a file and renaming it left its temporary behind.
+        files->RemoveStaleTemporaries();
         preferences = std::make_unique<platform::PreferenceStore>(*files);
         reporter = std::make_unique<platform::AnalyticsReporter>(*folder);
         e.SetService<platform::FileStore>(&*files);

@@ -55,7 +55,7 @@ private:
 int WindowApp::Run() {
     std::string error;
     platform::Window window;
-    if (!window.Open("Tank", &error)) {
+    if (!window.Open("Tank", opts.windowWidth, opts.windowHeight, &error)) {
         std::fprintf(stderr, "tankgame: %s.\nRun it with --headless to play without a window.\n",
                      error.c_str());
         return 2;

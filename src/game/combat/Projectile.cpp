@@ -4,10 +4,11 @@
 
 #include <glm/gtx/norm.hpp>
 
-#include "game/flow/PauseManager.h"
 #include "game/combat/IDamageable.h"
+#include "game/flow/PauseManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -15,6 +16,17 @@
 #include "platform/render/TrailRenderer.h"
 
 namespace game {
+
+platform::GameObject* Projectile::TakeShotObject(const std::string& pool,
+                                                 const platform::Transform& muzzle) {
+    return platform::Engine::Current()->TakeFromPool(pool, muzzle.position(), muzzle.rotation());
+}
+
+void Projectile::ReturnWrongShot(const std::string& pool, platform::GameObject& taken,
+                                 const platform::GameObject& shooter) {
+    platform::Log::Error("Pool '" + pool + "' holds no projectile for '" + shooter.name + "'");
+    platform::Engine::Current()->ReleaseToPool(pool, &taken);
+}
 
 const ProjectileData& Projectile::Data() const {
     static const ProjectileData defaults;

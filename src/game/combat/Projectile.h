@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "game/flow/IPauseHandler.h"
-#include "game/combat/ProjectileData.h"
 #include "game/combat/EntityType.h"
+#include "game/combat/ProjectileData.h"
+#include "game/flow/IPauseHandler.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
@@ -30,6 +30,20 @@ class PauseManager;
 // contact; the subclasses fly.
 class Projectile : public platform::Behaviour, public IPauseHandler {
 public:
+    // Takes a shot of kind P from pool `pool`, placed at the muzzle's world position and
+    // rotation before it wakes: every gun and bot weapon fires through here. nullptr when the
+    // pool has nothing to give; an object without a P goes straight back (logged, naming the
+    // shooter), so a wrongly filled pool never flies.
+    template <class P = Projectile>
+    static P* TakeShot(const std::string& pool, const platform::Transform& muzzle,
+                       const platform::GameObject& shooter) {
+        platform::GameObject* taken = TakeShotObject(pool, muzzle);
+        if (!taken) return nullptr;
+        if (P* shot = taken->GetComponent<P>()) return shot;
+        ReturnWrongShot(pool, *taken, shooter);
+        return nullptr;
+    }
+
     const ProjectileData* projectileData = nullptr;
     platform::MeshRenderer* mesh = nullptr;  // hidden while the shot waits in its pool
 
@@ -91,6 +105,11 @@ protected:
     bool flying = false;
 
 private:
+    static platform::GameObject* TakeShotObject(const std::string& pool,
+                                                const platform::Transform& muzzle);
+    static void ReturnWrongShot(const std::string& pool, platform::GameObject& taken,
+                                const platform::GameObject& shooter);
+
     void ReturnToPool();
     std::vector<platform::Collider*> splashHits;
     AudioManager* audioManager = nullptr;

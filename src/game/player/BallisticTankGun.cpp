@@ -6,8 +6,7 @@
 namespace game {
 
 void BallisticTankGun::InstantiateProjectile(int index) {
-    platform::GameObject* taken = TakeAtMuzzle(index);
-    Launch(taken, taken ? taken->GetComponent<BallisticProjectile>() : nullptr);
+    Launch(TakeAtMuzzle<BallisticProjectile>(index));
 }
 
 }  // namespace game

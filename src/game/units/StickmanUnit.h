@@ -18,8 +18,8 @@ class StickmanUnit : public BaseRangeAI, public ISmashable {
 public:
     void Awake() override;
     void OnEnable() override;
-    void GetDamage(int damagePoints) override;
     void Die() override;
+    void Revive() override;
     void GetSmash() override;
     // Throws the ragdoll away from an explosion: 45 up, plus 10 x the (unnormalised) offset.
     void PushFromExplosion(platform::GameObject* explosionPosition) override;
@@ -28,6 +28,9 @@ public:
     static void Reflect(F& f) {
         BaseRangeAI::Reflect(f);
     }
+
+protected:
+    void OnLethalHit() override;
 
 private:
     platform::Routine RemoveLater();

@@ -24,7 +24,7 @@ void TriggerArea::Awake() {
 void TriggerArea::OnDisable() {
     for (BaseEntity* e : targets)
         e->OnEntityDied.Unsubscribe(this, &TriggerArea::RemoveBotFromList);
-    targets.clear();
+    targets.Clear();
 }
 
 BaseEntity* TriggerArea::OpposingEntity(platform::Collider& other) const {
@@ -37,7 +37,7 @@ BaseEntity* TriggerArea::OpposingEntity(platform::Collider& other) const {
 void TriggerArea::OnTriggerEnter(platform::Collider& other) {
     BaseEntity* e = OpposingEntity(other);
     if (!e) return;
-    targets.push_back(e);
+    targets.Add(e);
     e->OnEntityDied.Subscribe(this, &TriggerArea::RemoveBotFromList);
 }
 
@@ -46,24 +46,13 @@ void TriggerArea::OnTriggerExit(platform::Collider& other) {
 }
 
 void TriggerArea::RemoveBotFromList(BaseEntity* baseBot) {
-    auto it = std::find(targets.begin(), targets.end(), baseBot);
-    if (it != targets.end()) targets.erase(it);
+    targets.Remove(baseBot);
     baseBot->OnEntityDied.Unsubscribe(this, &TriggerArea::RemoveBotFromList);
 }
 
 platform::Vector3 TriggerArea::NearestEnemyPos() const {
-    platform::Vector3 origin = transform()->position();
-    float best = std::numeric_limits<float>::infinity();
-    platform::Vector3 result{0, 0, 0};
-    for (BaseEntity* e : targets) {
-        platform::Vector3 p = e->Target()->transform().position();
-        float d = platform::Distance(p, origin);
-        if (d < best) {
-            best = d;
-            result = p;
-        }
-    }
-    return result;
+    BaseEntity* nearest = targets.NearestByAim(transform()->position());
+    return nearest ? nearest->Target()->transform().position() : platform::Vector3(0, 0, 0);
 }
 
 }  // namespace game

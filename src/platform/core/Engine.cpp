@@ -10,11 +10,17 @@ namespace platform {
 namespace {
 Engine* current = nullptr;
 constexpr double kTimeEpsilon = 1e-9;
+uint64_t sceneEpoch = 1;
 }  // namespace
+
+uint64_t Engine::SceneEpoch() {
+    return sceneEpoch;
+}
 
 Engine::Engine(EngineConfig cfg) : config(cfg), rng(cfg.seed) {
     previous = current;
     current = this;
+    ++sceneEpoch;
     dontDestroyScene = std::make_unique<Scene>("DontDestroyOnLoad", -1);
     dontDestroyScene->loaded = true;
 }
@@ -25,6 +31,7 @@ Engine::~Engine() {
     for (RoutineState* s : activeRoutines)
         if (s->live) Finish(s);
     activeRoutines.clear();
+    ++sceneEpoch;
     current = previous;
 }
 
@@ -404,6 +411,7 @@ bool Engine::SwapScene(std::unique_ptr<Scene> next) {
         if (i < roots.size() && roots[i].get() == r) ++i;
     }
     orderDirty = true;
+    ++sceneEpoch;
     if (onSceneLoaded) onSceneLoaded(*activeScene);
     return true;
 }
@@ -419,6 +427,7 @@ void Engine::UnloadScene(std::unique_ptr<Scene>& scene) {
     scene->loaded = false;
     scene.reset();
     orderDirty = true;
+    ++sceneEpoch;
 }
 
 }  // namespace platform

@@ -114,6 +114,9 @@ public:
         });
         return found;
     }
+    // Changes whenever a scene is loaded or unloaded, or an engine is made or goes, in any
+    // engine of the process: a failed search for an object is good until then.
+    static uint64_t SceneEpoch();
     // A root or path in any loaded scene (the active scene first).
     GameObject* FindObject(std::string_view path) const;
     // Objects pooled by name: the active scene's pools, then the persistent scene's.

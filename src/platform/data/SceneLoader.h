@@ -28,6 +28,10 @@ namespace platform {
 // message naming the file and the JSON path.
 class SceneLoader {
 public:
+    // Limits on what a scene file may ask for; a file over them fails with its path.
+    static constexpr int kMaxPoolSize = 1024;
+    static constexpr size_t kMaxSceneArrayLength = 10000;
+
     explicit SceneLoader(AssetDatabase& assets);
 
     // Reads the scene list. False with the reason when it cannot be read.
@@ -56,6 +60,8 @@ private:
 
     AssetDatabase& db;
     std::vector<std::string> scenePaths;
+    // The prefabs being built right now, outermost first.
+    std::vector<std::string> prefabsInProgress;
 };
 
 }  // namespace platform

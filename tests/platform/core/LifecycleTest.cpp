@@ -197,3 +197,47 @@ TEST(Singleton, LastCreatedWinsAndSearchFindsOneBeforeItsCreation) {
     c->SetActive(true);
     EXPECT_EQ(Service::Instance()->id, 3);
 }
+
+namespace {
+class Lookup : public platform::Singleton<Lookup> {
+public:
+    int id = 0;
+};
+// Takes part in the search but never registers itself, so only a search can find it.
+class UnregisteredLookup : public Lookup {
+public:
+    void Awake() override {}
+};
+}  // namespace
+
+TEST(Singleton, AMissIsRememberedUntilAnInstanceRegistersOrAnotherSceneLoads) {
+    TestWorld w;
+    w.engine.SetSceneSource([](int index, std::string&) {
+        auto scene = std::make_unique<platform::Scene>("Next", index);
+        scene->AddRoot(std::make_unique<GameObject>("Quiet"))
+            ->AddComponent<UnregisteredLookup>()
+            ->id = 10 + index;
+        return scene;
+    });
+    EXPECT_EQ(Lookup::Instance(), nullptr);
+    // The miss stands: an object that does not register is not looked for again.
+    w.Make("Quiet")->AddComponent<UnregisteredLookup>()->id = 1;
+    EXPECT_EQ(Lookup::Instance(), nullptr);
+
+    // An instance made later registers and is found at once.
+    GameObject* late = w.Make("Late");
+    late->AddComponent<Lookup>()->id = 2;
+    EXPECT_EQ(Lookup::Instance()->id, 2);
+    // Gone: the search runs again and finds the one that never registered.
+    GameObject::Destroy(late);
+    w.Frames(1);
+    GameObject* quiet = Lookup::Instance()->gameObject();
+    EXPECT_EQ(Lookup::Instance()->id, 1);
+    GameObject::Destroy(quiet);
+    w.Frames(1);
+    EXPECT_EQ(Lookup::Instance(), nullptr);
+
+    // A newly loaded scene is searched, although nothing in it registered.
+    ASSERT_TRUE(w.engine.LoadSceneNow(3));
+    EXPECT_EQ(Lookup::Instance()->id, 13);
+}

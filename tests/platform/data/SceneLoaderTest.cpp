@@ -164,9 +164,9 @@ TEST_F(LoaderTest, BadDataFailsWholeWithFileAndPath) {
          "/objects/0/overrides/Nope: the prefab has no object"},
         {"bad asset", R"({"objects": [{"components": [{"type": "Keeper",
             "settings": "data/none.json"}]}]})",
-         "data/none.json: /: file not found"},
+         "scenes/test.json: /objects/0/components/0/settings: no data asset at 'data/none.json'"},
         {"pool prefab", R"({"pools": [{"name": "P", "prefab": "prefabs/none.json"}]})",
-         "prefabs/none.json: /: file not found"},
+         "scenes/test.json: /pools/0/prefab: no prefab at 'prefabs/none.json'"},
         {"not json", "{", "scenes/test.json: /: not valid JSON"},
     };
     for (const auto& c : cases) {

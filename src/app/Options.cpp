@@ -17,8 +17,8 @@ bool ParseNumber(const std::string& s, T& out) {
 
 std::string UsageText() {
     return "usage: tankgame [--headless] [--data-dir DIR] [--scene N] [--seconds S] [--seed N]\n"
-           "                [--input FILE] [--offline] [--ads KINDS]\n"
-           "                [--screenshot FILE] [--assets DIR]\n"
+           "                [--input FILE] [--record FILE] [--autoplay] [--offline]\n"
+           "                [--ads KINDS] [--screenshot FILE] [--assets DIR] [--window WxH]\n"
            "  --headless        no window or sound; fixed 1/60 s frames as fast as the CPU allows\n"
            "  --data-dir DIR    where saves, prefs.json and analytics.jsonl live\n"
            "  --scene N         start at build index N instead of the boot scene\n"
@@ -26,11 +26,14 @@ std::string UsageText() {
            "                    plays until it is stopped)\n"
            "  --seed N          the run's random seed\n"
            "  --input FILE      play a scripted input file\n"
+           "  --record FILE     write what the player does as a scripted input file\n"
+           "  --autoplay        the built-in pilot plays\n"
            "  --offline         the network counts as unreachable\n"
            "  --ads KINDS       ad kinds the local ad service offers: reward,inter,banner | all | "
            "none\n"
            "  --screenshot FILE write a PNG of the last frame (window builds)\n"
-           "  --assets DIR      read the game's data from DIR\n";
+           "  --assets DIR      read the game's data from DIR\n"
+           "  --window WxH      the window's size in pixels (1080x1920: a phone's screen)\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
@@ -62,6 +65,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!value(o.assetsDir)) return false;
         } else if (a == "--input") {
             if (!value(o.inputFile)) return false;
+        } else if (a == "--record") {
+            if (!value(o.recordFile)) return false;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return false;
         } else if (a == "--scene") {
@@ -84,6 +91,15 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!value(v)) return false;
             if (!ParseNumber(v, o.seed)) {
                 error = "--seed takes a whole number, not '" + platform::PrintableText(v, 40) + "'";
+                return false;
+            }
+        } else if (a == "--window") {
+            if (!value(v)) return false;
+            const size_t x = v.find('x');
+            if (x == std::string::npos || !ParseNumber(v.substr(0, x), o.windowWidth) ||
+                !ParseNumber(v.substr(x + 1), o.windowHeight) || o.windowWidth < 180 ||
+                o.windowHeight < 320) {
+                error = "--window takes a size like 1080x1920 (at least 180x320), not '" + v + "'";
                 return false;
             }
         } else if (a == "--ads") {

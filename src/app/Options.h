@@ -19,10 +19,13 @@ struct Options {
     std::optional<double> seconds;  // quit after this much game time
     uint32_t seed = 1;
     std::string inputFile;
+    std::string recordFile;  // where the session's input is written; empty: not recorded
+    bool autoplay = false;
     bool offline = false;
     platform::AdSettings ads;
     std::string screenshot;
     std::string assetsDir;  // empty: the assets folder the build knows
+    int windowWidth = 0, windowHeight = 0;  // pixels; 0: fit the desktop
     bool help = false;
 };
 

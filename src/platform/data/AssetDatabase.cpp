@@ -47,6 +47,14 @@ const Json& AssetDatabase::ReadJson(const std::string& path) {
 const DataAsset* AssetDatabase::LoadAsset(const std::string& path) {
     auto it = loaded.find(path);
     if (it != loaded.end()) return it->second.get();
+    if (const TypeRegistry::FileLoader* load = registry.FindFileAsset(path)) {
+        if (!SafeAssetPath(path)) throw LoadError(path, "", "not a path inside the assets folder");
+        if (!std::filesystem::is_regular_file(assetRoot / path))
+            throw LoadError(path, "", "file not found under " + assetRoot.string());
+        std::unique_ptr<DataAsset> asset = (*load)(assetRoot / path, path);
+        asset->assetPath = path;
+        return loaded.emplace(path, std::move(asset)).first->second.get();
+    }
     // An asset is registered only once its fields are read, so one that is still being read
     // and asked for again is part of a cycle.
     for (size_t i = 0; i < inProgress.size(); ++i)

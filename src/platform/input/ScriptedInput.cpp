@@ -28,6 +28,8 @@ std::string ScriptedInput::Event::Describe() const {
             return Format("joystick [{0}, {1}] at ", axes.x, axes.y) + at;
         case Kind::JoystickRelease:
             return "joystick release at " + at;
+        case Kind::Focus:
+            return std::string(focused ? "focus gained" : "focus lost") + " at " + at;
     }
     return at;
 }
@@ -85,6 +87,11 @@ bool ScriptedInput::Parse(std::string_view text, std::string* error) {
                 } else {
                     return failAt("\"joystick\" is [horizontal, vertical] or null");
                 }
+            } else if (k == "focus") {
+                if (!it->is_boolean())
+                    return failAt("\"focus\" is true (gained) or false (lost)");
+                ev.kind = Event::Kind::Focus;
+                ev.focused = it->get<bool>();
             } else {
                 return failAt("unknown member \"" + PrintableText(k, kMaxQuoted) + "\"");
             }
@@ -166,6 +173,10 @@ void ScriptedInput::Apply(const Event& ev) {
                 j->Release();
             return;
         }
+        case Event::Kind::Focus:
+            Log::Info(ev.focused ? "Input: focus gained" : "Input: focus lost");
+            if (Input* in = e->Service<Input>(); in && !ev.focused) in->ReleaseAll();
+            return;
     }
 }
 

@@ -4,9 +4,10 @@
 #include <fstream>
 
 #include "game/effects/RagdollController.h"
-#include "game/effects/RegisterEffectTypes.h"
+#include "game/effects/RegisterEffectsTypes.h"
 #include "game/effects/StickmanMatSwapper.h"
 #include "platform/physics/Joints.h"
+#include "platform/physics/RegisterPhysicsTypes.h"
 #include "platform/storage/TempDir.h"
 #include "support/CombatWorld.h"
 
@@ -21,7 +22,8 @@ namespace {
 class Ragdolls : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterEffectTypes(TypeRegistry::Global());
+        RegisterEffectsTypes(TypeRegistry::Global());
+        platform::RegisterPhysicsTypes(TypeRegistry::Global());
         w.Ground(40);
         soldier = w.LoadPrefab("prefabs/units/soldier_enemy.json");
         ASSERT_NE(soldier, nullptr);
@@ -139,7 +141,8 @@ TEST_F(Ragdolls, SwitchedOffAfterAFallTheFigureStandsAgainAndCanFallAgain) {
 
 // The soldier prefab paints the ragdoll's parts: its swapper lists their renderers by path.
 TEST(RagdollPrefab, ASoldiersSwapperPaintsTheRagdollParts) {
-    RegisterEffectTypes(TypeRegistry::Global());
+    RegisterEffectsTypes(TypeRegistry::Global());
+    platform::RegisterPhysicsTypes(TypeRegistry::Global());
     CombatWorld w;
     platform::testing::TempDir dir;
     const std::filesystem::path real = w.assets.root();

@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -55,7 +56,8 @@ struct Field : bench::BenchWorld {
             float z = (ally ? -110.0f : 40.0f) + 2.0f * (k / cols);
             o->transform().SetPosition({x, 0, z});
             GameObject* bot = scene->AddRoot(std::move(o));
-            if (ally) allies.push_back(bot->GetComponent<game::BaseBotAI>());
+            everyone.push_back(bot->GetComponent<game::BaseBotAI>());
+            if (ally) allies.push_back(everyone.back());
         }
         engine.Tick(1.0f / 60);  // starts, builds the mesh
         for (size_t i = 0; i < allies.size(); ++i) {
@@ -67,7 +69,20 @@ struct Field : bench::BenchWorld {
         for (int i = 0; i < 60 * 40; ++i) engine.Tick(1.0f / 60);
     }
 
+    // How the fight went, so a faster frame can be shown to play the same fight.
+    int Dead() const {
+        int dead = 0;
+        for (const game::BaseBotAI* b : everyone) dead += b->HealthPoints() <= 0;
+        return dead;
+    }
+    double HealthLeft() const {
+        double sum = 0;
+        for (const game::BaseBotAI* b : everyone) sum += std::max(0.0f, b->HealthPoints());
+        return sum;
+    }
+
     std::vector<game::BaseBotAI*> allies;
+    std::vector<game::BaseBotAI*> everyone;
 };
 
 void BM_BotsFrame(benchmark::State& state) {
@@ -83,6 +98,8 @@ void BM_BotsFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] =
         benchmark::Counter(double(bench::AllocationCount() - allocStart) / double(frames));
     state.counters["bots"] = double(state.range(0));
+    state.counters["dead"] = double(field.Dead());
+    state.counters["health_left"] = field.HealthLeft();
 }
 BENCHMARK(BM_BotsFrame)
     ->Arg(100)

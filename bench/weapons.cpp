@@ -11,12 +11,11 @@
 #include <vector>
 
 #include "app/RegisterTypes.h"
+#include "game/combat/Projectile.h"
 #include "game/flow/Analytics.h"
 #include "game/flow/PauseManager.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerData.h"
-#include "game/player/Projectile.h"
-#include "game/player/RegisterWeaponTypes.h"
 #include "game/units/BaseBotAI.h"
 #include "game/units/BotData.h"
 #include "game/units/RocketLauncher.h"

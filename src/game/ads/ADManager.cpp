@@ -12,6 +12,7 @@ using platform::Log;
 
 void ADManager::Awake() {
     Singleton::Awake();
+    RegisterAsCurrent();
     platform::GameObject::DontDestroyOnLoad(gameObject());
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "game/flow/RewardedAds.h"
 #include "platform/core/Singleton.h"
 #include "platform/services/AdService.h"
 
@@ -11,19 +12,19 @@ namespace game {
 // The game's one entry point to the ad service: rewarded videos with an interstitial in their
 // place when none can be shown, the banner, and every ad notification passed on to analytics.
 // Survives scene loads.
-class ADManager : public platform::Singleton<ADManager> {
+class ADManager : public platform::Singleton<ADManager>, public RewardedAds {
 public:
     static constexpr const char* REWARD = "reward";
     static constexpr const char* INTER = "interstitial";
     static constexpr const char* BANNER = "banner";
-    static constexpr const char* REWARD_BONUS_LIFE = "bonus_life_r";
-    static constexpr const char* INTER_BONUS_LIFE = "bonus_life_i";
+    static constexpr const char* REWARD_BONUS_LIFE = RewardedAds::REWARD_BONUS_LIFE;
+    static constexpr const char* INTER_BONUS_LIFE = RewardedAds::INTER_BONUS_LIFE;
     static constexpr const char* REWARD_UPGRADE = "upgrade_r";
     static constexpr const char* INTER_UPGRADE = "upgrade_i";
     static constexpr const char* START_RESULT = "started";
     static constexpr const char* END_RESULT = "watched";
 
-    using OnFinishAd = std::function<void(bool)>;
+    using OnFinishAd = RewardedAds::OnFinishAd;
 
     void Awake() override;
     void Start() override;
@@ -31,7 +32,7 @@ public:
 
     // The callback (may be empty) receives true when the reward is to be granted.
     void ShowReward(OnFinishAd OnFinishAd, const std::string& REWARD_PLACEMENT,
-                    const std::string& INTER_PLACEMENT);
+                    const std::string& INTER_PLACEMENT) override;
     void ShowBanner();
 
     template <class F>

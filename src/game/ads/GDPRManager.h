@@ -2,19 +2,18 @@
 
 #include <string>
 
+#include "game/flow/GameStarter.h"
 #include "platform/core/Behaviour.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 
 namespace game {
 
-class GameStarter;
-
 // The consent panel of the boot scene. On the first run it shows and holds the boot until the
 // player accepts; afterwards it never shows again.
 class GDPRManager : public platform::Behaviour {
 public:
-    static constexpr const char* GDPR_SAVE = "GDPR Accept";
+    static constexpr const char* GDPR_SAVE = GameStarter::GDPR_SAVE;
     static constexpr const char* kDefaultPrivacyPolicy = "https://tankstudio.games/privacy-policy";
 
     platform::Button* privacyPolicyButton = nullptr;

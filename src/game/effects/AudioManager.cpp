@@ -24,9 +24,4 @@ void AudioManager::PlayEffect(std::string_view name) {
     audioSource->PlayOneShot(s->clip);
 }
 
-void RegisterSoundTypes(platform::TypeRegistry& registry) {
-    registry.RegisterComponent<AudioHandler>("AudioHandler");
-    registry.RegisterComponent<AudioManager>("AudioManager");
-}
-
 }  // namespace game

@@ -30,7 +30,4 @@ public:
     void Awake() override;
 };
 
-// AudioHandler and AudioManager.
-void RegisterSoundTypes(platform::TypeRegistry& registry);
-
 }  // namespace game

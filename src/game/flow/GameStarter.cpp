@@ -1,13 +1,13 @@
 #include "game/flow/GameStarter.h"
 
-#include "game/ads/GDPRManager.h"
 #include "platform/core/Engine.h"
 #include "platform/storage/PlayerPrefs.h"
 
 namespace game {
 
 void GameStarter::Awake() {
-    if (gdprManager && gdprManager->IsAcceptGDPR()) LoadScene();
+    // Until consent is given the consent panel holds the boot and starts the load itself.
+    if (platform::PlayerPrefs::GetInt(GDPR_SAVE, 0) > 0) LoadScene();
 }
 
 void GameStarter::LoadScene() {

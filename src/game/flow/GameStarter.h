@@ -4,14 +4,13 @@
 
 namespace game {
 
-class GDPRManager;
-
 // The boot: once consent is given, waits one second and loads the tutorial or the first level.
 class GameStarter : public platform::Behaviour {
 public:
     bool hasTutorial = true;
     bool meatBuild = false;
-    GDPRManager* gdprManager = nullptr;
+    // The consent preference; the consent panel of the ads folder writes it.
+    static constexpr const char* GDPR_SAVE = "GDPR Accept";
 
     void Awake() override;
     // Starts the timed load; only the first call of a boot does anything.
@@ -21,7 +20,6 @@ public:
     static void Reflect(F& f) {
         f.Field("hasTutorial", &GameStarter::hasTutorial);
         f.Field("meatBuild", &GameStarter::meatBuild);
-        f.Field("GDPRManager", &GameStarter::gdprManager);
     }
 
 private:

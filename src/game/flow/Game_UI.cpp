@@ -1,6 +1,6 @@
 #include "game/flow/Game_UI.h"
 
-#include "game/loot/BonusLifeDisplay.h"
+#include "game/flow/BonusLifeDisplay.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 

@@ -1,9 +1,9 @@
 #include "game/flow/Timer.h"
 
+#include "game/flow/BonusLifeDisplay.h"
 #include "game/flow/GameStateHandler.h"
 #include "game/flow/PauseManager.h"
 #include "game/flow/TimerDisplay.h"
-#include "game/loot/BonusLifeDisplay.h"
 
 namespace game {
 
@@ -11,7 +11,8 @@ void Timer::Start() {
     stateHandler = GameStateHandler::Instance();
     timerDisplay = TimerDisplay::Instance();
     StartTimer();
-    BonusLifeDisplay::GetLifeBonus.Subscribe(this, &Timer::StartTimer);
+    bonusLife = BonusLifeDisplay::Instance();
+    if (bonusLife) bonusLife->GetLifeBonus.Subscribe(this, &Timer::StartTimer);
     if (stateHandler) {
         stateHandler->OnWinned.Subscribe(this, &Timer::StopTimer);
         stateHandler->OnLosed.Subscribe(this, &Timer::StopTimer);
@@ -23,7 +24,7 @@ void Timer::Start() {
 void Timer::OnDisable() {
     if (!subscribed) return;
     subscribed = false;
-    BonusLifeDisplay::GetLifeBonus.Unsubscribe(this, &Timer::StartTimer);
+    if (bonusLife) bonusLife->GetLifeBonus.Unsubscribe(this, &Timer::StartTimer);
     if (stateHandler) {
         stateHandler->OnWinned.Unsubscribe(this, &Timer::StopTimer);
         stateHandler->OnLosed.Unsubscribe(this, &Timer::StopTimer);
@@ -49,10 +50,12 @@ platform::Routine Timer::Countdown() {
     currentTime = time;
     Show();
     for (;;) {
+        co_await platform::Seconds{1.0f};
+        // Checked after the wait: the bonus life restarts the timer and heals the tank from one
+        // callback list, in either order, so the state may still read Lose at the restart.
         if (stateHandler && (stateHandler->gameState() == GameState::Win ||
                              stateHandler->gameState() == GameState::Lose))
             co_return;
-        co_await platform::Seconds{1.0f};
         if (!isPaused) {
             --currentTime;
             Show();

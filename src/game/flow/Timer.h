@@ -7,6 +7,7 @@ namespace game {
 
 class GameStateHandler;
 class TimerDisplay;
+class BonusLifeDisplay;
 
 // Counts the level's time limit down second by second and requests Lose at zero. Stops when
 // the level ends; a bonus life starts it again from the full time.
@@ -34,6 +35,7 @@ private:
     TimerDisplay* timerDisplay = nullptr;
     bool isPaused = false;
     bool subscribed = false;
+    BonusLifeDisplay* bonusLife = nullptr;
     platform::RoutineHandle countdown;
 };
 

@@ -3,19 +3,14 @@
 #include "game/loot/CheatCoinArea.h"
 #include "game/loot/Loot.h"
 #include "game/loot/LootCollectionArea.h"
-#include "game/units/EnemyGroup.h"
-#include "game/units/EnemyHandler.h"
-#include "game/units/TutorEnemyGroup.h"
+#include "platform/data/TypeRegistry.h"
 
 namespace game {
 
-void RegisterLootTypes(platform::TypeRegistry& registry) {
-    registry.RegisterComponent<Loot>("Loot");
-    registry.RegisterComponent<LootCollectionArea>("LootCollectionArea");
-    registry.RegisterComponent<CheatCoinArea>("CheatCoinArea");
-    registry.RegisterComponent<EnemyGroup>("EnemyGroup");
-    registry.RegisterComponent<TutorEnemyGroup>("TutorEnemyGroup");
-    registry.RegisterComponent<EnemyHandler>("EnemyHandler");
+void RegisterLootTypes(platform::TypeRegistry& r) {
+    r.RegisterComponent<Loot>("Loot");
+    r.RegisterComponent<LootCollectionArea>("LootCollectionArea");
+    r.RegisterComponent<CheatCoinArea>("CheatCoinArea");
 }
 
 }  // namespace game

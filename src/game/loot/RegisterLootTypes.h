@@ -1,11 +1,12 @@
 #pragma once
 
-#include "platform/data/TypeRegistry.h"
+namespace platform {
+class TypeRegistry;
+}
 
 namespace game {
 
-// The coin and enemy-group components data files may name: Loot, LootCollectionArea,
-// CheatCoinArea, EnemyGroup, TutorEnemyGroup and EnemyHandler.
+// Loot, the coin magnet and the test ground's coin area.
 void RegisterLootTypes(platform::TypeRegistry& registry);
 
 }  // namespace game

@@ -1,13 +1,12 @@
 #include "game/player/BallisticTankGun.h"
 
-#include "game/player/BallisticProjectile.h"
+#include "game/combat/BallisticProjectile.h"
 #include "platform/core/GameObject.h"
 
 namespace game {
 
 void BallisticTankGun::InstantiateProjectile(int index) {
-    platform::GameObject* taken = TakeAtMuzzle(index);
-    Launch(taken, taken ? taken->GetComponent<BallisticProjectile>() : nullptr);
+    Launch(TakeAtMuzzle<BallisticProjectile>(index));
 }
 
 }  // namespace game

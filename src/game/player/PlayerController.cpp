@@ -1,6 +1,7 @@
 #include "game/player/PlayerController.h"
 
 #include "game/effects/AnimationController.h"
+#include "game/flow/BonusLifeDisplay.h"
 #include "game/flow/GameStateHandler.h"
 #include "game/flow/Saver.h"
 #include "platform/animation/Animator.h"
@@ -16,6 +17,7 @@ const PlayerData& PlayerController::Data() const {
 
 PlayerController::~PlayerController() {
     if (instance == this) instance = nullptr;
+    if (Player() == this) SetPlayer(nullptr);
 }
 
 bool PlayerController::LoadStats() {
@@ -27,6 +29,7 @@ bool PlayerController::LoadStats() {
 
 void PlayerController::Awake() {
     instance = this;
+    SetPlayer(this);
     animationController = GetComponent<AnimationController>();
     if (LoadStats()) {
         healthPoints = playerStats.healthPoint;
@@ -36,6 +39,16 @@ void PlayerController::Awake() {
         healthPoints = Data().healthPoint;
         movementSpeed = Data().movementSpeed;
     }
+}
+
+void PlayerController::OnEnable() {
+    bonusLife = BonusLifeDisplay::Instance();
+    if (bonusLife) bonusLife->GetLifeBonus.Subscribe(this, &PlayerController::Heal);
+}
+
+void PlayerController::OnDisable() {
+    if (bonusLife) bonusLife->GetLifeBonus.Unsubscribe(this, &PlayerController::Heal);
+    bonusLife = nullptr;
 }
 
 void PlayerController::Start() {

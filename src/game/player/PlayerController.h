@@ -1,12 +1,14 @@
 #pragma once
 
+#include "game/combat/BaseEntity.h"
+#include "game/combat/CharacterStates.h"
 #include "game/player/PlayerData.h"
-#include "game/units/BaseEntity.h"
-#include "game/units/CharacterStates.h"
 #include "game/upgrades/PlayerStats.h"
 #include "platform/animation/Animator.h"
 
 namespace game {
+
+class BonusLifeDisplay;
 
 class AnimationController;
 class GameStateHandler;
@@ -31,6 +33,8 @@ public:
 
     void Awake() override;
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
     ~PlayerController() override;
 
     void GetDamage(int damagePoints) override;
@@ -57,6 +61,7 @@ private:
     float movementSpeed = 0;
     AnimationController* animationController = nullptr;
     GameStateHandler* stateHandler = nullptr;
+    BonusLifeDisplay* bonusLife = nullptr;
 };
 
 }  // namespace game

@@ -48,7 +48,7 @@ void PlayerMover::FixedUpdate() {
 
 void PlayerMover::Turn() {
     if (!joystick || !joystick->IsDragging() || !playerController) return;
-    float heading = std::atan2(joystick->Horizontal(), joystick->Vertical()) * kRad2Deg;
+    float heading = std::atan2(joystick->Horizontal(), joystick->Vertical()) * platform::kRad2Deg;
     platform::Transform& t = *transform();
     platform::Quaternion current = t.rotation();
     // Euler angles (x, heading, z) with x and z taken from the orientation's quaternion

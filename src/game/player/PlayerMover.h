@@ -18,8 +18,6 @@ class GameStateHandler;
 // whatever the stick's length. A ray along the hull's facing stops it at obstacles.
 class PlayerMover : public platform::Singleton<PlayerMover> {
 public:
-    static constexpr float kRad2Deg = 57.29578f;
-
     uint32_t layerMask = 0xFFFFFFFFu;  // layers that count as obstacles
 
     static int IdleAnim();

@@ -2,7 +2,7 @@
 
 #include "game/effects/AudioHandler.h"
 
-#include "game/player/Projectile.h"
+#include "game/combat/Projectile.h"
 #include "game/player/TowerRotater.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -20,23 +20,9 @@ void TankGun::Start() {
     OnGunActivated.Invoke(this);
 }
 
-platform::GameObject* TankGun::TakeAtMuzzle(int index) {
-    if (index < 0 || index >= static_cast<int>(shootPoint.size()) || !shootPoint[index])
-        return nullptr;
-    const platform::Transform& muzzle = *shootPoint[index];
-    return platform::Engine::Current()->TakeFromPool(WeaponData().projectilePoolName,
-                                                     muzzle.position(), muzzle.rotation());
-}
-
-void TankGun::Launch(platform::GameObject* taken, Projectile* projectile) {
-    if (!taken) return;
+void TankGun::Launch(Projectile* projectile) {
+    if (!projectile) return;
     const TankWeaponData& data = WeaponData();
-    if (!projectile) {
-        platform::Log::Error("Pool '" + data.projectilePoolName + "' holds no projectile for '" +
-                             gameObject()->name + "'");
-        platform::Engine::Current()->ReleaseToPool(data.projectilePoolName, taken);
-        return;
-    }
     if (!towerRotater) towerRotater = GetComponentInParent<TowerRotater>();
     platform::Vector3 aim =
         towerRotater ? towerRotater->NearestEnemyPos() : transform()->position();
@@ -45,8 +31,7 @@ void TankGun::Launch(platform::GameObject* taken, Projectile* projectile) {
 }
 
 void TankGun::InstantiateProjectile(int index) {
-    platform::GameObject* taken = TakeAtMuzzle(index);
-    Launch(taken, taken ? taken->GetComponent<Projectile>() : nullptr);
+    Launch(TakeAtMuzzle<Projectile>(index));
 }
 
 }  // namespace game

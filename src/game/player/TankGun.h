@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "game/combat/Projectile.h"
 #include "game/player/TankWeaponData.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Event.h"
@@ -40,10 +41,17 @@ public:
     }
 
 protected:
-    // An object from the gun's pool at muzzle `index`'s pose; nullptr when there is none.
-    platform::GameObject* TakeAtMuzzle(int index);
-    // Sets the shot off; an object without the gun's kind of projectile goes back unused.
-    void Launch(platform::GameObject* taken, Projectile* projectile);
+    // A shot of kind P from the gun's pool at muzzle `index`; nullptr when there is no such
+    // muzzle or nothing to take.
+    template <class P>
+    P* TakeAtMuzzle(int index) {
+        if (index < 0 || index >= static_cast<int>(shootPoint.size()) || !shootPoint[index])
+            return nullptr;
+        return Projectile::TakeShot<P>(WeaponData().projectilePoolName, *shootPoint[index],
+                                       *gameObject());
+    }
+    // Sets the shot off at the nearest enemy's aim point; nothing for a null shot.
+    void Launch(Projectile* projectile);
 
     TowerRotater* towerRotater = nullptr;
 };

@@ -13,10 +13,6 @@
 
 namespace game {
 
-namespace {
-constexpr float kRad2Deg = 57.29578f;
-}
-
 const PlayerData& TowerRotater::Data() const {
     static const PlayerData defaults;
     return playerData ? *playerData : defaults;
@@ -39,7 +35,7 @@ void TowerRotater::Start() {
 void TowerRotater::OnDestroy() {
     for (BaseBotAI* bot : targets)
         bot->OnBotDied.Unsubscribe(this, &TowerRotater::RemoveEnemyFromList);
-    targets.clear();
+    targets.Clear();
 }
 
 BaseBotAI* TowerRotater::EnemyBot(platform::Collider& other) const {
@@ -52,7 +48,7 @@ void TowerRotater::OnTriggerEnter(platform::Collider& other) {
     if (!bot) return;
     // No test for a bot listed already: each entry is one listing, each exit removes one.
     bot->OnBotDied.Subscribe(this, &TowerRotater::RemoveEnemyFromList);
-    targets.push_back(bot);
+    targets.Add(bot);
 }
 
 void TowerRotater::OnTriggerExit(platform::Collider& other) {
@@ -61,37 +57,17 @@ void TowerRotater::OnTriggerExit(platform::Collider& other) {
 
 void TowerRotater::RemoveEnemyFromList(BaseBotAI* bot) {
     bot->OnBotDied.Unsubscribe(this, &TowerRotater::RemoveEnemyFromList);
-    auto it = std::find(targets.begin(), targets.end(), bot);
-    if (it != targets.end()) targets.erase(it);
+    targets.Remove(bot);
 }
 
 BaseBotAI* TowerRotater::NearestByPosition() const {
-    platform::Vector3 origin = transform()->position();
-    float best = std::numeric_limits<float>::infinity();
-    BaseBotAI* nearest = nullptr;
-    for (BaseBotAI* bot : targets) {
-        float d = platform::Distance(bot->transform()->position(), origin);
-        if (d < best) {
-            best = d;
-            nearest = bot;
-        }
-    }
-    return nearest;
+    return targets.Nearest(transform()->position());
 }
 
 platform::Vector3 TowerRotater::NearestEnemyPos() const {
     platform::Vector3 origin = transform()->position();
-    float best = std::numeric_limits<float>::infinity();
-    platform::Vector3 result = origin;
-    for (BaseBotAI* bot : targets) {
-        platform::Vector3 p = bot->Target()->transform().position();
-        float d = platform::Distance(p, origin);
-        if (d < best) {
-            best = d;
-            result = p;
-        }
-    }
-    return result;
+    BaseBotAI* nearest = targets.NearestByAim(origin);
+    return nearest ? nearest->Target()->transform().position() : origin;
 }
 
 void TowerRotater::RotateTower() {
@@ -104,14 +80,9 @@ void TowerRotater::RotateTower() {
     else
         aim = t.position() + t.forward();
     direction = aim - t.position();
-    float yaw = std::atan2(direction.x, direction.z) * kRad2Deg;
-    targetRotation = platform::EulerToQuaternion({0, yaw, 0});
-    float f = platform::Clamp01(Data().towerRotationSpeed * platform::Time::deltaTime());
-    platform::Quaternion from = t.rotation();
-    platform::Quaternion goal = targetRotation;
-    // The short way round.
-    if (glm::dot(from, goal) < 0) goal = -goal;
-    t.SetRotation(glm::normalize(glm::lerp(from, goal, f)));
+    targetRotation = platform::EulerToQuaternion({0, platform::YawTowards(t.position(), aim), 0});
+    t.SetRotation(platform::TurnTowards(t.rotation(), targetRotation,
+                                        Data().towerRotationSpeed * platform::Time::deltaTime()));
 }
 
 void TowerRotater::Update() {

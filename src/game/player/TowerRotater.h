@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "game/combat/TargetList.h"
+
 #include "game/player/PlayerData.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
@@ -29,7 +31,7 @@ public:
     platform::Transform* bodyRotation = nullptr;  // aimed at while nothing is listed
     platform::Transform* attackRadius = nullptr;  // the ring on the ground
 
-    const std::vector<BaseBotAI*>& Targets() const { return targets; }
+    const std::vector<BaseBotAI*>& Targets() const { return targets.Items(); }
     // The aim point of the listed bot whose aim point is nearest; ties go to the earlier
     // entry. Only meaningful while something is listed (the turret's position otherwise).
     platform::Vector3 NearestEnemyPos() const;
@@ -58,7 +60,7 @@ private:
     // The listed bot whose own position is nearest the turret; ties go to the earlier entry.
     BaseBotAI* NearestByPosition() const;
 
-    std::vector<BaseBotAI*> targets;
+    TargetList<BaseBotAI> targets;
     platform::SphereCollider* sphereCollider = nullptr;
     TargetTracker* targetTracker = nullptr;
     platform::Quaternion targetRotation{1, 0, 0, 0};

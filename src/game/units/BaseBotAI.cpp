@@ -4,8 +4,11 @@
 
 #include "game/effects/AnimationController.h"
 #include "game/effects/AudioManager.h"
+#include "game/effects/MaterialSwapper.h"
 #include "game/flow/PauseManager.h"
 #include "game/units/BaseWeapon.h"
+#include "game/units/BotStateProvider.h"
+#include "game/units/StatsHandler.h"
 #include "game/units/TriggerArea.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Engine.h"
@@ -14,10 +17,6 @@
 #include "platform/physics/Rigidbody.h"
 
 namespace game {
-
-namespace {
-constexpr float kRad2Deg = 57.29578f;
-}
 
 int BaseBotAI::IdleAnim() {
     static const int h = platform::Animator::StringToHash("Idle");
@@ -52,19 +51,46 @@ void BaseBotAI::Awake() {
     triggerArea = GetComponentInChildren<TriggerArea>(true);
     weapon = GetComponentInChildren<BaseWeapon>(true);
     audioManager = GetComponent<AudioManager>();
+    statsHandler = GetComponent<StatsHandler>();
+}
+
+void BaseBotAI::OnEnable() {
+    // Every barrack upgrade reloads speed and health (and so restores full health).
+    if (statsHandler) statsHandler->StatsChanged.Subscribe(this, &BaseBotAI::LoadStats);
+}
+
+void BaseBotAI::OnDisable() {
+    if (statsHandler) statsHandler->StatsChanged.Unsubscribe(this, &BaseBotAI::LoadStats);
+    // Leaving the field, dead or not (back to the pool, a scene change), leaves the army too.
+    if (botStateProvider && type == EntityType::Friend) botStateProvider->Forget(this);
 }
 
 void BaseBotAI::Start() {
+    botStateProvider = BotStateProvider::Instance();
     if (animationController) animationController->SetFloat("attackSpeed", Data().attackSpeed);
     LoadStats();
     if (PauseManager* pm = PauseManager::Instance()) pm->Register(this);
 }
 
 void BaseBotAI::LoadStats() {
-    // Allied bots read their barrack's stats where a barrack has set them up; until then, and
-    // for enemies always, the data asset's values hold.
+    if (type == EntityType::Friend && statsHandler && statsHandler->HasUpgrader()) {
+        const BarrackStats stats = statsHandler->Stats();
+        if (agent) agent->speed = stats.speed;
+        healthPoints = stats.health;
+        return;
+    }
     if (agent) agent->speed = Data().movementSpeed;
     healthPoints = Data().healthPoints;
+}
+
+void BaseBotAI::Revive() {
+    currentState = CharacterStates::Idle;
+    if (auto* animator = GetComponent<platform::Animator>()) animator->SetEnabled(true);
+    if (agent) {
+        agent->SetEnabled(true);
+        agent->isStopped = true;
+    }
+    if (!botStateProvider) botStateProvider = BotStateProvider::Instance();
 }
 
 void BaseBotAI::Play(int anim) {
@@ -115,14 +141,11 @@ void BaseBotAI::TurnToTarget() {
     if (!triggerArea || !triggerArea->IsHasTarget()) return;
     platform::Vector3 p = triggerArea->NearestEnemyPos();
     platform::Vector3 o = transform()->position();
-    float yaw = std::atan2(p.x - o.x, p.z - o.z) * kRad2Deg + Data().rotationOffset;
+    float yaw = platform::YawTowards(o, p) + Data().rotationOffset;
     platform::Transform& rt = rotateTransform ? rotateTransform->transform() : *transform();
     platform::Quaternion goal = platform::EulerToQuaternion({0, yaw, 0});
-    float f = std::min(platform::Engine::Current()->deltaTime() * 10.0f, 1.0f);
-    platform::Quaternion from = rt.rotation();
-    // Take the short way round.
-    if (glm::dot(from, goal) < 0) goal = -goal;
-    rt.SetRotation(glm::normalize(glm::lerp(from, goal, f)));
+    rt.SetRotation(platform::TurnTowards(rt.rotation(), goal,
+                                         platform::Engine::Current()->deltaTime() * 10.0f));
 }
 
 void BaseBotAI::Attack() {
@@ -154,7 +177,9 @@ void BaseBotAI::PlaySound(const std::string& name) {
 void BaseBotAI::GetDamage(int damagePoints) {
     if (currentState == CharacterStates::Die) return;
     healthPoints -= static_cast<float>(damagePoints);
+    if (hitFlash) hitFlash->GetHit();
     if (healthPoints <= 0) {
+        OnLethalHit();
         ChangeState(CharacterStates::Die);
         Die();
     }
@@ -170,6 +195,7 @@ void BaseBotAI::Die() {
     if (agent) agent->isStopped = true;
     PlaySound(Data().dieSound);
     StartRoutine(DropLoot());
+    if (statsHandler) statsHandler->StatsChanged.Unsubscribe(this, &BaseBotAI::LoadStats);
 }
 
 platform::Routine BaseBotAI::DropLoot() {
@@ -201,6 +227,17 @@ void BaseRangeAI::Idle() {
 void BaseRangeAI::Attack() {
     BaseBotAI::Attack();
     if (triggerArea && triggerArea->IsHasTarget()) return;
+    if (type == EntityType::Friend && botStateProvider && botStateProvider->CheckEnemyGroup()) {
+        // The army's next group, measured from its first attacker; a bot outside the army (one
+        // parked that lost its target) measures from itself.
+        platform::GameObject* group = botStateProvider->GetClosestEnemyGroup();
+        if (!group) group = botStateProvider->GetClosestEnemyGroup(gameObject());
+        if (group) {
+            ChangeDestinationTarget(group->transform().position());
+            ChangeState(CharacterStates::Move);
+            return;
+        }
+    }
     ChangeState(CharacterStates::Idle);
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "game/units/BaseEntity.h"
+#include "game/combat/BaseEntity.h"
+#include "game/combat/CharacterStates.h"
 #include "game/units/BotData.h"
-#include "game/units/CharacterStates.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
+
+#include <string>
 
 namespace platform {
 class NavMeshAgent;
@@ -13,9 +15,13 @@ class Rigidbody;
 
 namespace game {
 
+class MaterialSwapper;
+
 class AnimationController;
 class AudioManager;
 class BaseWeapon;
+class BotStateProvider;
+class StatsHandler;
 class TriggerArea;
 
 // Every soldier, vehicle, helicopter, rocket launcher and sniper tank: idles until an opposing
@@ -45,11 +51,23 @@ public:
         target = targetPosition;
     }
     void SetMesh(bool flag);
+    // Speed and health: an allied bot tied to a barrack takes its barrack's stats, every other
+    // bot its data asset's.
     void LoadStats();
+    // A pooled bot taken again: back from Die to Idle with its body whole. Its stats follow
+    // from LoadStats.
+    virtual void Revive();
+    // The pool a pooled bot returns to after its death; empty for bots placed in the scene.
+    std::string homePool;
+    StatsHandler* Stats() const { return statsHandler; }
 
+    // Every kind takes damage here: the hit flash of `hitFlash` (when the kind has one), then,
+    // at 0 or below, OnLethalHit, the Die state and Die.
     void GetDamage(int damagePoints) override;
     void SetPause(bool isPaused) override;
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
     void Update() override;
 
@@ -70,6 +88,9 @@ public:
     }
 
 protected:
+    // What a kind does the moment a hit kills it, before the Die state (a soldier goes limp).
+    virtual void OnLethalHit() {}
+    MaterialSwapper* hitFlash = nullptr;  // set by kinds that flash when hit
     void Play(int anim);
     void MoveStep();
     void TurnToTarget();
@@ -83,6 +104,8 @@ protected:
     // Plays a named sound from the bot's place (nothing when the bot carries no sound player).
     void PlaySound(const std::string& name);
     AnimationController* animationController = nullptr;
+    StatsHandler* statsHandler = nullptr;
+    BotStateProvider* botStateProvider = nullptr;
     platform::Vector3 target{0, 0, 0};
     float healthPoints = 0;
 };

@@ -1,7 +1,7 @@
 #include "game/units/BaseWeapon.h"
 
+#include "game/combat/Projectile.h"
 #include "game/flow/PauseManager.h"
-#include "game/player/Projectile.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -9,28 +9,13 @@
 namespace game {
 
 void BaseWeapon::Start() {
-    objectPool = platform::Engine::Current();
     pauseManager = PauseManager::Instance();
     shootPoints.clear();
     gameObject()->GetComponentsInChildren(shootPoints);
 }
 
-game::Projectile* BaseWeapon::Projectile(const std::string& poolName) {
-    platform::Engine* pool = objectPool ? objectPool : platform::Engine::Current();
-    platform::GameObject* o = pool->TakeFromPool(poolName, {0, 0, 0});
-    if (!o) return nullptr;
-    auto* p = o->GetComponent<game::Projectile>();
-    if (!p) {
-        platform::Log::Error("Pool '" + poolName + "' holds no projectile for '" +
-                             gameObject()->name + "'");
-        pool->ReleaseToPool(poolName, o);
-    }
-    return p;
-}
-
-void BaseWeapon::PlaceAt(game::Projectile& projectile, const ShootPoint& point) {
-    const platform::Transform& muzzle = *point.transform();
-    projectile.transform()->SetPositionAndRotation(muzzle.position(), muzzle.rotation());
+game::Projectile* BaseWeapon::Projectile(const std::string& poolName, const ShootPoint& point) {
+    return game::Projectile::TakeShot(poolName, *point.transform(), *gameObject());
 }
 
 void BaseWeapon::Shoot(EntityType targetType, const std::string& poolName,
@@ -38,9 +23,8 @@ void BaseWeapon::Shoot(EntityType targetType, const std::string& poolName,
     const PauseManager* pm = pauseManager ? pauseManager : PauseManager::Instance();
     for (ShootPoint* point : shootPoints) {
         if (pm && pm->IsPaused()) return;
-        game::Projectile* p = Projectile(poolName);
+        game::Projectile* p = Projectile(poolName, *point);
         if (!p) continue;
-        PlaceAt(*p, *point);
         p->SetupProjectile(targetPos, targetType, poolName, damagePoints);
     }
 }

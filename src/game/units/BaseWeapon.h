@@ -41,12 +41,9 @@ public:
     }
 
 protected:
-    // A projectile from pool `poolName`; nullptr (logged) when the pool has none to give.
-    game::Projectile* Projectile(const std::string& poolName);
-    // Puts `projectile` at muzzle `point`'s world pose.
-    static void PlaceAt(game::Projectile& projectile, const ShootPoint& point);
+    // A projectile from pool `poolName` at muzzle `point`; nullptr when there is none to give.
+    game::Projectile* Projectile(const std::string& poolName, const ShootPoint& point);
 
-    platform::Engine* objectPool = nullptr;
     PauseManager* pauseManager = nullptr;
     platform::Vector3 targetPosition{0, 0, 0};
 };

@@ -1,7 +1,7 @@
 #include "game/units/EnemyHandler.h"
 
+#include "game/combat/BaseEntity.h"
 #include "game/flow/GameStateHandler.h"
-#include "game/player/PlayerController.h"
 #include "game/units/EnemyGroup.h"
 #include "game/units/Extentions.h"
 #include "platform/core/GameObject.h"
@@ -10,7 +10,7 @@
 namespace game {
 
 void EnemyHandler::Start() {
-    playerController = PlayerController::Instance();
+    playerController = BaseEntity::Player();
     // The enemy way pointer is taken here and aimed at NearestEnemyPos() every 0.2 s, the first
     // time 0.2 s after start, once that pointer exists.
 }

@@ -11,7 +11,7 @@ class GameObject;
 namespace game {
 
 class EnemyGroup;
-class PlayerController;
+class BaseEntity;
 
 // The level's enemy groups: declares the win when every registered group has been cleared and
 // finds the nearest group that still has a living member.
@@ -38,7 +38,7 @@ private:
 
     std::vector<EnemyGroup*> groups;
     int botsCount = 0;
-    PlayerController* playerController = nullptr;
+    BaseEntity* playerController = nullptr;
 };
 
 }  // namespace game

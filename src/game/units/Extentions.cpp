@@ -8,7 +8,7 @@
 namespace game {
 
 namespace {
-constexpr auto kEveryone = [](const auto&) { return true; };
+constexpr Everyone kEveryone;
 }
 
 platform::Vector3 Extentions::NearestPosition(const std::vector<BaseBotAI*>& enemies,

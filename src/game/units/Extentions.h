@@ -3,6 +3,7 @@
 #include <limits>
 #include <vector>
 
+#include "game/combat/TargetList.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Routine.h"
@@ -12,12 +13,8 @@ namespace game {
 class BaseBotAI;
 class BaseEntity;
 
-// Nearest-object searches shared by the turret, the enemy groups and the army.
-//
-// Every search starts from an infinite best distance, visits the candidates in list order and
-// takes a candidate only when it is strictly nearer than the best so far, so on equal distances
-// the earlier entry keeps the place. Distances are straight lines between world positions of the
-// candidates' own objects, never their aim points.
+// Nearest-object searches of the enemy groups and the army, by the one rule of NearestOf:
+// distances between world positions of the candidates' own objects, never their aim points.
 class Extentions {
 public:
     // The world position of the nearest bot. `enemies` must not be empty (the zero vector then).
@@ -31,16 +28,7 @@ public:
     template <class T, class Pass>
     static T* Nearest(const std::vector<T*>& candidates, const platform::Vector3& origin,
                       Pass&& pass) {
-        float best = std::numeric_limits<float>::infinity();
-        T* result = nullptr;
-        for (T* c : candidates) {
-            float d = platform::Distance(c->gameObject()->transform().position(), origin);
-            if (d < best && pass(*c)) {
-                best = d;
-                result = c;
-            }
-        }
-        return result;
+        return NearestOf(candidates, origin, ObjectPosition{}, pass);
     }
 
     // Grows or shrinks `objTransform` over 1.5 s from a tenth of its local scale to scale / 10

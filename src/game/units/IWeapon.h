@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/units/EntityType.h"
+#include "game/combat/EntityType.h"
 #include "platform/core/Math.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 #include "game/units/RocketLauncher.h"
 
-#include "game/player/Projectile.h"
+#include "game/combat/Projectile.h"
 #include "platform/core/GameObject.h"
 
 namespace game {
@@ -9,9 +9,8 @@ void RocketLauncher::Shoot(EntityType targetType, const std::string& poolName,
                            const platform::Vector3&, int damagePoints) {
     ++projectileCount;
     for (ShootPoint* point : shootPoints) {
-        game::Projectile* rocket = Projectile(poolName);
+        game::Projectile* rocket = Projectile(poolName, *point);
         if (!rocket) continue;
-        PlaceAt(*rocket, *point);
         // A handler that holds only `this` fits std::function's own storage: subscribing
         // per rocket reaches the heap only while the lists grow.
         uint64_t token = rocket->OnProjectileCollided.Subscribe(

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "game/combat/IDamageable.h"
 #include "game/units/BaseBotAI.h"
-#include "game/units/IDamageable.h"
 
 namespace platform {
 class CapsuleCollider;
@@ -18,16 +18,19 @@ class StickmanUnit : public BaseRangeAI, public ISmashable {
 public:
     void Awake() override;
     void OnEnable() override;
-    void GetDamage(int damagePoints) override;
     void Die() override;
+    void Revive() override;
     void GetSmash() override;
     // Throws the ragdoll away from an explosion: 45 up, plus 10 x the (unnormalised) offset.
-    void PushFromExplosion(platform::GameObject* explosionPosition);
+    void PushFromExplosion(platform::GameObject* explosionPosition) override;
 
     template <class F>
     static void Reflect(F& f) {
         BaseRangeAI::Reflect(f);
     }
+
+protected:
+    void OnLethalHit() override;
 
 private:
     platform::Routine RemoveLater();

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "game/units/IDamageable.h"
+#include "game/combat/IDamageable.h"
 #include "game/units/TowerData.h"
 #include "platform/core/Behaviour.h"
 

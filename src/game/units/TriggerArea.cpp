@@ -24,14 +24,12 @@ void TriggerArea::Awake() {
 void TriggerArea::OnDisable() {
     for (BaseEntity* e : targets)
         e->OnEntityDied.Unsubscribe(this, &TriggerArea::RemoveBotFromList);
-    targets.clear();
+    targets.Clear();
 }
 
 BaseEntity* TriggerArea::OpposingEntity(platform::Collider& other) const {
     platform::GameObject* o = other.gameObject();
-    IDamageable* damageable = nullptr;
-    for (const auto& c : o->Components())
-        if ((damageable = dynamic_cast<IDamageable*>(c.get()))) break;
+    IDamageable* damageable = o->GetComponent<IDamageable>();
     if (!damageable || damageable->entityType() == type) return nullptr;
     return o->GetComponent<BaseEntity>();
 }
@@ -39,7 +37,7 @@ BaseEntity* TriggerArea::OpposingEntity(platform::Collider& other) const {
 void TriggerArea::OnTriggerEnter(platform::Collider& other) {
     BaseEntity* e = OpposingEntity(other);
     if (!e) return;
-    targets.push_back(e);
+    targets.Add(e);
     e->OnEntityDied.Subscribe(this, &TriggerArea::RemoveBotFromList);
 }
 
@@ -48,24 +46,13 @@ void TriggerArea::OnTriggerExit(platform::Collider& other) {
 }
 
 void TriggerArea::RemoveBotFromList(BaseEntity* baseBot) {
-    auto it = std::find(targets.begin(), targets.end(), baseBot);
-    if (it != targets.end()) targets.erase(it);
+    targets.Remove(baseBot);
     baseBot->OnEntityDied.Unsubscribe(this, &TriggerArea::RemoveBotFromList);
 }
 
 platform::Vector3 TriggerArea::NearestEnemyPos() const {
-    platform::Vector3 origin = transform()->position();
-    float best = std::numeric_limits<float>::infinity();
-    platform::Vector3 result{0, 0, 0};
-    for (BaseEntity* e : targets) {
-        platform::Vector3 p = e->Target()->transform().position();
-        float d = platform::Distance(p, origin);
-        if (d < best) {
-            best = d;
-            result = p;
-        }
-    }
-    return result;
+    BaseEntity* nearest = targets.NearestByAim(transform()->position());
+    return nearest ? nearest->Target()->transform().position() : platform::Vector3(0, 0, 0);
 }
 
 }  // namespace game

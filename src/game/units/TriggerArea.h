@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "game/units/EntityType.h"
+#include "game/combat/EntityType.h"
+#include "game/combat/TargetList.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
 
@@ -18,7 +19,7 @@ class BaseEntity;
 // nearest. Dead bots leave the list the moment they die.
 class TriggerArea : public platform::Behaviour {
 public:
-    std::vector<BaseEntity*> targets;
+    TargetList<BaseEntity> targets;
 
     void Awake() override;
     // Leaving: every listed contact ends with the sphere (as each would leave one by one).

@@ -13,7 +13,9 @@
 namespace game {
 
 void VehicleUnit::OnEnable() {
+    BaseRangeAI::OnEnable();
     if (!matSwapper) matSwapper = GetComponent<VehicleMatSwapper>();
+    hitFlash = matSwapper;
     if (matSwapper) matSwapper->SetStandardMaterial();
 }
 
@@ -23,17 +25,8 @@ void VehicleUnit::Awake() {
     boxCollider = GetComponent<platform::BoxCollider>();
     weaponManager = GetComponent<WeaponManager>();
     matSwapper = GetComponent<VehicleMatSwapper>();
+    hitFlash = matSwapper;
     crushController = GetComponent<VehicleCrushController>();
-}
-
-void VehicleUnit::GetDamage(int damagePoints) {
-    if (currentState == CharacterStates::Die) return;
-    healthPoints -= static_cast<float>(damagePoints);
-    if (matSwapper) matSwapper->GetHit();
-    if (healthPoints <= 0) {
-        ChangeState(CharacterStates::Die);
-        Die();
-    }
 }
 
 void VehicleUnit::Die() {

@@ -18,7 +18,6 @@ class VehicleUnit : public BaseRangeAI {
 public:
     void Awake() override;
     void OnEnable() override;
-    void GetDamage(int damagePoints) override;
     void Die() override;
     void Shoot() override;
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/units/EntityType.h"
+#include "game/combat/EntityType.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
 

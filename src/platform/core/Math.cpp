@@ -81,6 +81,15 @@ float MoveTowards(float current, float target, float maxDelta) {
     return current + (target > current ? maxDelta : -maxDelta);
 }
 
+float YawTowards(const Vector3& from, const Vector3& to) {
+    return std::atan2(to.x - from.x, to.z - from.z) * kRad2Deg;
+}
+
+Quaternion TurnTowards(const Quaternion& from, const Quaternion& to, float t) {
+    Quaternion goal = glm::dot(from, to) < 0 ? -to : to;
+    return glm::normalize(glm::lerp(from, goal, Clamp01(t)));
+}
+
 float Clamp01(float v) {
     return std::clamp(v, 0.0f, 1.0f);
 }

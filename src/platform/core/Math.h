@@ -16,6 +16,9 @@ inline constexpr Vector3 kUp{0, 1, 0};
 inline constexpr Vector3 kForward{0, 0, 1};
 inline constexpr Vector3 kRight{1, 0, 0};
 
+inline constexpr float kRad2Deg = 57.29578f;    // degrees per radian
+inline constexpr float kDeg2Rad = 0.01745329f;  // radians per degree
+
 // Euler angles (degrees) to a rotation, applied roll (Z) first, then pitch (X), then yaw (Y).
 Quaternion EulerToQuaternion(const Vector3& degrees);
 // The inverse of EulerToQuaternion, each angle in [0, 360).
@@ -25,6 +28,13 @@ Vector3 QuaternionToEuler(const Quaternion& q);
 Quaternion LookRotation(const Vector3& forward, const Vector3& up = kUp);
 // Rotates `from` towards `to` by at most maxDegrees.
 Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegrees);
+// The yaw in degrees that faces from `from` towards `to` on the ground plane (heights ignored);
+// 0 when the two stand on one vertical line.
+float YawTowards(const Vector3& from, const Vector3& to);
+// A fraction `t` (clamped to 0..1) of the turn from `from` to `to`, the short way round: the
+// normalised component blend that every turning part uses, so a turret and a bot given the same
+// goal and rate turn alike.
+Quaternion TurnTowards(const Quaternion& from, const Quaternion& to, float t);
 // Angle in degrees between two rotations.
 float Angle(const Quaternion& a, const Quaternion& b);
 // Moves `current` towards `target` by at most maxDistance.

@@ -56,7 +56,7 @@ Collider* PhysicsSystem::FromUser(uint64_t user) const {
     return slots[slot].collider;
 }
 
-void PhysicsSystem::CreateBody(Collider* c) {
+void PhysicsSystem::CreateBody(Collider* c, bool enabled) {
     GameObject* o = c->gameObject();
     const Transform& t = o->transform();
     physics::BodyDesc d;
@@ -87,6 +87,7 @@ void PhysicsSystem::CreateBody(Collider* c) {
         d.motion = MotionType::Static;
     }
     d.trigger = c->isTrigger;
+    d.enabled = enabled;
     d.layer = std::clamp(o->layer, 0, 31);
     d.position = t.position();
     d.rotation = t.rotation();
@@ -130,10 +131,11 @@ void PhysicsSystem::Enable(Collider* c) {
         // Made at the next step, so fields set right after the component was added count.
         c->shapeDirty = true;
     } else {
+        // Placed first: the body comes back into the broadphase where it will be used.
         BodyId id{c->body};
-        backend->SetEnabled(id, true);
         const Transform& t = *c->transform();
         backend->SetPose(id, t.position(), t.rotation());
+        backend->SetEnabled(id, true);
         c->syncedVersion = t.poseVersion();
     }
     c->activeIndex = active.size();
@@ -275,6 +277,13 @@ void PhysicsSystem::OnSceneUnloading(Scene&) {
     unloading = true;
 }
 
+void PhysicsSystem::PrepareBody(Collider* c) {
+    if (c->body || c->isActiveAndEnabled()) return;
+    c->system = this;
+    AssignSlot(c);
+    CreateBody(c, false);
+}
+
 void PhysicsSystem::OnPoolObjectMade(GameObject& object) {
     prewarmScratch.clear();
     object.GetComponentsInChildren(prewarmScratch, true);
@@ -282,8 +291,7 @@ void PhysicsSystem::OnPoolObjectMade(GameObject& object) {
         if (c->body) continue;
         c->system = this;
         AssignSlot(c);
-        CreateBody(c);
-        if (c->body) backend->SetEnabled(BodyId{c->body}, false);
+        CreateBody(c, false);
     }
 }
 

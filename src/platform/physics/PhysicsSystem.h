@@ -15,7 +15,7 @@ class Rigidbody;
 
 // Runs the physics world in the engine's fixed step: moved objects' colliders follow their
 // transforms, the world steps, dynamic bodies write their poses back, and trigger moments are
-// delivered. Bodies stay in the world while their collider is disabled (pooled objects).
+// delivered. A disabled collider keeps its body, parked out of the broadphase (pooled objects).
 class PhysicsSystem : public EngineSystem {
 public:
     PhysicsSystem();
@@ -45,6 +45,10 @@ public:
     void OverlapSphere(const Vector3& center, float radius, uint32_t layerMask,
                        std::vector<Collider*>& out);
 
+    // Makes the body of a collider that is not running, parked out of the world, so switching
+    // it on later makes nothing (and its joints can be made once, ahead). Nothing for a
+    // collider that runs or has its body.
+    void PrepareBody(Collider* c);
     void Enable(Collider* c);
     void Disable(Collider* c);
     void Forget(Collider* c);
@@ -57,7 +61,8 @@ public:
 
 private:
     void AssignSlot(Collider* c);
-    void CreateBody(Collider* c);
+    // Disabled: parked out of the broadphase until the collider is enabled.
+    void CreateBody(Collider* c, bool enabled = true);
     void Sync(Collider* c);
     void Enter(Collider* trigger, Collider* other);
 

@@ -13,9 +13,11 @@ namespace platform::physics {
 // false and change nothing, getters return the documented default. Nothing crashes on a stale
 // handle.
 //
-// Pools: keep bodies in the world and toggle SetEnabled rather than destroying and creating them.
-// Creating solid bodies at one spot is slow (each new one is paired with all the others there),
-// and destroying a solid body walks every broadphase pair. Triggers are cheap either way.
+// Pools: keep bodies and toggle SetEnabled rather than destroying and creating them (destroying a
+// solid body walks every broadphase pair). A disabled body is out of the broadphase and costs the
+// steps nothing; it comes back at the pose it has when enabled, so place it first. Make pooled
+// bodies disabled (BodyDesc::enabled): enabling many solids at one spot pairs each new one with
+// all the others there.
 //
 // Step order, all inside one Step(dt):
 //   1. forces added since the last Step and gravity act for exactly dt (one step, no substeps);

@@ -4,7 +4,8 @@
 
 namespace platform {
 
-// The renderer's own data kinds: glTF models (".gltf", ".glb") and the atmosphere.
+// Materials, mesh, line and trail renderers, particle systems, cameras, lights, the atmosphere,
+// and glTF models (".gltf", ".glb") as file assets.
 void RegisterRenderTypes(TypeRegistry& registry);
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputRecorder.h"
 #include "platform/window/InputRouter.h"
 
 namespace platform {
@@ -237,7 +238,10 @@ bool Window::PollEvents(Input& input, InputRouter& router, const UiLayout& layou
                 if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) input.ReleaseKey(Key::Space);
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    if (InputRecorder* r = InputRecorder::Current()) r->FocusChanged(true);
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    if (InputRecorder* r = InputRecorder::Current()) r->FocusChanged(false);
                     // Keys and presses that end while another window has focus never
                     // report their end here.
                     router.CancelPointers();

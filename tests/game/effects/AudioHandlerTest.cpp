@@ -1,4 +1,5 @@
 #include "game/effects/AudioHandler.h"
+#include "game/effects/RegisterEffectsTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +116,7 @@ TEST(AudioHandler, SoundListsLoadFromData) {
     })";
     platform::TypeRegistry types;
     platform::RegisterAudioTypes(types);
-    RegisterSoundTypes(types);
+    RegisterEffectsTypes(types);
     platform::AssetDatabase db(root, types);
     platform::SceneLoader loader(db);
 

@@ -2,8 +2,9 @@
 
 #include "game/effects/BloodSplatter.h"
 #include "game/effects/ParticleHandler.h"
-#include "game/effects/RegisterEffectTypes.h"
+#include "game/effects/RegisterEffectsTypes.h"
 #include "platform/core/Log.h"
+#include "platform/physics/RegisterPhysicsTypes.h"
 #include "platform/render/ParticleSystem.h"
 #include "support/FlowWorld.h"
 
@@ -15,7 +16,10 @@ namespace {
 
 // The game's services and types, with pools filled from the real effect prefabs.
 struct EffectWorld : FlowWorld {
-    EffectWorld() { RegisterEffectTypes(TypeRegistry::Global()); }
+    EffectWorld() {
+        RegisterEffectsTypes(TypeRegistry::Global());
+        platform::RegisterPhysicsTypes(TypeRegistry::Global());
+    }
     void Pool(const std::string& name, const std::string& prefab, int size) {
         scene().pools().Declare(
             name, [this, prefab] { return loader.InstantiatePrefab(prefab); }, size);

@@ -4,9 +4,10 @@
 #include <fstream>
 
 #include "game/effects/RagdollController.h"
-#include "game/effects/RegisterEffectTypes.h"
+#include "game/effects/RegisterEffectsTypes.h"
 #include "game/effects/StickmanMatSwapper.h"
 #include "platform/physics/Joints.h"
+#include "platform/physics/RegisterPhysicsTypes.h"
 #include "platform/storage/TempDir.h"
 #include "support/CombatWorld.h"
 
@@ -21,7 +22,8 @@ namespace {
 class Ragdolls : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterEffectTypes(TypeRegistry::Global());
+        RegisterEffectsTypes(TypeRegistry::Global());
+        platform::RegisterPhysicsTypes(TypeRegistry::Global());
         w.Ground(40);
         soldier = w.LoadPrefab("prefabs/units/soldier_enemy.json");
         ASSERT_NE(soldier, nullptr);
@@ -51,9 +53,9 @@ protected:
         for (const Rigidbody* rb : ragdoll->Rigidbodies())
             if (rb->isKinematic == expected)
                 return ::testing::AssertionFailure() << rb->gameObject()->name;
-        for (const CapsuleCollider* c : ragdoll->CapsuleColliders())
+        for (const Collider* c : ragdoll->Colliders())
             if (c->enabled() != expected)
-                return ::testing::AssertionFailure() << c->gameObject()->name << "'s capsule";
+                return ::testing::AssertionFailure() << c->gameObject()->name << "'s collider";
         return ::testing::AssertionSuccess();
     }
 
@@ -65,16 +67,18 @@ protected:
 
 }  // namespace
 
-TEST_F(Ragdolls, ALivingSoldiersPartsAreKinematicWithTheirCapsulesOff) {
+TEST_F(Ragdolls, ALivingSoldiersPartsAreKinematicAndParked) {
     EXPECT_EQ(ragdoll->Rigidbodies().size(), 7u);
     EXPECT_EQ(ragdoll->CapsuleColliders().size(), 6u);
+    EXPECT_EQ(ragdoll->Colliders().size(), 7u);
     EXPECT_TRUE(Simulated(false));
     EXPECT_EQ(ragdoll->mainRb, soldier->Find("Ragdoll/Hips")->GetComponent<Rigidbody>());
-    // The soldier's own capsule is above the controller and stays on; the hips box stays on.
+    // The soldier's own capsule is above the controller and stays on; every part is off, the
+    // hips box too, but has its body, so its joints are made ahead from the rest pose.
     EXPECT_TRUE(soldier->GetComponent<CapsuleCollider>()->enabled());
-    EXPECT_TRUE(ragdoll->mainRb->GetComponent<BoxCollider>()->enabled());
-    // Joints wait for the capsules' bodies.
-    for (const Joint* j : joints) EXPECT_FALSE(j->IsCreated()) << j->gameObject()->name;
+    EXPECT_FALSE(ragdoll->mainRb->GetComponent<BoxCollider>()->enabled());
+    for (const Collider* c : ragdoll->Colliders()) EXPECT_NE(c->Body(), 0u);
+    for (const Joint* j : joints) EXPECT_TRUE(j->IsCreated()) << j->gameObject()->name;
 
     // The figure walks with the soldier.
     soldier->transform().SetPosition({5, 0, 0});
@@ -137,7 +141,8 @@ TEST_F(Ragdolls, SwitchedOffAfterAFallTheFigureStandsAgainAndCanFallAgain) {
 
 // The soldier prefab paints the ragdoll's parts: its swapper lists their renderers by path.
 TEST(RagdollPrefab, ASoldiersSwapperPaintsTheRagdollParts) {
-    RegisterEffectTypes(TypeRegistry::Global());
+    RegisterEffectsTypes(TypeRegistry::Global());
+    platform::RegisterPhysicsTypes(TypeRegistry::Global());
     CombatWorld w;
     platform::testing::TempDir dir;
     const std::filesystem::path real = w.assets.root();

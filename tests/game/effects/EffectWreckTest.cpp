@@ -4,9 +4,10 @@
 #include <set>
 
 #include "game/effects/ParticleHandler.h"
-#include "game/effects/RegisterEffectTypes.h"
+#include "game/effects/RegisterEffectsTypes.h"
 #include "game/effects/VehicleCrushController.h"
 #include "platform/core/Log.h"
+#include "platform/physics/RegisterPhysicsTypes.h"
 #include "platform/render/ParticleSystem.h"
 #include "support/CombatWorld.h"
 
@@ -23,7 +24,8 @@ constexpr int kDebris = 6;
 // real fire prefab.
 struct Wreck {
     explicit Wreck(bool firePool = true, bool gunBoxOn = false) {
-        RegisterEffectTypes(TypeRegistry::Global());
+        RegisterEffectsTypes(TypeRegistry::Global());
+        platform::RegisterPhysicsTypes(TypeRegistry::Global());
         w.Ground(60);
         if (firePool)
             w.scene().pools().Declare(

@@ -34,11 +34,10 @@ TEST(GameStarter, ChoosesTheSceneFromTheTutorialAndTheBuild) {
             return std::make_unique<platform::Scene>("Loaded", index);
         });
         auto* boot = w.Make("Boot", nullptr, false);
-        auto* consent = boot->AddComponent<GDPRManager>();
+        boot->AddComponent<GDPRManager>();
         auto* starter = boot->AddComponent<GameStarter>();
         starter->hasTutorial = c.hasTutorial;
         starter->meatBuild = c.meatBuild;
-        starter->gdprManager = consent;
         boot->SetActive(true);
         w.Seconds(0.95f);
         EXPECT_EQ(requested, -1);  // the boot waits one second first
@@ -55,9 +54,8 @@ TEST(GameStarter, WithoutConsentNothingLoadsAndOnlyOneLoadStarts) {
         return std::make_unique<platform::Scene>("Loaded", index);
     });
     auto* boot = w.Make("Boot", nullptr, false);
-    auto* consent = boot->AddComponent<GDPRManager>();
+    boot->AddComponent<GDPRManager>();
     auto* starter = boot->AddComponent<GameStarter>();
-    starter->gdprManager = consent;
     boot->SetActive(true);
     w.Seconds(5);
     EXPECT_EQ(loads, 0);

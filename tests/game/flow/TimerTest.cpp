@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "game/flow/BonusLifeDisplay.h"
 #include "game/flow/GameStateHandler.h"
 #include "game/flow/Game_UI.h"
 #include "game/flow/PauseManager.h"
 #include "game/flow/TimerDisplay.h"
-#include "game/loot/BonusLifeDisplay.h"
 #include "platform/core/Log.h"
 #include "support/FlowWorld.h"
 
@@ -84,7 +84,7 @@ TEST_F(LevelTimer, StopsOnWinAndRestartsWithABonusLife) {
     ASSERT_EQ(handler->gameState(), GameState::Lose);
     // The bonus life: back to the game (the tank's heal asks for it), then the timer restarts.
     handler->ChangeState(GameState::Game);
-    BonusLifeDisplay::GetLifeBonus.Invoke();
+    BonusLifeDisplay::Instance()->GetLifeBonus.Invoke();
     EXPECT_EQ(TimerDisplay::Instance()->timerText->text, "0:3");
     w2.Seconds(1.0f);
     EXPECT_EQ(TimerDisplay::Instance()->timerText->text, "0:2");

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "game/flow/GameStateHandler.h"
-#include "game/loot/RegisterLootTypes.h"
 #include "game/player/PlayerController.h"
 #include "game/units/BaseBotAI.h"
 #include "game/units/EnemyGroup.h"
 #include "game/units/EnemyHandler.h"
+#include "game/units/RegisterUnitsTypes.h"
 #include "game/units/TutorEnemyGroup.h"
 #include "platform/core/Log.h"
 #include "support/CombatWorld.h"
@@ -20,7 +20,7 @@ namespace {
 class Groups : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterLootTypes(TypeRegistry::Global());
+        RegisterUnitsTypes(TypeRegistry::Global());
         w.LoadPrefab("prefabs/level_flow.json");
         w.Make("Enemies")->AddComponent<EnemyHandler>();
         w.Ground(100);

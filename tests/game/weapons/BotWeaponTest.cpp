@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/player/Projectile.h"
+#include "game/combat/Projectile.h"
 #include "game/units/BaseBotAI.h"
 #include "game/units/BaseWeapon.h"
 #include "game/units/BatteringRam.h"

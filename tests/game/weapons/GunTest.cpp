@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "game/player/BallisticProjectile.h"
+#include "game/combat/BallisticProjectile.h"
 #include "game/player/BallisticTankGun.h"
 #include "game/player/GunHandler.h"
 #include "game/player/PlayerController.h"

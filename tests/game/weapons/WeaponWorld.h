@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "game/combat/IDamageable.h"
+#include "game/combat/Projectile.h"
 #include "game/flow/PauseManager.h"
-#include "game/player/Projectile.h"
 #include "game/units/BaseBotAI.h"
-#include "game/units/IDamageable.h"
 #include "support/CombatWorld.h"
 
 namespace testing_support {

@@ -179,3 +179,111 @@ TEST(Rigidbodies, FallRestAndKeepUprightWhenLocked) {
     Vector3 up = crate->transform().up();
     EXPECT_NEAR(up.y, 1, 1e-3);
 }
+
+namespace {
+// Trigger moments stamped with the physics step, counted from `origin`.
+class StepLog : public Behaviour {
+public:
+    int64_t origin = 0;
+    Moments moments;
+    void OnTriggerEnter(Collider& c) override { Note("enter", c); }
+    void OnTriggerStay(Collider& c) override { Note("stay", c); }
+    void OnTriggerExit(Collider& c) override { Note("exit", c); }
+
+private:
+    void Note(const char* what, Collider& c) {
+        const int64_t step = Engine::Current()->fixedStepCount() - origin;
+        moments.push_back(std::to_string(step) + " " + what + " " + c.gameObject()->name);
+    }
+};
+}  // namespace
+
+// A switched-off body leaves the broadphase and comes back where it is switched on; the moments
+// are those of a body that never left: leave at once, enter at the next step, then stay.
+TEST(TriggerMoments, BodiesLeavingAndReturningToTheBroadphaseKeepEveryMoment) {
+    struct Case {
+        const char* name;
+        void (*act)(GameObject* trigger, GameObject* walker);
+        Moments expected;  // from the act on, for three steps
+    };
+    const Moments back = {"0 exit Walker", "1 enter Walker", "2 stay Walker", "3 stay Walker"};
+    const Case cases[] = {
+        {"collider off and on again before the step",
+         [](GameObject*, GameObject* w) {
+             w->GetComponent<Collider>()->SetEnabled(false);
+             w->GetComponent<Collider>()->SetEnabled(true);
+         },
+         back},
+        {"object off and on again before the step",
+         [](GameObject*, GameObject* w) {
+             w->SetActive(false);
+             w->SetActive(true);
+         },
+         back},
+        {"trigger off and on again before the step",
+         [](GameObject* t, GameObject*) {
+             t->GetComponent<Collider>()->SetEnabled(false);
+             t->GetComponent<Collider>()->SetEnabled(true);
+         },
+         back},
+        {"off, moved inside, on again",
+         [](GameObject*, GameObject* w) {
+             w->SetActive(false);
+             w->transform().SetPosition({-1.5f, 0, 0});
+             w->SetActive(true);
+         },
+         back},
+        {"off, moved outside, on again",
+         [](GameObject*, GameObject* w) {
+             w->SetActive(false);
+             w->transform().SetPosition({30, 0, 0});
+             w->SetActive(true);
+         },
+         {"0 exit Walker"}},
+        {"off, stays off",
+         [](GameObject*, GameObject* w) { w->SetActive(false); },
+         {"0 exit Walker"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CombatWorld w;
+        GameObject* trigger = w.Trigger({0, 1, 0}, 3);
+        auto* log = trigger->AddComponent<StepLog>();
+        GameObject* walker = Walker(w, "Walker", {1, 0, 0});
+        w.Frames(6);
+        ASSERT_FALSE(log->moments.empty());
+        log->moments.clear();
+        log->origin = w.engine.fixedStepCount();
+        c.act(trigger, walker);
+        while (w.engine.fixedStepCount() < log->origin + 3) w.Frames(1);
+        EXPECT_EQ(log->moments, c.expected);
+    }
+}
+
+// Pooled bodies are made parked where the pool makes them (here inside the trigger) and enter
+// only where they are taken, at the next step.
+TEST(TriggerMoments, PooledBodiesAreParkedUntilTaken) {
+    CombatWorld w;
+    GameObject* trigger = w.Trigger({0, 1, 0}, 3);
+    auto* log = trigger->AddComponent<StepLog>();
+    w.scene().pools().Declare(
+        "Walkers",
+        [] {
+            auto o = std::make_unique<GameObject>("Pooled");
+            o->layer = CombatWorld::kUnits;
+            o->AddComponent<CapsuleCollider>()->center = {0, 1, 0};
+            return o;
+        },
+        4);
+    w.Frames(6);
+    EXPECT_EQ(log->moments, Moments{});
+    log->origin = w.engine.fixedStepCount();
+    w.scene().pools().Take("Walkers", {40, 0, 0});
+    GameObject* inside = w.scene().pools().Take("Walkers", {1, 0, 0});
+    while (w.engine.fixedStepCount() < log->origin + 2) w.Frames(1);
+    EXPECT_EQ(log->moments, (Moments{"1 enter Pooled", "2 stay Pooled"}));
+    log->moments.clear();
+    log->origin = w.engine.fixedStepCount();
+    w.scene().pools().Release("Walkers", inside);
+    EXPECT_EQ(log->moments, Moments{"0 exit Pooled"});
+}

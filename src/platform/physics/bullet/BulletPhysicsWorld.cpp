@@ -85,7 +85,6 @@ BulletPhysicsWorld::BulletPhysicsWorld() {
     // instead of every step.
     world->setForceUpdateAllAabbs(false);
     world->setGravity(ToBullet(gravity));
-    triggerTree = std::make_unique<btDbvt>();
 }
 
 BulletPhysicsWorld::~BulletPhysicsWorld() {
@@ -93,7 +92,6 @@ BulletPhysicsWorld::~BulletPhysicsWorld() {
         if (joint.constraint && joint.inWorld) world->removeConstraint(joint.constraint.get());
     for (uint32_t slot = 0; slot < bodies.size(); ++slot)
         if (bodies[slot].rigid) Remove(slot);
-    triggerTree.reset();
     world.reset();
     solver.reset();
     broadphase.reset();
@@ -264,39 +262,73 @@ bool BulletPhysicsWorld::DestroyBody(BodyId id) {
 
 void BulletPhysicsWorld::Insert(uint32_t slot) {
     Body& body = bodies[slot];
-    if (rules.State(slot).trigger) {
+    const PairRules::BodyState& state = rules.State(slot);
+    if (state.enabled) {
         btVector3 min, max;
         ExactOverlap::Bounds(body.exact, body.rigid->getWorldTransform(), min, max);
-        body.triggerLeaf =
-            triggerTree->insert(Fattened(min, max), reinterpret_cast<void*>(uintptr_t(slot)));
-    } else {
-        world->addRigidBody(body.rigid.get(), btBroadphaseProxy::AllFilter,
-                            btBroadphaseProxy::AllFilter);
+        void* data = reinterpret_cast<void*>(uintptr_t(slot));
+        if (state.trigger) {
+            body.triggerLeaf = triggerTrees[state.layer].insert(Fattened(min, max), data);
+        } else {
+            world->addRigidBody(body.rigid.get(), btBroadphaseProxy::AllFilter,
+                                btBroadphaseProxy::AllFilter);
+            body.inWorld = true;
+            body.solidLeaf = solidTrees[state.layer].insert(Fattened(min, max), data);
+        }
     }
     ApplyActivation(slot);
 }
 
 void BulletPhysicsWorld::Remove(uint32_t slot) {
     Body& body = bodies[slot];
+    const int layer = rules.State(slot).layer;
     if (body.triggerLeaf) {
-        triggerTree->remove(body.triggerLeaf);
+        triggerTrees[layer].remove(body.triggerLeaf);
         body.triggerLeaf = nullptr;
-    } else {
+    }
+    if (body.solidLeaf) {
+        solidTrees[layer].remove(body.solidLeaf);
+        body.solidLeaf = nullptr;
+    }
+    if (body.inWorld) {
         world->removeRigidBody(body.rigid.get());
+        body.inWorld = false;
     }
 }
 
 void BulletPhysicsWorld::UpdateBounds(uint32_t slot) {
     Body& body = bodies[slot];
-    if (!body.triggerLeaf) {
+    if (body.inWorld) {
         world->updateSingleAabb(body.rigid.get());
+        UpdateSolidLeaf(slot);
         return;
     }
+    if (!body.triggerLeaf) return;
     btVector3 min, max;
     ExactOverlap::Bounds(body.exact, body.rigid->getWorldTransform(), min, max);
     if (body.triggerLeaf->volume.Contain(btDbvtVolume::FromMM(min, max))) return;
     btDbvtVolume volume = Fattened(min, max);
-    triggerTree->update(body.triggerLeaf, volume);
+    triggerTrees[rules.State(slot).layer].update(body.triggerLeaf, volume);
+}
+
+void BulletPhysicsWorld::UpdateSolidLeaf(uint32_t slot) {
+    Body& body = bodies[slot];
+    if (!body.solidLeaf) return;
+    btVector3 min, max;
+    ExactOverlap::Bounds(body.exact, body.rigid->getWorldTransform(), min, max);
+    if (body.solidLeaf->volume.Contain(btDbvtVolume::FromMM(min, max))) return;
+    btDbvtVolume volume = Fattened(min, max);
+    solidTrees[rules.State(slot).layer].update(body.solidLeaf, volume);
+}
+
+void BulletPhysicsWorld::FollowSimulatedSolids() {
+    const btAlignedObjectArray<btRigidBody*>& moving = world->getNonStaticRigidBodies();
+    for (int i = 0; i < moving.size(); ++i) {
+        const btRigidBody* rigid = moving[i];
+        // Asleep too: a body can move in the step in which it falls asleep.
+        if (rigid->isStaticOrKinematicObject()) continue;
+        UpdateSolidLeaf(static_cast<uint32_t>(rigid->getUserIndex()));
+    }
 }
 
 void BulletPhysicsWorld::ApplyState(uint32_t slot) {
@@ -387,20 +419,24 @@ bool BulletPhysicsWorld::SetEnabled(BodyId id, bool enabled) {
             rigid.setAngularVelocity(btVector3(0, 0, 0));
         }
         rigid.clearForces();
+        state.enabled = false;
+        ApplyState(slot);
+        // Its joints leave the world before it does.
+        UpdateJoints(*body);
+        Remove(slot);
+        ApplyActivation(slot);
+        return true;
     }
-    state.enabled = enabled;
+    state.enabled = true;
     ApplyState(slot);
-    ApplyActivation(slot);
-    if (enabled) {
-        // A kinematic body moved while disabled must not come back with that motion as velocity.
-        rigid.setInterpolationWorldTransform(rigid.getWorldTransform());
-        if (dynamic) {
-            rigid.setLinearVelocity(body->parkedLinear);
-            rigid.setAngularVelocity(body->parkedAngular);
-        }
-        UpdateBounds(slot);
-        RefreshPairs(slot);
+    // A kinematic body moved while disabled must not come back with that motion as velocity.
+    rigid.setInterpolationWorldTransform(rigid.getWorldTransform());
+    Insert(slot);
+    if (dynamic) {
+        rigid.setLinearVelocity(body->parkedLinear);
+        rigid.setAngularVelocity(body->parkedAngular);
     }
+    RefreshPairs(slot);
     UpdateJoints(*body);
     return true;
 }
@@ -591,8 +627,9 @@ bool BulletPhysicsWorld::AddTorque(BodyId id, const glm::vec3& torque, ForceMode
 
 bool BulletPhysicsWorld::IsSleeping(BodyId id) const {
     const Body* body = Find(id);
-    if (!body || body->triggerLeaf || body->motion != MotionType::Dynamic) return false;
-    return rules.State(SlotOf(id)).enabled && body->rigid->getActivationState() == ISLAND_SLEEPING;
+    if (!body || body->motion != MotionType::Dynamic) return false;
+    const PairRules::BodyState& state = rules.State(SlotOf(id));
+    return state.enabled && !state.trigger && body->rigid->getActivationState() == ISLAND_SLEEPING;
 }
 
 bool BulletPhysicsWorld::WakeUp(BodyId id) {
@@ -664,6 +701,15 @@ bool BulletPhysicsWorld::SetLayer(BodyId id, int layer) {
     PairRules::BodyState& state = rules.State(slot);
     if (state.layer == layer) return true;
     if (!state.trigger) WakeTouching(*body->rigid);
+    // The sensing leaf moves to the tree of its new layer.
+    for (auto [leaf, trees] :
+         {std::pair{&body->triggerLeaf, &triggerTrees}, std::pair{&body->solidLeaf, &solidTrees}}) {
+        if (!*leaf) continue;
+        btDbvtNode* moved = *leaf;
+        const btDbvtVolume volume = moved->volume;
+        (*trees)[state.layer].remove(moved);
+        *leaf = (*trees)[layer].insert(volume, reinterpret_cast<void*>(uintptr_t(slot)));
+    }
     state.layer = static_cast<uint8_t>(layer);
     RefreshPairs(slot);
     return true;
@@ -728,6 +774,7 @@ void BulletPhysicsWorld::Step(float dt) {
     }
     // The step left the broadphase at the poses from before it moved the bodies.
     world->updateAabbs();
+    FollowSimulatedSolids();
     MeasureTriggers();
 }
 
@@ -762,14 +809,12 @@ void BulletPhysicsWorld::MeasureTriggers() {
         void Process(const btDbvtNode* triggerLeaf, const btDbvtNode* solidLeaf) override {
             const uint32_t t =
                 static_cast<uint32_t>(reinterpret_cast<uintptr_t>(triggerLeaf->data));
-            const auto* proxy = static_cast<const btBroadphaseProxy*>(solidLeaf->data);
-            const auto* solidObject = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            const uint32_t o = solidObject->getUserIndex();
+            const uint32_t o = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(solidLeaf->data));
             if (!self.rules.Senses(t, o)) return;
             const Body& trigger = self.bodies[t];
             const Body& other = self.bodies[o];
             if (!ExactOverlap::Test(trigger.exact, trigger.rigid->getWorldTransform(), other.exact,
-                                    solidObject->getWorldTransform()))
+                                    other.rigid->getWorldTransform()))
                 return;
             const uint64_t key =
                 (uint64_t(self.bodyHandles.HandleOf(t)) << 32) | self.bodyHandles.HandleOf(o);
@@ -780,9 +825,16 @@ void BulletPhysicsWorld::MeasureTriggers() {
 
     measured.clear();
     Candidates candidates(*this);
-    for (const btDbvt& solids : broadphase->m_sets)
-        if (triggerTree->m_root && solids.m_root)
-            triggerTree->collideTTpersistentStack(triggerTree->m_root, solids.m_root, candidates);
+    // Only trees of layers that collide meet, so the walk never visits a pair the layers rule out.
+    for (int t = 0; t < kLayerCount; ++t) {
+        btDbvt& triggers = triggerTrees[t];
+        if (!triggers.m_root) continue;
+        for (int o = 0; o < kLayerCount; ++o) {
+            const btDbvt& solids = solidTrees[o];
+            if (solids.m_root && rules.LayersCollide(t, o))
+                triggers.collideTTpersistentStack(triggers.m_root, solids.m_root, candidates);
+        }
+    }
     SortMeasured();
 
     events.clear();
@@ -898,7 +950,8 @@ void BulletPhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, ui
     out.clear();
     if (!(radius >= 0.0f) || !Finite(center)) return;
 
-    struct Collector : btBroadphaseAabbCallback {
+    // Walks the sensing trees of the layers asked for: enabled solids only.
+    struct Collector : btDbvt::ICollide {
         const BulletPhysicsWorld& self;
         const ExactShape& sphere;
         const btTransform& at;
@@ -909,14 +962,12 @@ void BulletPhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, ui
                   uint32_t layerMask, std::vector<BodyId>& out)
             : self(self), sphere(sphere), at(at), layerMask(layerMask), out(out) {}
 
-        bool process(const btBroadphaseProxy* proxy) override {
-            const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            const uint32_t slot = object->getUserIndex();
-            if (!self.rules.Queryable(slot, layerMask)) return true;
-            if (ExactOverlap::Test(sphere, at, self.bodies[slot].exact,
-                                   object->getWorldTransform()))
+        void Process(const btDbvtNode* leaf) override {
+            const uint32_t slot = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(leaf->data));
+            if (!self.rules.Queryable(slot, layerMask)) return;
+            const Body& body = self.bodies[slot];
+            if (ExactOverlap::Test(sphere, at, body.exact, body.rigid->getWorldTransform()))
                 out.push_back(BodyId{self.bodyHandles.HandleOf(slot)});
-            return true;
         }
     };
 
@@ -926,7 +977,12 @@ void BulletPhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, ui
     const btTransform at(btQuaternion::getIdentity(), ToBullet(center));
     Collector collector(*this, sphere, at, layerMask, out);
     const btVector3 extent(radius, radius, radius);
-    broadphase->aabbTest(at.getOrigin() - extent, at.getOrigin() + extent, collector);
+    const btDbvtVolume volume =
+        btDbvtVolume::FromMM(at.getOrigin() - extent, at.getOrigin() + extent);
+    for (int layer = 0; layer < kLayerCount; ++layer)
+        if ((layerMask & LayerBit(layer)) && solidTrees[layer].m_root)
+            solidTrees[layer].collideTVNoStackAlloc(solidTrees[layer].m_root, volume, queryStack,
+                                                    collector);
     std::sort(out.begin(), out.end());
 }
 

@@ -3,6 +3,7 @@
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -28,8 +29,13 @@ namespace platform::physics::bullet {
 // integrates dynamic triggers and derives kinematic trigger velocities itself. No ghost objects
 // are used: their pair lists are bounding-box only.
 //
-// Disabled bodies stay where they are (removing and re-adding solids is what makes pools slow):
-// PairRules excludes them; a disabled solid also has no contact response and DISABLE_SIMULATION.
+// Trigger sensing walks trees of its own, one per layer for triggers and one per layer for
+// enabled solids, and pairs only trees whose layers collide, so a sensor never visits the
+// bodies of its own side or the ground. The solids' sensing leaves mirror the Bullet proxies.
+//
+// A disabled body leaves every tree and the Bullet world, and returns at the pose it has when
+// it is enabled again: pooled and dead bodies cost the steps nothing. A body made disabled is
+// never added at all, so pools filled at one spot make no pairs there.
 class BulletPhysicsWorld final : public PhysicsWorld {
 public:
     BulletPhysicsWorld();
@@ -98,7 +104,9 @@ private:
         glm::vec3 scale{1.0f};
         btVector3 offset{0, 0, 0};  // scaled shape centre in the body frame
         ExactShape exact;
-        btDbvtNode* triggerLeaf = nullptr;  // triggers only
+        btDbvtNode* triggerLeaf = nullptr;  // enabled triggers: in triggerTrees[layer]
+        btDbvtNode* solidLeaf = nullptr;    // enabled solids: in solidTrees[layer]
+        bool inWorld = false;               // enabled solids: in the Bullet world
 
         MotionType motion = MotionType::Static;
         float mass = 0.0f;
@@ -148,8 +156,13 @@ private:
     // Puts the body in the Bullet world (solid) or the trigger tree (trigger), or takes it out.
     void Insert(uint32_t slot);
     void Remove(uint32_t slot);
-    // After the body moved: broadphase bounds for a solid, tree leaf for a trigger.
+    // After the body moved: broadphase bounds and sensing leaf for a solid, tree leaf for a
+    // trigger. Nothing for a disabled body (it gets its bounds when it comes back).
     void UpdateBounds(uint32_t slot);
+    // Refits the sensing leaf of a solid to its pose, when it left the leaf's margin.
+    void UpdateSolidLeaf(uint32_t slot);
+    // Sensing leaves follow the dynamic solids the world step moved.
+    void FollowSimulatedSolids();
     // Wakes the dynamic bodies that have contacts with this one.
     void WakeTouching(const btRigidBody& rigid);
     void UpdateJoints(const Body& body);
@@ -171,7 +184,10 @@ private:
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
-    std::unique_ptr<btDbvt> triggerTree;
+    std::array<btDbvt, kLayerCount> triggerTrees;
+    std::array<btDbvt, kLayerCount> solidTrees;
+    // Stack of the sphere query's tree walk, kept so a query allocates nothing.
+    mutable btAlignedObjectArray<const btDbvtNode*> queryStack;
 
     HandleAllocator bodyHandles;
     HandleAllocator jointHandles;

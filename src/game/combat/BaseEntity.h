@@ -1,0 +1,42 @@
+#pragma once
+
+#include "game/flow/IPauseHandler.h"
+#include "game/combat/IDamageable.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Event.h"
+
+namespace game {
+
+// The common base of the player's tank and every bot: a side, an aim point, whole-point damage
+// and pause, both of which the base ignores.
+class BaseEntity : public platform::Behaviour, public IDamageable, public IPauseHandler {
+public:
+    EntityType type = EntityType::Enemy;
+    platform::GameObject* unitPos = nullptr;  // the aim point; the entity's own object when unset
+    // Invoked by the bot classes when the entity dies, with the dying entity.
+    platform::Event<BaseEntity*> OnEntityDied;
+
+    // The player's tank of the loaded scene, set when it is created; nullptr without one. Whatever
+    // measures from the tank (the enemy handler, the army) reaches it here, not through the
+    // tank's own class.
+    static BaseEntity* Player() { return player; }
+
+    EntityType entityType() const override { return type; }
+    platform::GameObject* Target() const override { return unitPos ? unitPos : gameObject(); }
+    void GetDamage(int damagePoints) override {}
+    void SetPause(bool isPaused) override {}
+
+    template <class F>
+    static void Reflect(F& f) {
+        f.Field("entityType", &BaseEntity::type);  // "type" names the component in data
+        f.Field("unitPos", &BaseEntity::unitPos);
+    }
+
+protected:
+    static void SetPlayer(BaseEntity* entity) { player = entity; }
+
+private:
+    inline static BaseEntity* player = nullptr;
+};
+
+}  // namespace game

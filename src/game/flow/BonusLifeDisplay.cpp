@@ -1,0 +1,77 @@
+#include "game/flow/BonusLifeDisplay.h"
+
+#include "game/flow/GameStateHandler.h"
+#include "game/flow/Game_UI.h"
+#include "game/flow/RewardedAds.h"
+#include "game/flow/StatisticDisplay.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+
+namespace game {
+
+void BonusLifeDisplay::Start() {
+    if (adButton) adButton->onClick.Subscribe(this, &BonusLifeDisplay::AskForAd);
+    if (closeButton) {
+        closeButton->onClick.Subscribe(this, &BonusLifeDisplay::ClosePanel);
+        closeBound = true;
+    }
+    SetCloseButtonShown(false);
+}
+
+void BonusLifeDisplay::OnDisable() {
+    if (closeButton && closeBound)
+        closeButton->onClick.Unsubscribe(this, &BonusLifeDisplay::ClosePanel);
+    closeBound = false;
+}
+
+void BonusLifeDisplay::SetCloseButtonShown(bool shown) {
+    if (closeButton) closeButton->gameObject()->SetActive(shown);
+}
+
+void BonusLifeDisplay::ShowPanel(float alpha, bool flag) {
+    if (canvasGroup) {
+        canvasGroup->alpha = alpha;
+        canvasGroup->interactable = flag;
+        canvasGroup->blocksRaycasts = flag;
+    }
+    if (alpha == 1) {
+        if (closeButtonRoutine.IsRunning()) StopRoutine(closeButtonRoutine);
+        closeButtonRoutine = StartRoutine(ShowCloseButtonLater());
+    }
+}
+
+platform::Routine BonusLifeDisplay::ShowCloseButtonLater() {
+    co_await platform::Seconds{2.0f};
+    SetCloseButtonShown(true);
+}
+
+void BonusLifeDisplay::AskForAd() {
+    RewardedAds* ads = RewardedAds::Current();
+    if (!ads) {
+        platform::Log::Warning("Bonus life: no ad manager");
+        return;
+    }
+    // The ad may outlive this window (a scene load while it plays): answer only if still here.
+    std::weak_ptr<bool> here = alive;
+    ads->ShowReward(
+        [this, here](bool ok) {
+            if (!here.expired()) GetBonusLife(ok);
+        },
+        RewardedAds::REWARD_BONUS_LIFE, RewardedAds::INTER_BONUS_LIFE);
+}
+
+void BonusLifeDisplay::GetBonusLife(bool bSuccsess) {
+    if (!bSuccsess) return;
+    platform::Log::Info("Get Bonus Life");
+    if (statisticDisplay) statisticDisplay->HideStatistic();
+    GetLifeBonus.Invoke();
+    if (Game_UI* ui = Game_UI::Instance()) ui->OpenWindow(WindowType::Game);
+}
+
+void BonusLifeDisplay::ClosePanel() {
+    ShowPanel(0, false);
+    SetCloseButtonShown(false);
+    if (GameStateHandler* state = GameStateHandler::Instance()) state->ChangeState(GameState::Lose);
+}
+
+}  // namespace game

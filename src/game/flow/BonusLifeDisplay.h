@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/core/Singleton.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Event.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+
+namespace game {
+
+class StatisticDisplay;
+
+// The offer of one more life at the first defeat of a level, for a rewarded ad.
+class BonusLifeDisplay : public platform::Singleton<BonusLifeDisplay> {
+public:
+    platform::Button* adButton = nullptr;
+    platform::Button* closeButton = nullptr;  // hidden until 2 s after the window opens
+    platform::CanvasGroup* canvasGroup = nullptr;
+    StatisticDisplay* statisticDisplay = nullptr;
+
+    // Invoked when the bonus life is granted: the tank heals, the timer starts again.
+    platform::Event<> GetLifeBonus;
+
+    void ShowPanel(float alpha, bool flag);
+    void GetBonusLife(bool bSuccsess);
+    void ClosePanel();
+
+    void Start() override;
+    void OnDisable() override;
+
+    template <class F>
+    static void Reflect(F& f) {
+        f.Field("adButton", &BonusLifeDisplay::adButton);
+        f.Field("closeButton", &BonusLifeDisplay::closeButton);
+        f.Field("canvasGroup", &BonusLifeDisplay::canvasGroup);
+        f.Field("statisticDisplay", &BonusLifeDisplay::statisticDisplay);
+    }
+
+private:
+    void AskForAd();
+    void SetCloseButtonShown(bool shown);
+    platform::Routine ShowCloseButtonLater();
+
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    platform::RoutineHandle closeButtonRoutine;
+    bool closeBound = false;
+};
+
+}  // namespace game

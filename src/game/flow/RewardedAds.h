@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace game {
+
+// What the level's windows ask of the ad entry point: one rewarded video, with an interstitial in
+// its place when none can be shown. The ads folder's ADManager provides it and registers itself
+// when created; with none (a test, a scene started without the ad services) nothing is shown and
+// nothing is granted. The ads folder sits above this one, so the windows never name it.
+class RewardedAds {
+public:
+    static constexpr const char* REWARD_BONUS_LIFE = "bonus_life_r";
+    static constexpr const char* INTER_BONUS_LIFE = "bonus_life_i";
+
+    using OnFinishAd = std::function<void(bool)>;
+
+    static RewardedAds* Current() { return current; }
+
+    // The callback (may be empty) receives true when the reward is to be granted.
+    virtual void ShowReward(OnFinishAd onFinish, const std::string& rewardPlacement,
+                            const std::string& interPlacement) = 0;
+
+protected:
+    RewardedAds() = default;
+    virtual ~RewardedAds() {
+        if (current == this) current = nullptr;
+    }
+    void RegisterAsCurrent() { current = this; }
+
+private:
+    inline static RewardedAds* current = nullptr;
+};
+
+}  // namespace game

@@ -126,7 +126,7 @@ bool Window::Open(const std::string& title, int askedWidth, int askedHeight, std
     }
     if (!window) return fail("cannot open an OpenGL 3.3 window");
     SDL_SetWindowMinimumSize(window, 180, 320);
-    if (SDL_GL_SetSwapInterval(1) != 0) Log::Info("Window: no vsync, frames run free");
+    if (SDL_GL_SetSwapInterval(1) != 0) Log::Debug("Window: no vsync, frames run free");
 
     for (int i = 0; i < SDL_NumJoysticks() && !pad; ++i)
         if (SDL_IsGameController(i)) OpenPad(i);
@@ -152,7 +152,7 @@ void Window::OpenPad(int deviceIndex) {
     if (!pad) return;
     padId = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
     const char* name = SDL_GameControllerName(pad);
-    Log::Info(std::string("Game controller: ") + (name ? name : "unnamed"));
+    Log::Debug(std::string("Game controller: ") + (name ? name : "unnamed"));
 }
 
 void Window::ClosePad() {

@@ -1,6 +1,7 @@
 #include "app/RegisterTypes.h"
 
 #include "game/ads/RegisterAdsTypes.h"
+#include "game/base/RegisterBaseTypes.h"
 #include "game/camera/RegisterCameraTypes.h"
 #include "game/combat/RegisterCombatTypes.h"
 #include "game/effects/RegisterEffectsTypes.h"
@@ -38,6 +39,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
     game::RegisterUnitsTypes(r);
     game::RegisterPlayerTypes(r);
     game::RegisterLootTypes(r);
+    game::RegisterBaseTypes(r);
 }
 
 }  // namespace app

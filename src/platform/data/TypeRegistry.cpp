@@ -1,6 +1,12 @@
 #include "platform/data/TypeRegistry.h"
 
+#include "platform/data/PoolSet.h"
+
 namespace platform {
+
+TypeRegistry::TypeRegistry() {
+    RegisterAsset<PoolSet>("PoolSet");
+}
 
 TypeRegistry& TypeRegistry::Global() {
     static TypeRegistry registry;
@@ -15,6 +21,14 @@ const TypeRegistry::ComponentType* TypeRegistry::FindComponent(std::string_view 
 const TypeRegistry::AssetType* TypeRegistry::FindAsset(std::string_view name) const {
     auto it = assets.find(name);
     return it == assets.end() ? nullptr : &it->second;
+}
+
+const TypeRegistry::FileLoader* TypeRegistry::FindFileAsset(std::string_view path) const {
+    const size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos)
+        return nullptr;
+    auto it = fileAssets.find(path.substr(dot));
+    return it == fileAssets.end() ? nullptr : &it->second;
 }
 
 std::unique_ptr<Component> TypeRegistry::CreateComponent(std::string_view name) const {

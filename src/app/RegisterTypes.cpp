@@ -9,6 +9,7 @@
 #include "game/loot/RegisterLootTypes.h"
 #include "game/player/RegisterPlayerTypes.h"
 #include "game/units/RegisterUnitsTypes.h"
+#include "game/upgrades/RegisterUpgradesTypes.h"
 #include "platform/animation/RegisterAnimationTypes.h"
 #include "platform/audio/RegisterAudioTypes.h"
 #include "platform/navigation/RegisterNavigationTypes.h"
@@ -32,6 +33,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
     game::RegisterEffectsTypes(r);
     game::RegisterCameraTypes(r);
     game::RegisterCombatTypes(r);
+    game::RegisterUpgradesTypes(r);
     game::RegisterUnitsTypes(r);
     game::RegisterPlayerTypes(r);
     game::RegisterLootTypes(r);

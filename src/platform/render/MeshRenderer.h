@@ -27,6 +27,9 @@ public:
     const Material* material = nullptr;
     Vector4 color{1, 1, 1, 1};
     bool castShadows = true;
+    // Draws the model at its true size whatever this object's own scale (which then sizes only
+    // its collider, as on a ragdoll's limbs). Scales of the parents still apply.
+    bool ignoreScale = false;
 
     Vector4 BaseColor() const { return material ? material->color : color; }
     Vector3 Emission() const { return material ? material->emission : Vector3(0, 0, 0); }
@@ -50,6 +53,7 @@ public:
         f.Field("material", &MeshRenderer::material);
         f.Field("color", &MeshRenderer::color);
         f.Field("castShadows", &MeshRenderer::castShadows);
+        f.Field("ignoreScale", &MeshRenderer::ignoreScale);
     }
 
 private:

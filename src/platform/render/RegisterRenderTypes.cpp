@@ -8,6 +8,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Model.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/Spin.h"
 #include "platform/render/TrailRenderer.h"
 
 namespace platform {
@@ -26,6 +27,7 @@ void RegisterRenderTypes(TypeRegistry& r) {
     };
     r.RegisterFileAsset(".gltf", load);
     r.RegisterFileAsset(".glb", load);
+    r.RegisterComponent<Spin>("Spin");
 }
 
 }  // namespace platform

@@ -24,6 +24,17 @@ void GlRenderer::DropTarget() {
 
 bool GlRenderer::EnsureTarget(int w, int h) {
     if (targetFailed) return false;
+    if (!msaaFbo) {
+        // A window that is multisampled already needs no buffers of ours.
+        GLint windowSamples = 0;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glGetIntegerv(GL_SAMPLES, &windowSamples);
+        if (windowSamples > 1) {
+            samples = windowSamples;
+            targetFailed = true;
+            return false;
+        }
+    }
     if (msaaFbo && targetW == w && targetH == h) return true;
     DropTarget();
     GLint most = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/GameObject.h"
@@ -429,7 +430,11 @@ void GlScenePass::Collect(const RenderList& list) {
     blendedListed.clear();
 
     for (const MeshRenderer* r : list.meshes) {
-        const glm::mat4 world = r->transform()->localToWorldMatrix();
+        glm::mat4 world = r->transform()->localToWorldMatrix();
+        if (r->ignoreScale) {
+            const Vector3 s = r->transform()->localScale();
+            if (s.x != 0 && s.y != 0 && s.z != 0) world = glm::scale(world, 1.0f / s);
+        }
         const Vector4 tint = r->BaseColor();
         const Vector4 glow(r->Emission(), r->Unlit() ? 1.0f : 0.0f);
         if (!r->model) {

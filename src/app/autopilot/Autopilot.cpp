@@ -1,15 +1,21 @@
 #include "app/autopilot/Autopilot.h"
 
+#include <charconv>
+
+#include "game/base/BarrackUpgrader.h"
+#include "game/base/BarracksBuilder.h"
 #include "game/combat/CharacterStates.h"
 #include "game/combat/EntityType.h"
 #include "game/loot/Loot.h"
 #include "game/player/PlayerController.h"
 #include "game/units/BaseBotAI.h"
+#include "game/units/StartBattleArea.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Joystick.h"
+#include "platform/ui/Text.h"
 
 namespace app {
 
@@ -40,6 +46,21 @@ Vector3 Flat(Vector3 v) {
     v.y = 0;
     return v;
 }
+
+// The number a label shows (its first run of digits); -1 when it shows none.
+int Number(const platform::Text* label) {
+    if (!label || !label->gameObject()->activeInHierarchy()) return -1;
+    const std::string& t = label->text;
+    size_t i = t.find_first_of("0123456789");
+    if (i == std::string::npos) return -1;
+    int n = 0;
+    std::from_chars(t.data() + i, t.data() + t.size(), n);
+    return n;
+}
+
+bool Alive(const game::BaseBotAI* b) {
+    return b->States() != game::CharacterStates::Die && b->gameObject()->activeInHierarchy();
+}
 }  // namespace
 
 Autopilot::Autopilot(uint32_t seed) : random(seed) {}
@@ -58,6 +79,12 @@ void Autopilot::OnSceneUnloading(platform::Scene&) {
     ring = nullptr;
     enemies.clear();
     coins.clear();
+    allies.clear();
+    coinLabel = nullptr;
+    builders.clear();
+    upgraders.clear();
+    pad = nullptr;
+    errand = nullptr;
     looked = false;
 }
 
@@ -81,6 +108,17 @@ void Autopilot::Look(platform::Scene& scene) {
     for (const auto& root : scene.Roots()) root->GetComponentsInChildren(bots, true);
     for (game::BaseBotAI* b : bots)
         if (b->entityType() == game::EntityType::Enemy) enemies.push_back(b);
+    if (GameObject* counter = Named(scene, "CoinCounter"))
+        if (GameObject* value = Named(counter, "Value"))
+            coinLabel = value->GetComponent<platform::Text>();
+    for (const auto& root : scene.Roots()) {
+        root->GetComponentsInChildren(builders, true);
+        root->GetComponentsInChildren(upgraders, true);
+    }
+    std::vector<game::StartBattleArea*> pads;
+    for (const auto& root : scene.Roots()) root->GetComponentsInChildren(pads, true);
+    pad = pads.empty() ? nullptr : pads.front();
+    errandAgainAt = 0;
     fullHealth = 0;
     retreating = false;
     coinsSeen = -1;
@@ -204,8 +242,7 @@ void Autopilot::Play(double now) {
     game::BaseBotAI* enemy = nullptr;
     float enemyDistance = 1e9f;
     for (game::BaseBotAI* b : enemies) {
-        if (b->States() == game::CharacterStates::Die || !b->gameObject()->activeInHierarchy())
-            continue;
+        if (!Alive(b)) continue;
         const float d = glm::length(Flat(b->transform()->position()) - at);
         if (d < enemyDistance) enemyDistance = d, enemy = b;
     }
@@ -227,9 +264,17 @@ void Autopilot::Play(double now) {
     if (now - coinsSeen >= 0.5) {
         coinsSeen = now;
         coins.clear();
+        allies.clear();
+        std::vector<game::BaseBotAI*> bots;
         if (platform::Scene* s = platform::Engine::Current()->GetActiveScene())
-            for (const auto& root : s->Roots()) root->GetComponentsInChildren(coins);
+            for (const auto& root : s->Roots()) {
+                root->GetComponentsInChildren(coins);
+                root->GetComponentsInChildren(bots);
+            }
+        for (game::BaseBotAI* b : bots)
+            if (b->entityType() == game::EntityType::Friend && Alive(b)) allies.push_back(b);
     }
+    if ((!enemy || enemyDistance > reach) && Errand(now, at)) return;
     game::Loot* coin = nullptr;
     float coinDistance = kLootReach;
     for (game::Loot* l : coins) {
@@ -251,6 +296,67 @@ void Autopilot::Play(double now) {
         Do("nothing left to fight");
         LetGo();
     }
+}
+
+bool Autopilot::Errand(double now, const Vector3& at) {
+    const int coinsShown = Number(coinLabel);
+    auto affordable = [&](const platform::Text* price) {
+        const int due = Number(price);
+        return due > 0 && coinsShown >= due;
+    };
+    auto still = [&](GameObject* place, const platform::Text* price) {
+        if (errand != place) return false;
+        // A dearer price than when it came: that one is paid, the next needs a new visit.
+        if (now > errandUntil || Number(price) > errandDue) {
+            // Standing there did nothing: leave it be for a while.
+            errand = nullptr;
+            errandAgainAt = now + 8;
+            return false;
+        }
+        return true;
+    };
+    GameObject* place = nullptr;
+    const platform::Text* price = nullptr;
+    std::string what;
+    // Another errand only once the last one has been left for a while (a barrack upgrade
+    // takes a new visit each).
+    auto worth = [&](GameObject* at, const platform::Text* label) {
+        const bool going = still(at, label);
+        return going || (now >= errandAgainAt && affordable(label));
+    };
+    for (game::BarracksBuilder* b : builders) {
+        if (place || !b->buildPlace || !b->buildPlace->activeInHierarchy()) continue;
+        if (worth(b->gameObject(), b->priseText))
+            place = b->gameObject(), price = b->priseText, what = "building a barrack";
+    }
+    for (game::BarrackUpgrader* u : upgraders) {
+        if (place || !u->gameObject()->activeInHierarchy()) continue;
+        if (worth(u->gameObject(), u->priseText))
+            place = u->gameObject(), price = u->priseText, what = "upgrading a barrack";
+    }
+    // The pad takes a command while its waiting sign shows; three parked units make an army.
+    if (!place && pad && pad->waitState && pad->waitState->activeInHierarchy() &&
+        allies.size() >= 3) {
+        bool enemyLeft = false;
+        for (game::BaseBotAI* b : enemies) enemyLeft = enemyLeft || Alive(b);
+        if (enemyLeft) place = pad->gameObject(), what = "sending the army";
+    }
+    if (!place) {
+        errand = nullptr;
+        return false;
+    }
+    if (errand != place) {
+        errand = place;
+        errandUntil = now + 25;
+        errandDue = price ? Number(price) : 0;
+    }
+    Do(what);
+    const Vector3 spot = Flat(place->transform().position());
+    if (glm::length(spot - at) > 1.0f)
+        Steer(spot);
+    else
+        LetGo();  // coins flow only while the tank stands still
+    return true;
 }
 
 void Autopilot::Steer(Vector3 towards) {

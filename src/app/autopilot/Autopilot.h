@@ -15,9 +15,16 @@ class GameObject;
 class Joystick;
 }  // namespace platform
 
+namespace platform {
+class Text;
+}
+
 namespace game {
+class BarrackUpgrader;
+class BarracksBuilder;
 class BaseBotAI;
 class Loot;
+class StartBattleArea;
 }  // namespace game
 
 namespace app {
@@ -37,7 +44,9 @@ namespace app {
 // In a level: accept consent, take the bonus life, answer the rate-us question, go on after a
 // win and try again after a loss. In play: drive at the nearest enemy until it is well within
 // the guns' ring and hold there while they fire, fall back to the heal area when the health
-// bar runs low, sweep up coins, and drive round an obstacle it is stuck on.
+// bar runs low, sweep up coins, and drive round an obstacle it is stuck on. Between fights it
+// runs the base's errands: it stands on a build place or a barrack's upgrade place whose price
+// label the coin counter covers, and on the battle pad once an army is parked.
 class Autopilot : public platform::EngineSystem {
 public:
     static constexpr int kThinkFrames = 6;
@@ -65,6 +74,7 @@ private:
     void Think(double now);
     bool Answer(const std::string& window, double shownFor);
     void Play(double now);
+    bool Errand(double now, const platform::Vector3& at);
     void Steer(platform::Vector3 towards);
     void LetGo();
     bool Tap(platform::GameObject* under, const char* name);
@@ -87,8 +97,18 @@ private:
     platform::GameObject* healArea = nullptr;
     platform::GameObject* ring = nullptr;  // the guns' reach drawn round the tank
     std::vector<game::BaseBotAI*> enemies;
-    std::vector<game::Loot*> coins;  // looked for again twice a second
+    std::vector<game::Loot*> coins;        // looked for again twice a second
+    std::vector<game::BaseBotAI*> allies;  // likewise
     double coinsSeen = -1;
+    platform::Text* coinLabel = nullptr;
+    std::vector<game::BarracksBuilder*> builders;
+    std::vector<game::BarrackUpgrader*> upgraders;
+    game::StartBattleArea* pad = nullptr;
+    // The errand under way: where to stand, and until when at most.
+    platform::GameObject* errand = nullptr;
+    double errandUntil = 0;
+    int errandDue = 0;  // the price its label showed when the errand began
+    double errandAgainAt = 0;
     int fullHealth = 0;
     bool retreating = false;
 

@@ -157,6 +157,9 @@ void Engine::RunMoment(Moment moment) {
     if (orderDirty || dirtySpans > 0) RebuildOrder();
     // Iterate a copy: moments may activate objects, which only marks the order dirty; the
     // behaviours listed stay alive until the end of the frame.
+    // Grown by doubling: assign alone would reallocate to the exact size at every new high.
+    if (order.size() > orderScratch.capacity())
+        orderScratch.reserve(std::max(order.size(), 2 * orderScratch.capacity()));
     orderScratch.assign(order.begin(), order.end());
     for (Behaviour* b : orderScratch) {
         if (!b->running) continue;

@@ -230,6 +230,9 @@ void PhysicsSystem::OnFixedStep(float dt) {
     // Deliver the step's trigger moments. Handlers may enable, disable or move colliders, which
     // touches the world, so walk a copy.
     const auto& events = backend->Events();
+    // Grown by doubling: assign alone would reallocate to the exact size at every new high.
+    if (events.size() > pendingEvents.capacity())
+        pendingEvents.reserve(std::max(events.size(), 2 * pendingEvents.capacity()));
     pendingEvents.assign(events.begin(), events.end());
     Engine* e = Engine::Current();
     // Events come sorted by trigger, so the marks are set once per trigger while nothing changes.

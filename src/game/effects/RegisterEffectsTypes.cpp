@@ -4,6 +4,7 @@
 #include "game/effects/AudioHandler.h"
 #include "game/effects/AudioManager.h"
 #include "game/effects/BloodSplatter.h"
+#include "game/effects/EngineSound.h"
 #include "game/effects/MaterialSwapper.h"
 #include "game/effects/OneShotSound.h"
 #include "game/effects/PEDestoryTimed.h"
@@ -28,6 +29,7 @@ void RegisterEffectsTypes(platform::TypeRegistry& r) {
     r.RegisterComponent<BloodSplatter>("BloodSplatter");
     r.RegisterComponent<ParticleHandler>("ParticleHandler");
     r.RegisterComponent<PEDestoryTimed>("PEDestoryTimed");
+    r.RegisterComponent<EngineSound>("EngineSound");
     r.RegisterComponent<OneShotSound>("OneShotSound");
 }
 

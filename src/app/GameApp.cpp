@@ -49,6 +49,7 @@ private:
 GameApp::GameApp(Options options) : opts(std::move(options)) {}
 
 GameApp::~GameApp() {
+    if (inputRecorder) inputRecorder->Save();
     // Scenes go before the services their objects use.
     if (engineInstance) engineInstance->UnloadAll();
     if (audioSystem) audioSystem->Detach();
@@ -74,6 +75,8 @@ bool GameApp::Init(std::string& error) {
     std::optional<platform::DataFolder> folder = platform::DataFolder::Open(opts.dataDir);
     if (folder) {
         files.emplace(*folder);
+        // A run killed between writing a file and renaming it left its temporary behind.
+        files->RemoveStaleTemporaries();
         preferences = std::make_unique<platform::PreferenceStore>(*files);
         reporter = std::make_unique<platform::AnalyticsReporter>(*folder);
         e.SetService<platform::FileStore>(&*files);
@@ -93,6 +96,12 @@ bool GameApp::Init(std::string& error) {
     adService = std::make_unique<platform::AdService>(opts.ads, net);
     e.SetService<platform::AdService>(adService.get());
 
+    if (!opts.recordFile.empty()) {
+        // The first system: its frame start stamps the input the systems after it bring.
+        inputRecorder = std::make_unique<platform::InputRecorder>(opts.recordFile);
+        e.SetService<platform::InputRecorder>(inputRecorder.get());
+        e.AddSystem(inputRecorder.get());
+    }
     e.SetService<platform::Input>(&keys);
     e.AddSystem(&keys);
     if (!opts.inputFile.empty()) {

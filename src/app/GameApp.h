@@ -11,6 +11,7 @@
 #include "platform/data/AssetDatabase.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputRecorder.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -55,6 +56,8 @@ public:
     platform::NetworkReachability& network() { return net; }
     platform::Input& input() { return keys; }
     platform::ScriptedInput& script() { return scripted; }
+    // The session's recording (nullptr unless --record).
+    platform::InputRecorder* recorder() { return inputRecorder.get(); }
     platform::SceneLoader& loader() { return *sceneLoader; }
     platform::PhysicsSystem& physics() { return *physicsSystem; }
     platform::NavigationSystem& navigation() { return *navigationSystem; }
@@ -77,6 +80,7 @@ private:
     std::unique_ptr<platform::AdService> adService;
     platform::Input keys;
     platform::ScriptedInput scripted;
+    std::unique_ptr<platform::InputRecorder> inputRecorder;
     std::unique_ptr<ServiceClock> clock;
     std::unique_ptr<platform::PhysicsSystem> physicsSystem;
     std::unique_ptr<platform::NavigationSystem> navigationSystem;

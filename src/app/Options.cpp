@@ -1,6 +1,9 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <cmath>
+
+#include "platform/storage/PrintableText.h"
 
 namespace app {
 
@@ -14,19 +17,23 @@ bool ParseNumber(const std::string& s, T& out) {
 
 std::string UsageText() {
     return "usage: tankgame [--headless] [--data-dir DIR] [--scene N] [--seconds S] [--seed N]\n"
-           "                [--input FILE] [--offline] [--ads KINDS]\n"
-           "                [--screenshot FILE] [--assets DIR]\n"
+           "                [--input FILE] [--record FILE] [--autoplay] [--offline]\n"
+           "                [--ads KINDS] [--screenshot FILE] [--assets DIR] [--window WxH]\n"
            "  --headless        no window or sound; fixed 1/60 s frames as fast as the CPU allows\n"
            "  --data-dir DIR    where saves, prefs.json and analytics.jsonl live\n"
            "  --scene N         start at build index N instead of the boot scene\n"
-           "  --seconds S       quit after S seconds of game time\n"
+           "  --seconds S       quit after S seconds of game time (without it a headless run\n"
+           "                    plays until it is stopped)\n"
            "  --seed N          the run's random seed\n"
            "  --input FILE      play a scripted input file\n"
+           "  --record FILE     write what the player does as a scripted input file\n"
+           "  --autoplay        the built-in pilot plays\n"
            "  --offline         the network counts as unreachable\n"
            "  --ads KINDS       ad kinds the local ad service offers: reward,inter,banner | all | "
            "none\n"
            "  --screenshot FILE write a PNG of the last frame (window builds)\n"
-           "  --assets DIR      read the game's data from DIR\n";
+           "  --assets DIR      read the game's data from DIR\n"
+           "  --window WxH      the window's size in pixels (1080x1920: a phone's screen)\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
@@ -35,6 +42,11 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         auto value = [&](std::string& out) {
             if (i + 1 >= args.size()) {
                 error = a + " needs a value";
+                return false;
+            }
+            // An empty value would read as "not given" and quietly change what the run does.
+            if (args[i + 1].empty()) {
+                error = a + " needs a value, not an empty text";
                 return false;
             }
             out = args[++i];
@@ -53,36 +65,49 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!value(o.assetsDir)) return false;
         } else if (a == "--input") {
             if (!value(o.inputFile)) return false;
+        } else if (a == "--record") {
+            if (!value(o.recordFile)) return false;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return false;
         } else if (a == "--scene") {
             if (!value(v)) return false;
             if (!ParseNumber(v, o.scene) || o.scene < 0) {
-                error = "--scene takes a build index, not '" + v + "'";
+                error = "--scene takes a build index, not '" + platform::PrintableText(v, 40) + "'";
                 return false;
             }
         } else if (a == "--seconds") {
             if (!value(v)) return false;
             double s = 0;
-            if (!ParseNumber(v, s) || !(s >= 0)) {
-                error = "--seconds takes a number of seconds, not '" + v + "'";
+            if (!ParseNumber(v, s) || !std::isfinite(s) || s < 0 || s > kMaxSeconds) {
+                error = "--seconds takes a number of seconds from 0 to " +
+                        std::to_string(static_cast<long long>(kMaxSeconds)) + ", not '" +
+                        platform::PrintableText(v, 40) + "'";
                 return false;
             }
             o.seconds = s;
         } else if (a == "--seed") {
             if (!value(v)) return false;
             if (!ParseNumber(v, o.seed)) {
-                error = "--seed takes a whole number, not '" + v + "'";
+                error = "--seed takes a whole number, not '" + platform::PrintableText(v, 40) + "'";
+                return false;
+            }
+        } else if (a == "--window") {
+            if (!value(v)) return false;
+            const size_t x = v.find('x');
+            if (x == std::string::npos || !ParseNumber(v.substr(0, x), o.windowWidth) ||
+                !ParseNumber(v.substr(x + 1), o.windowHeight) || o.windowWidth < 180 ||
+                o.windowHeight < 320) {
+                error = "--window takes a size like 1080x1920 (at least 180x320), not '" + v + "'";
                 return false;
             }
         } else if (a == "--ads") {
             if (!value(v)) return false;
-            if (!platform::ParseAdKinds(v, o.ads, error)) {
-                error = "--ads: " + error;
-                return false;
-            }
+            // The message already names the flag.
+            if (!platform::ParseAdKinds(v, o.ads, error)) return false;
         } else {
-            error = "unknown flag '" + a + "'";
+            error = "unknown flag '" + platform::PrintableText(a, 40) + "'";
             return false;
         }
     }

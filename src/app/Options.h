@@ -8,6 +8,10 @@
 
 namespace app {
 
+// The longest --seconds a run takes: a year of game time. Frames count up in floats and doubles,
+// so much longer would never end.
+inline constexpr double kMaxSeconds = 365.0 * 24 * 3600;
+
 struct Options {
     bool headless = false;
     std::string dataDir;            // empty: the per-user folder
@@ -15,10 +19,13 @@ struct Options {
     std::optional<double> seconds;  // quit after this much game time
     uint32_t seed = 1;
     std::string inputFile;
+    std::string recordFile;  // where the session's input is written; empty: not recorded
+    bool autoplay = false;
     bool offline = false;
     platform::AdSettings ads;
     std::string screenshot;
     std::string assetsDir;  // empty: the assets folder the build knows
+    int windowWidth = 0, windowHeight = 0;  // pixels; 0: fit the desktop
     bool help = false;
 };
 

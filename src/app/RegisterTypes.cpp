@@ -1,6 +1,7 @@
 #include "app/RegisterTypes.h"
 
 #include "game/ads/RegisterAdsTypes.h"
+#include "game/base/RegisterBaseTypes.h"
 #include "game/camera/RegisterCameraTypes.h"
 #include "game/combat/RegisterCombatTypes.h"
 #include "game/effects/RegisterEffectsTypes.h"
@@ -8,6 +9,7 @@
 #include "game/loot/RegisterLootTypes.h"
 #include "game/player/RegisterPlayerTypes.h"
 #include "game/units/RegisterUnitsTypes.h"
+#include "game/upgrades/RegisterUpgradesTypes.h"
 #include "platform/animation/RegisterAnimationTypes.h"
 #include "platform/audio/RegisterAudioTypes.h"
 #include "platform/navigation/RegisterNavigationTypes.h"
@@ -31,9 +33,11 @@ void RegisterTypes(platform::TypeRegistry& r) {
     game::RegisterEffectsTypes(r);
     game::RegisterCameraTypes(r);
     game::RegisterCombatTypes(r);
+    game::RegisterUpgradesTypes(r);
     game::RegisterUnitsTypes(r);
     game::RegisterPlayerTypes(r);
     game::RegisterLootTypes(r);
+    game::RegisterBaseTypes(r);
 }
 
 }  // namespace app

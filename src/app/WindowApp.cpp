@@ -1,8 +1,10 @@
 #include "app/WindowApp.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "app/GameApp.h"
 #include "platform/core/Format.h"
@@ -15,10 +17,45 @@
 
 namespace app {
 
+namespace {
+// The device's input, read as a frame begins (where scripted input acts too), so a tap or a
+// drag reaches the game at the same point of the same frame when a recording is replayed.
+class DeviceInput : public platform::EngineSystem {
+public:
+    DeviceInput(platform::Window& window, platform::GlRenderer& renderer, platform::Input& input)
+        : window(window), renderer(renderer), input(input) {}
+
+    void OnFrameBegin(float) override {
+        platform::Engine& engine = *platform::Engine::Current();
+        const platform::Vector2 size = window.DrawableSize();
+        renderer.SetScreenSize(size);
+        // Rebuilt here, not taken from the renderer: objects destroyed at the end of the last
+        // frame must not be reachable from the input.
+        layout.Build(engine, size);
+        router.SetJoystick(engine.FindObjectOfType<platform::Joystick>());
+        if (!window.PollEvents(input, router, layout)) open = false;
+        router.Apply();
+        platform::UiPressState press;
+        press.pressed = router.PressedButton();
+        router.FloatingJoystick(&press.floating, &press.floatingCentre);
+        renderer.SetPressState(press);
+    }
+
+    bool open = true;
+
+private:
+    platform::Window& window;
+    platform::GlRenderer& renderer;
+    platform::Input& input;
+    platform::InputRouter router;
+    platform::UiLayout layout;
+};
+}  // namespace
+
 int WindowApp::Run() {
     std::string error;
     platform::Window window;
-    if (!window.Open("Tank", &error)) {
+    if (!window.Open("Tank", opts.windowWidth, opts.windowHeight, &error)) {
         std::fprintf(stderr, "tankgame: %s.\nRun it with --headless to play without a window.\n",
                      error.c_str());
         return 2;
@@ -43,29 +80,28 @@ int WindowApp::Run() {
     game.haptics().SetRumble(
         [&window](float low, float high, float seconds) { window.Rumble(low, high, seconds); });
 
-    platform::InputRouter router;
-    platform::UiLayout layout;
+    DeviceInput device(window, renderer, game.input());
+    engine.AddSystem(&device);
+    // A recorded or replayed session runs on the headless clock, one 1/60 s frame per frame
+    // shown and never faster than real time, so its replay runs the very same frames.
+    const bool fixedClock = !opts.recordFile.empty() || !opts.inputFile.empty();
+    constexpr double kFixedFrame = 1.0 / 60.0;
     int code = 0;
     bool lastFrameInBuffer = false;
     const double started = platform::Window::Now();
     double last = started;
     for (;;) {
-        const platform::Vector2 size = window.DrawableSize();
-        renderer.SetScreenSize(size);
-        // Rebuilt here, not taken from the renderer: objects destroyed at the end of the last
-        // frame must not be reachable from the input.
-        layout.Build(engine, size);
-        router.SetJoystick(engine.FindObjectOfType<platform::Joystick>());
-        if (!window.PollEvents(game.input(), router, layout)) break;
-        router.Apply();
-        platform::UiPressState press;
-        press.pressed = router.PressedButton();
-        router.FloatingJoystick(&press.floating, &press.floatingCentre);
-        renderer.SetPressState(press);
-
-        const double now = platform::Window::Now();
-        game.Frame(static_cast<float>(now - last));
-        last = now;
+        if (fixedClock) {
+            const double wait = last + kFixedFrame - platform::Window::Now();
+            if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+            last = platform::Window::Now();
+            game.Frame();
+        } else {
+            const double now = platform::Window::Now();
+            game.Frame(static_cast<float>(now - last));
+            last = now;
+        }
+        if (!device.open) break;
         if (auto failure = game.Failure()) {
             std::fprintf(stderr, "tankgame: %s\n", failure->c_str());
             code = 3;
@@ -93,6 +129,7 @@ int WindowApp::Run() {
                              std::round(wall * 100) / 100) +
             platform::Format(" ({0} per second)", std::round(renderer.FramesDrawn() / wall)));
     game.analytics().Send();
+    engine.RemoveSystem(&device);
     engine.RemoveSystem(&renderer);
     return code;
 }

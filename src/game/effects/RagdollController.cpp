@@ -1,6 +1,7 @@
 #include "game/effects/RagdollController.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/physics/PhysicsSystem.h"
 
 namespace game {
 
@@ -9,12 +10,17 @@ void RagdollController::Awake() {
     capsuleColliders.clear();
     gameObject()->GetComponentsInChildren(rigidbodies, true);
     gameObject()->GetComponentsInChildren(capsuleColliders, true);
+    colliders.clear();
+    gameObject()->GetComponentsInChildren(colliders, true);
     restPoses.clear();
     for (platform::Rigidbody* rb : rigidbodies) {
         const platform::Transform& t = *rb->transform();
         restPoses.push_back({t.localPosition(), t.localRotation()});
     }
     ActivateRagdoll(false);
+    // Parked bodies now, in the rest pose, so the joints are made from it at the next step.
+    if (platform::PhysicsSystem* physics = platform::PhysicsSystem::Current())
+        for (platform::Collider* c : colliders) physics->PrepareBody(c);
 }
 
 void RagdollController::ActivateRagdoll(bool flag) {
@@ -28,7 +34,7 @@ void RagdollController::ActivateRagdoll(bool flag) {
         t.SetLocalRotation(restPoses[i].rotation);
         rb->SyncPose();
     }
-    for (platform::CapsuleCollider* c : capsuleColliders) c->SetEnabled(flag);
+    for (platform::Collider* c : colliders) c->SetEnabled(flag);
 }
 
 }  // namespace game

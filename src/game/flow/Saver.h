@@ -30,17 +30,19 @@ public:
     static std::optional<std::string> Load(std::string_view fileName);
 
     // Fills `record` from the file. False when the file is missing or does not hold a record
-    // (logged); the owner then applies its defaults.
+    // (logged); the owner then applies its defaults. Members that do not fit their fields are
+    // dropped alone, with one log line, and the rest are kept.
     template <platform::Reflected T>
     static bool LoadInto(std::string_view fileName, T& record) {
         std::optional<std::string> text = Load(fileName);
         if (!text) return false;
         std::string why;
-        if (!platform::RecordFromJson(*text, record, &why)) {
+        if (!platform::RecordFromJson(*text, record, &why, fileName)) {
             platform::Log::Warning("Saver: " + std::string(fileName) + " is damaged (" + why +
                                    "); using defaults");
             return false;
         }
+        if (!why.empty()) platform::Log::Warning("Saver: " + std::string(fileName) + ": " + why);
         return true;
     }
 

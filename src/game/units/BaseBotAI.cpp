@@ -7,6 +7,8 @@
 #include "game/effects/MaterialSwapper.h"
 #include "game/flow/PauseManager.h"
 #include "game/units/BaseWeapon.h"
+#include "game/units/BotStateProvider.h"
+#include "game/units/StatsHandler.h"
 #include "game/units/TriggerArea.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Engine.h"
@@ -49,19 +51,46 @@ void BaseBotAI::Awake() {
     triggerArea = GetComponentInChildren<TriggerArea>(true);
     weapon = GetComponentInChildren<BaseWeapon>(true);
     audioManager = GetComponent<AudioManager>();
+    statsHandler = GetComponent<StatsHandler>();
+}
+
+void BaseBotAI::OnEnable() {
+    // Every barrack upgrade reloads speed and health (and so restores full health).
+    if (statsHandler) statsHandler->StatsChanged.Subscribe(this, &BaseBotAI::LoadStats);
+}
+
+void BaseBotAI::OnDisable() {
+    if (statsHandler) statsHandler->StatsChanged.Unsubscribe(this, &BaseBotAI::LoadStats);
+    // Leaving the field, dead or not (back to the pool, a scene change), leaves the army too.
+    if (botStateProvider && type == EntityType::Friend) botStateProvider->Forget(this);
 }
 
 void BaseBotAI::Start() {
+    botStateProvider = BotStateProvider::Instance();
     if (animationController) animationController->SetFloat("attackSpeed", Data().attackSpeed);
     LoadStats();
     if (PauseManager* pm = PauseManager::Instance()) pm->Register(this);
 }
 
 void BaseBotAI::LoadStats() {
-    // Allied bots read their barrack's stats where a barrack has set them up; until then, and
-    // for enemies always, the data asset's values hold.
+    if (type == EntityType::Friend && statsHandler && statsHandler->HasUpgrader()) {
+        const BarrackStats stats = statsHandler->Stats();
+        if (agent) agent->speed = stats.speed;
+        healthPoints = stats.health;
+        return;
+    }
     if (agent) agent->speed = Data().movementSpeed;
     healthPoints = Data().healthPoints;
+}
+
+void BaseBotAI::Revive() {
+    currentState = CharacterStates::Idle;
+    if (auto* animator = GetComponent<platform::Animator>()) animator->SetEnabled(true);
+    if (agent) {
+        agent->SetEnabled(true);
+        agent->isStopped = true;
+    }
+    if (!botStateProvider) botStateProvider = BotStateProvider::Instance();
 }
 
 void BaseBotAI::Play(int anim) {
@@ -166,6 +195,7 @@ void BaseBotAI::Die() {
     if (agent) agent->isStopped = true;
     PlaySound(Data().dieSound);
     StartRoutine(DropLoot());
+    if (statsHandler) statsHandler->StatsChanged.Unsubscribe(this, &BaseBotAI::LoadStats);
 }
 
 platform::Routine BaseBotAI::DropLoot() {
@@ -197,6 +227,17 @@ void BaseRangeAI::Idle() {
 void BaseRangeAI::Attack() {
     BaseBotAI::Attack();
     if (triggerArea && triggerArea->IsHasTarget()) return;
+    if (type == EntityType::Friend && botStateProvider && botStateProvider->CheckEnemyGroup()) {
+        // The army's next group, measured from its first attacker; a bot outside the army (one
+        // parked that lost its target) measures from itself.
+        platform::GameObject* group = botStateProvider->GetClosestEnemyGroup();
+        if (!group) group = botStateProvider->GetClosestEnemyGroup(gameObject());
+        if (group) {
+            ChangeDestinationTarget(group->transform().position());
+            ChangeState(CharacterStates::Move);
+            return;
+        }
+    }
     ChangeState(CharacterStates::Idle);
 }
 

@@ -6,6 +6,8 @@
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 
+#include <string>
+
 namespace platform {
 class NavMeshAgent;
 class Rigidbody;
@@ -18,6 +20,8 @@ class MaterialSwapper;
 class AnimationController;
 class AudioManager;
 class BaseWeapon;
+class BotStateProvider;
+class StatsHandler;
 class TriggerArea;
 
 // Every soldier, vehicle, helicopter, rocket launcher and sniper tank: idles until an opposing
@@ -47,13 +51,23 @@ public:
         target = targetPosition;
     }
     void SetMesh(bool flag);
+    // Speed and health: an allied bot tied to a barrack takes its barrack's stats, every other
+    // bot its data asset's.
     void LoadStats();
+    // A pooled bot taken again: back from Die to Idle with its body whole. Its stats follow
+    // from LoadStats.
+    virtual void Revive();
+    // The pool a pooled bot returns to after its death; empty for bots placed in the scene.
+    std::string homePool;
+    StatsHandler* Stats() const { return statsHandler; }
 
     // Every kind takes damage here: the hit flash of `hitFlash` (when the kind has one), then,
     // at 0 or below, OnLethalHit, the Die state and Die.
     void GetDamage(int damagePoints) override;
     void SetPause(bool isPaused) override;
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
     void Update() override;
 
@@ -90,6 +104,8 @@ protected:
     // Plays a named sound from the bot's place (nothing when the bot carries no sound player).
     void PlaySound(const std::string& name);
     AnimationController* animationController = nullptr;
+    StatsHandler* statsHandler = nullptr;
+    BotStateProvider* botStateProvider = nullptr;
     platform::Vector3 target{0, 0, 0};
     float healthPoints = 0;
 };

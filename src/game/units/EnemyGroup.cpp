@@ -1,6 +1,7 @@
 #include "game/units/EnemyGroup.h"
 
 #include "game/units/BaseBotAI.h"
+#include "game/units/BotStateProvider.h"
 #include "game/units/EnemyHandler.h"
 #include "game/units/Extentions.h"
 #include "platform/core/GameObject.h"
@@ -31,8 +32,8 @@ void EnemyGroup::Register() {
         handler->AddGroup(this);
     else
         platform::Log::Error("EnemyGroup '" + gameObject()->name + "': no EnemyHandler");
-    // The army command (botStateProvider) is taken here once it exists; its Units list is then
-    // handed to SetUnits.
+    botStateProvider = BotStateProvider::Instance();
+    if (botStateProvider) SetUnits(&botStateProvider->Units());
 }
 
 void EnemyGroup::OnBotDied(BaseBotAI* bot) {

@@ -9,6 +9,7 @@ namespace game {
 
 class BaseBotAI;
 class BaseEntity;
+class BotStateProvider;
 
 // A cluster of enemy bots under one object: it knows its members, counts the living and reports
 // once when the last of them dies. While no friendly combatant is within 75 units its living
@@ -46,6 +47,7 @@ private:
     void OnBotDied(BaseBotAI* bot);
     platform::Routine Optimisation();
 
+    BotStateProvider* botStateProvider = nullptr;
     inline static const std::vector<BaseEntity*> kNoUnits;
     const std::vector<BaseEntity*>* units = &kNoUnits;
 };

@@ -1,9 +1,11 @@
 #include "game/units/RegisterUnitsTypes.h"
 
+#include "game/units/BarrackStats.h"
 #include "game/units/BaseBotAI.h"
 #include "game/units/BaseWeapon.h"
 #include "game/units/BatteringRam.h"
 #include "game/units/BotData.h"
+#include "game/units/BotStateProvider.h"
 #include "game/units/EnemyGroup.h"
 #include "game/units/EnemyHandler.h"
 #include "game/units/Helicopter.h"
@@ -11,7 +13,10 @@
 #include "game/units/RocketLauncher.h"
 #include "game/units/ShootPoint.h"
 #include "game/units/SniperTank.h"
+#include "game/units/StartBattleArea.h"
+#include "game/units/StatsHandler.h"
 #include "game/units/StickmanUnit.h"
+#include "game/units/SupportDispay.h"
 #include "game/units/Tower.h"
 #include "game/units/TowerData.h"
 #include "game/units/TriggerArea.h"
@@ -42,6 +47,11 @@ void RegisterUnitsTypes(platform::TypeRegistry& r) {
     r.RegisterComponent<EnemyGroup>("EnemyGroup");
     r.RegisterComponent<TutorEnemyGroup>("TutorEnemyGroup");
     r.RegisterComponent<EnemyHandler>("EnemyHandler");
+    r.RegisterAsset<BarrackData>("BarrackData");
+    r.RegisterComponent<StatsHandler>("StatsHandler");
+    r.RegisterComponent<BotStateProvider>("BotStateProvider");
+    r.RegisterComponent<StartBattleArea>("StartBattleArea");
+    r.RegisterComponent<SupportDispay>("SupportDispay");
     // Animation events call the kinds' own methods, looked up by their dynamic type.
     platform::AnimationEvents::Register<BaseRangeAI>("Shoot", &BaseRangeAI::Shoot);
     platform::AnimationEvents::Register<StickmanUnit>("Shoot", &StickmanUnit::Shoot);

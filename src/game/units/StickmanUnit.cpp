@@ -11,6 +11,7 @@
 namespace game {
 
 void StickmanUnit::OnEnable() {
+    BaseRangeAI::OnEnable();
     if (!matSwapper) matSwapper = GetComponent<StickmanMatSwapper>();
     hitFlash = matSwapper;
     if (matSwapper) matSwapper->SetStandardMaterial();
@@ -45,8 +46,18 @@ platform::Routine StickmanUnit::RemoveLater() {
     platform::Vector3 at = transform()->position();
     if (ragdollController && ragdollController->mainRb)
         at = ragdollController->mainRb->transform()->position();
-    platform::Engine::Current()->TakeFromPool("Death Poof", at);
-    gameObject()->SetActive(false);
+    platform::Engine* e = platform::Engine::Current();
+    e->TakeFromPool("Death Poof", at);
+    // A pooled soldier goes home for its next production; a placed one just disappears.
+    if (homePool.empty() || !e->ReleaseToPool(homePool, gameObject()))
+        gameObject()->SetActive(false);
+}
+
+void StickmanUnit::Revive() {
+    BaseRangeAI::Revive();
+    if (ragdollController) ragdollController->ActivateRagdoll(false);
+    if (capsuleCollider) capsuleCollider->SetEnabled(true);
+    if (matSwapper) matSwapper->SetStandardMaterial();
 }
 
 void StickmanUnit::GetSmash() {

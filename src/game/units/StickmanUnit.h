@@ -19,6 +19,7 @@ public:
     void Awake() override;
     void OnEnable() override;
     void Die() override;
+    void Revive() override;
     void GetSmash() override;
     // Throws the ragdoll away from an explosion: 45 up, plus 10 x the (unnormalised) offset.
     void PushFromExplosion(platform::GameObject* explosionPosition) override;

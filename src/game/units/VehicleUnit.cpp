@@ -13,6 +13,7 @@
 namespace game {
 
 void VehicleUnit::OnEnable() {
+    BaseRangeAI::OnEnable();
     if (!matSwapper) matSwapper = GetComponent<VehicleMatSwapper>();
     hitFlash = matSwapper;
     if (matSwapper) matSwapper->SetStandardMaterial();

@@ -1,7 +1,8 @@
 #include "platform/data/AssetDatabase.h"
 
-#include <fstream>
-#include <sstream>
+#include "platform/data/JsonText.h"
+#include "platform/storage/PrintableText.h"
+#include "platform/storage/TextFile.h"
 
 namespace platform {
 
@@ -26,22 +27,45 @@ const Json& AssetDatabase::ReadJson(const std::string& path) {
     auto it = files.find(path);
     if (it != files.end()) return it->second;
     if (!SafeAssetPath(path)) throw LoadError(path, "", "not a path inside the assets folder");
-    std::ifstream in(assetRoot / path, std::ios::binary);
-    if (!in) throw LoadError(path, "", "file not found under " + assetRoot.string());
-    std::stringstream ss;
-    ss << in.rdbuf();
-    Json j;
-    try {
-        j = Json::parse(ss.str());
-    } catch (const Json::parse_error& e) {
-        throw LoadError(path, "", std::string("not valid JSON: ") + e.what());
+    std::string text, why;
+    switch (ReadTextFile(assetRoot / path, kMaxAssetFileBytes, text, why)) {
+        case TextFileStatus::Missing:
+            throw LoadError(path, "", "file not found under " + assetRoot.string());
+        case TextFileStatus::Unreadable:
+            throw LoadError(path, "", "cannot read the file (" + why + ")");
+        case TextFileStatus::Read:
+            break;
     }
+    Json j;
+    if (!ParseJson(text, j, why)) throw LoadError(path, "", why);
     return files.emplace(path, std::move(j)).first->second;
 }
 
 const DataAsset* AssetDatabase::LoadAsset(const std::string& path) {
     auto it = loaded.find(path);
     if (it != loaded.end()) return it->second.get();
+    if (const TypeRegistry::FileLoader* load = registry.FindFileAsset(path)) {
+        if (!SafeAssetPath(path)) throw LoadError(path, "", "not a path inside the assets folder");
+        if (!std::filesystem::is_regular_file(assetRoot / path))
+            throw LoadError(path, "", "file not found under " + assetRoot.string());
+        std::unique_ptr<DataAsset> asset = (*load)(assetRoot / path, path);
+        asset->assetPath = path;
+        return loaded.emplace(path, std::move(asset)).first->second.get();
+    }
+    // An asset is registered only once its fields are read, so one that is still being read
+    // and asked for again is part of a cycle.
+    for (size_t i = 0; i < inProgress.size(); ++i)
+        if (inProgress[i] == path) {
+            std::string cycle;
+            for (size_t k = i; k < inProgress.size(); ++k) cycle += inProgress[k] + " -> ";
+            throw LoadError(path, "",
+                            "data assets refer to each other in a cycle: " + cycle + path);
+        }
+    inProgress.push_back(path);
+    struct Done {
+        std::vector<std::string>& list;
+        ~Done() { list.pop_back(); }
+    } done{inProgress};
     const Json& j = ReadJson(path);
     ReadContext ctx;
     ctx.file = path;
@@ -76,7 +100,10 @@ const DataAsset* LoadAssetForField(ReadContext& ctx, const Json& j) {
     if (j.is_null()) return nullptr;
     if (!j.is_string()) ctx.Fail("expected a data asset path or null");
     if (!ctx.assets) ctx.Fail("data assets are not available here");
-    return ctx.assets->LoadAsset(j.get<std::string>());
+    const std::string path = j.get<std::string>();
+    // A path that leads nowhere is the holder's fault, so the message names the holder.
+    if (!ctx.assets->Exists(path)) ctx.Fail("no data asset at '" + PrintableText(path) + "'");
+    return ctx.assets->LoadAsset(path);
 }
 
 void FieldCodec<PrefabRef>::Read(const Json& j, PrefabRef& v, ReadContext& ctx) {
@@ -84,7 +111,8 @@ void FieldCodec<PrefabRef>::Read(const Json& j, PrefabRef& v, ReadContext& ctx) 
     if (j.is_null()) return;
     if (!j.is_string()) ctx.Fail("expected a prefab path or null");
     v.path = j.get<std::string>();
-    if (ctx.assets && !ctx.assets->Exists(v.path)) ctx.Fail("no prefab at '" + v.path + "'");
+    if (ctx.assets && !ctx.assets->Exists(v.path))
+        ctx.Fail("no prefab at '" + PrintableText(v.path) + "'");
 }
 
 }  // namespace platform

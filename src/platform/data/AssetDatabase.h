@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/data/Reflection.h"
 #include "platform/data/TypeRegistry.h"
@@ -20,11 +21,13 @@ public:
     const std::filesystem::path& root() const { return assetRoot; }
     const TypeRegistry& types() const { return registry; }
 
-    // The parsed JSON of a file under the root. Throws LoadError naming the file.
+    // The parsed JSON of a file under the root (a regular file of at most kMaxAssetFileBytes,
+    // nested no deeper than kMaxJsonDepth). Throws LoadError naming the file.
     const Json& ReadJson(const std::string& path);
     bool Exists(const std::string& path) const;
 
-    // A data asset by path ({"type": "...", fields...}). Throws LoadError.
+    // A data asset by path ({"type": "...", fields...}). Throws LoadError, naming the files of
+    // the cycle when assets refer to each other in a ring.
     const DataAsset* LoadAsset(const std::string& path);
     template <class T>
     const T* Load(const std::string& path, std::string* error = nullptr) {
@@ -41,6 +44,8 @@ private:
     const TypeRegistry& registry;
     std::map<std::string, Json> files;
     std::map<std::string, std::unique_ptr<DataAsset>> loaded;
+    // The assets being read right now, outermost first.
+    std::vector<std::string> inProgress;
 };
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/data/EnumNames.h"
+#include "platform/data/JsonText.h"
 
 namespace platform {
 
@@ -371,24 +372,44 @@ std::string RecordToJson(const T& record) {
 }
 
 // Sets the fields of `record` from the members present in `text`; members without a field are
-// skipped. False when the text is not a JSON object (the record is then left as it was).
+// skipped, and a member whose value does not fit its field is dropped alone, the rest kept.
+// False when the text is not a JSON object (the record is then left as it was). `why` says
+// what was wrong: why it failed, or which members were dropped ("" when none were). `file`
+// names the file in those messages.
 template <Reflected T>
-bool RecordFromJson(std::string_view text, T& record, std::string* why = nullptr) {
-    Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        if (why) *why = "not a JSON object";
+bool RecordFromJson(std::string_view text, T& record, std::string* why = nullptr,
+                    std::string_view file = {}) {
+    if (why) why->clear();
+    Json j;
+    std::string parseWhy;
+    if (!ParseJson(text, j, parseWhy) || !j.is_object()) {
+        if (why) *why = j.is_null() && !parseWhy.empty() ? parseWhy : "not a JSON object";
         return false;
     }
     T copy = record;
     ReadContext ctx;
+    ctx.file = std::string(file);
     ctx.strict = false;
-    try {
-        ReadFields(copy, j, ctx);
-    } catch (const LoadError& e) {
-        if (why) *why = e.what();
-        return false;
+    const auto& fields = Fields<T>::Of();
+    int dropped = 0;
+    std::string firstDropped;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const auto* info = fields.Find(it.key());
+        if (!info) continue;
+        // Tried on a copy, so a value that fails half-way leaves nothing of itself behind.
+        T trial = copy;
+        PointerScope scope(ctx, it.key());
+        try {
+            info->read(trial, it.value(), ctx);
+            copy = std::move(trial);
+        } catch (const LoadError& e) {
+            if (dropped++ == 0) firstDropped = e.what();
+        }
     }
-    record = copy;
+    if (why && dropped > 0)
+        *why = "dropped " + std::to_string(dropped) + " member(s) that do not fit, first " +
+               firstDropped;
+    record = std::move(copy);
     return true;
 }
 

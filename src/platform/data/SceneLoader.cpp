@@ -2,11 +2,12 @@
 
 #include "platform/core/Log.h"
 #include "platform/data/PoolSet.h"
+#include "platform/storage/PrintableText.h"
 
 namespace platform {
 
 namespace {
-constexpr int kMaxPrefabDepth = 16;  // prefabs inside prefabs; deeper means a cycle
+constexpr int kMaxPrefabDepth = 16;  // prefabs inside prefabs
 
 const char* const kObjectMembers[] = {"name",  "active",     "layer",    "position", "rotation",
                                       "scale", "components", "children", "prefab",   "overrides"};
@@ -15,6 +16,14 @@ bool IsObjectMember(const std::string& key) {
     for (const char* m : kObjectMembers)
         if (key == m) return true;
     return false;
+}
+
+// Objects, children, components and pools in one list: far above any real scene, low enough
+// that a damaged file fails at once instead of building for minutes.
+void CheckArray(const Json& j, const ReadContext& ctx) {
+    if (!j.is_array()) ctx.Fail("expected an array");
+    if (j.size() > SceneLoader::kMaxSceneArrayLength)
+        ctx.Fail("more than " + std::to_string(SceneLoader::kMaxSceneArrayLength) + " entries");
 }
 
 GameObject* Walk(GameObject* from, std::string_view path) {
@@ -49,6 +58,8 @@ bool SceneLoader::LoadSceneList(std::string* error) {
             ctx.Fail("expected {\"scenes\": [paths...]}");
         std::vector<std::string> paths;
         PointerScope scope(ctx, "scenes");
+        if (j["scenes"].size() > kMaxSceneArrayLength)
+            ctx.Fail("more than " + std::to_string(kMaxSceneArrayLength) + " scenes");
         for (size_t i = 0; i < j["scenes"].size(); ++i) {
             PointerScope item(ctx, std::to_string(i));
             if (!j["scenes"][i].is_string()) ctx.Fail("expected a scene path");
@@ -67,7 +78,11 @@ std::unique_ptr<Scene> SceneLoader::BuildScene(int buildIndex, std::string& erro
         error = "no scene with build index " + std::to_string(buildIndex);
         return nullptr;
     }
-    return BuildSceneFile(scenePaths[buildIndex], buildIndex, error);
+    std::unique_ptr<Scene> scene = BuildSceneFile(scenePaths[buildIndex], buildIndex, error);
+    // The scene list chose the file, so a wrong file (a prefab, a missing one) is found there.
+    if (!scene)
+        error += " (listed in scenes/scenes.json at /scenes/" + std::to_string(buildIndex) + ")";
+    return scene;
 }
 
 std::unique_ptr<Scene> SceneLoader::BuildSceneFile(const std::string& path, int buildIndex,
@@ -94,7 +109,7 @@ std::unique_ptr<Scene> SceneLoader::BuildSceneFile(const std::string& path, int 
         if (j.contains("objects")) {
             PointerScope scope(file.ctx, "objects");
             const Json& objects = j["objects"];
-            if (!objects.is_array()) file.ctx.Fail("expected an array");
+            CheckArray(objects, file.ctx);
             for (size_t i = 0; i < objects.size(); ++i) {
                 PointerScope item(file.ctx, std::to_string(i));
                 scene->AddRoot(BuildObject(objects[i], file, 0));
@@ -109,7 +124,7 @@ std::unique_ptr<Scene> SceneLoader::BuildSceneFile(const std::string& path, int 
         if (j.contains("pools")) {
             PointerScope scope(file.ctx, "pools");
             const Json& pools = j["pools"];
-            if (!pools.is_array()) file.ctx.Fail("expected an array");
+            CheckArray(pools, file.ctx);
             for (size_t i = 0; i < pools.size(); ++i) {
                 PointerScope item(file.ctx, std::to_string(i));
                 const Json& p = pools[i];
@@ -117,10 +132,23 @@ std::unique_ptr<Scene> SceneLoader::BuildSceneFile(const std::string& path, int 
                     file.ctx.Fail("a pool has a name and a prefab");
                 std::string poolName, prefab;
                 int size = 0;
-                FieldCodec<std::string>::Read(p["name"], poolName, file.ctx);
-                FieldCodec<std::string>::Read(p["prefab"], prefab, file.ctx);
-                if (p.contains("size")) FieldCodec<int>::Read(p["size"], size, file.ctx);
-                if (size < 0) file.ctx.Fail("a pool size is not negative");
+                {
+                    PointerScope member(file.ctx, "name");
+                    FieldCodec<std::string>::Read(p["name"], poolName, file.ctx);
+                }
+                {
+                    PointerScope member(file.ctx, "prefab");
+                    FieldCodec<std::string>::Read(p["prefab"], prefab, file.ctx);
+                    if (!db.Exists(prefab))
+                        file.ctx.Fail("no prefab at '" + PrintableText(prefab) + "'");
+                }
+                if (p.contains("size")) {
+                    PointerScope member(file.ctx, "size");
+                    FieldCodec<int>::Read(p["size"], size, file.ctx);
+                    if (size < 0 || size > kMaxPoolSize)
+                        file.ctx.Fail("a pool holds 0 to " + std::to_string(kMaxPoolSize) +
+                                      " objects");
+                }
                 // Build one now so a bad prefab fails the scene, not the first shot.
                 std::unique_ptr<GameObject> probe = BuildPrefabTree(prefab, 0);
                 probe.reset();
@@ -159,7 +187,8 @@ void SceneLoader::DeclarePoolSets(const Json& list, const Json* ownPools, ReadCo
             const PoolEntry& pool = set->pools[k];
             if (pool.name.empty() || pool.prefab.empty())
                 setCtx.Fail("a pool has a name and a prefab");
-            if (pool.size < 0) setCtx.Fail("a pool size is not negative");
+            if (pool.size < 0 || pool.size > kMaxPoolSize)
+                setCtx.Fail("a pool holds 0 to " + std::to_string(kMaxPoolSize) + " objects");
             for (const auto& [name, file] : fromSets)
                 if (name == pool.name)
                     setCtx.Fail("the pool '" + name + "' is already declared by " + file);
@@ -207,7 +236,22 @@ std::unique_ptr<GameObject> SceneLoader::InstantiatePrefab(const std::string& pa
 }
 
 std::unique_ptr<GameObject> SceneLoader::BuildPrefabTree(const std::string& path, int depth) {
-    if (depth > kMaxPrefabDepth) throw LoadError(path, "", "prefabs nest too deep (a cycle?)");
+    // A prefab that is already being built is inside itself.
+    for (size_t i = 0; i < prefabsInProgress.size(); ++i)
+        if (prefabsInProgress[i] == path) {
+            std::string cycle;
+            for (size_t k = i; k < prefabsInProgress.size(); ++k)
+                cycle += prefabsInProgress[k] + " -> ";
+            throw LoadError(path, "", "prefabs contain each other in a cycle: " + cycle + path);
+        }
+    if (prefabsInProgress.size() >= size_t(kMaxPrefabDepth))
+        throw LoadError(path, "",
+                        "prefabs nest more than " + std::to_string(kMaxPrefabDepth) + " deep");
+    prefabsInProgress.push_back(path);
+    struct Done {
+        std::vector<std::string>& list;
+        ~Done() { list.pop_back(); }
+    } done{prefabsInProgress};
     const Json& j = db.ReadJson(path);
     FileContext file;
     file.ctx.file = path;
@@ -234,7 +278,7 @@ std::unique_ptr<GameObject> SceneLoader::BuildObject(const Json& node, FileConte
         PointerScope scope(ctx, "prefab");
         if (!node["prefab"].is_string()) ctx.Fail("expected a prefab path");
         std::string prefab = node["prefab"].get<std::string>();
-        if (!db.Exists(prefab)) ctx.Fail("no prefab at '" + prefab + "'");
+        if (!db.Exists(prefab)) ctx.Fail("no prefab at '" + PrintableText(prefab) + "'");
         o = BuildPrefabTree(prefab, depth + 1);
     } else {
         o = std::make_unique<GameObject>("GameObject");
@@ -283,7 +327,7 @@ void SceneLoader::ApplyObjectMembers(GameObject& o, const Json& node, FileContex
     if (node.contains("children")) {
         PointerScope scope(ctx, "children");
         const Json& children = node["children"];
-        if (!children.is_array()) ctx.Fail("expected an array");
+        CheckArray(children, ctx);
         for (size_t i = 0; i < children.size(); ++i) {
             PointerScope item(ctx, std::to_string(i));
             o.AddChild(BuildObject(children[i], file, depth));
@@ -326,7 +370,7 @@ void SceneLoader::ApplyObjectMembers(GameObject& o, const Json& node, FileContex
 
 void SceneLoader::AddComponents(GameObject& o, const Json& list, FileContext& file) {
     ReadContext& ctx = file.ctx;
-    if (!list.is_array()) ctx.Fail("expected an array");
+    CheckArray(list, ctx);
     for (size_t i = 0; i < list.size(); ++i) {
         PointerScope item(ctx, std::to_string(i));
         const Json& c = list[i];

@@ -39,6 +39,9 @@ class SceneLoader {
 public:
     // Where object layers are named, index = layer number.
     static constexpr const char* kLayerNamesFile = "data/physics/layers.json";
+    // Limits on what a scene file may ask for; a file over them fails with its path.
+    static constexpr int kMaxPoolSize = 1024;
+    static constexpr size_t kMaxSceneArrayLength = 10000;
 
     explicit SceneLoader(AssetDatabase& assets);
 
@@ -70,6 +73,8 @@ private:
 
     AssetDatabase& db;
     std::vector<std::string> scenePaths;
+    // The prefabs being built right now, outermost first.
+    std::vector<std::string> prefabsInProgress;
 };
 
 }  // namespace platform

@@ -23,6 +23,14 @@ const TypeRegistry::AssetType* TypeRegistry::FindAsset(std::string_view name) co
     return it == assets.end() ? nullptr : &it->second;
 }
 
+const TypeRegistry::FileLoader* TypeRegistry::FindFileAsset(std::string_view path) const {
+    const size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos)
+        return nullptr;
+    auto it = fileAssets.find(path.substr(dot));
+    return it == fileAssets.end() ? nullptr : &it->second;
+}
+
 std::unique_ptr<Component> TypeRegistry::CreateComponent(std::string_view name) const {
     const ComponentType* t = FindComponent(name);
     if (!t) return nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -60,6 +61,17 @@ public:
         assets[name] = std::move(t);
     }
 
+    // A data asset kept in a file format of its own (a glTF model), chosen by the path's
+    // extension. The loader gets the file on disk and the asset path for messages, and throws
+    // LoadError naming the file and the place inside it.
+    using FileLoader = std::function<std::unique_ptr<DataAsset>(const std::filesystem::path& file,
+                                                                const std::string& assetPath)>;
+    void RegisterFileAsset(std::string extension, FileLoader load) {
+        fileAssets[std::move(extension)] = std::move(load);
+    }
+    // The loader for `path`'s extension (".gltf"), or nullptr.
+    const FileLoader* FindFileAsset(std::string_view path) const;
+
     const ComponentType* FindComponent(std::string_view name) const;
     const AssetType* FindAsset(std::string_view name) const;
     // A new component of a registered type, with its type name set; nullptr when unknown.
@@ -68,6 +80,7 @@ public:
 private:
     std::map<std::string, ComponentType, std::less<>> components;
     std::map<std::string, AssetType, std::less<>> assets;
+    std::map<std::string, FileLoader, std::less<>> fileAssets;
 };
 
 }  // namespace platform

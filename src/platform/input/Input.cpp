@@ -1,8 +1,11 @@
 #include "platform/input/Input.h"
 
+#include "platform/input/InputRecorder.h"
+
 namespace platform {
 
 void Input::PressKey(Key key) {
+    if (InputRecorder* r = InputRecorder::Current()) r->KeyPressed(key);
     downThisFrame[Index(key)] = true;
     held[Index(key)] = true;
 }

@@ -15,6 +15,8 @@ class Input : public EngineSystem {
 public:
     void PressKey(Key key);
     void ReleaseKey(Key key);
+    // Every held key comes up (the window lost focus).
+    void ReleaseAll() { held.fill(false); }
     bool GetKeyDown(Key key) const { return downThisFrame[Index(key)]; }
     bool GetKey(Key key) const { return held[Index(key)]; }
 

@@ -1,51 +1,66 @@
 #include "platform/input/ScriptedInput.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
+#include "platform/data/JsonText.h"
+#include "platform/storage/PrintableText.h"
+#include "platform/storage/TextFile.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Joystick.h"
 
 namespace platform {
 
+namespace {
+// Quoted script text in a message is cut to this many bytes.
+constexpr size_t kMaxQuoted = 120;
+}  // namespace
+
 std::string ScriptedInput::Event::Describe() const {
     std::string at = Format("t={0}", t);
     switch (kind) {
         case Kind::Click:
-            return "click \"" + path + "\" at " + at;
+            return "click \"" + PrintableText(path, kMaxQuoted) + "\" at " + at;
         case Kind::Key:
             return "key at " + at;
         case Kind::Joystick:
             return Format("joystick [{0}, {1}] at ", axes.x, axes.y) + at;
         case Kind::JoystickRelease:
             return "joystick release at " + at;
+        case Kind::Focus:
+            return std::string(focused ? "focus gained" : "focus lost") + " at " + at;
     }
     return at;
 }
 
 bool ScriptedInput::Parse(std::string_view text, std::string* error) {
     using nlohmann::json;
-    json j = json::parse(text, nullptr, false);
+    json j;
+    std::string why;
     auto fail = [&](const std::string& m) {
         if (error) *error = m;
         return false;
     };
-    if (j.is_discarded()) return fail("the input script is not valid JSON");
+    if (!ParseJson(text, j, why)) return fail("the input script is " + why);
     if (!j.is_object() || !j.contains("events") || !j["events"].is_array())
         return fail("the input script is {\"events\": [...]}");
     std::vector<Event> parsed;
     const json& list = j["events"];
-    for (size_t i = 0; i < list.size(); ++i) {
+    size_t i = 0;
+    // The event as written, cut short: only built for a message.
+    auto failAt = [&](const std::string& m) {
+        std::string shown = list[i].dump(-1, ' ', false, json::error_handler_t::replace);
+        return fail("event " + std::to_string(i) + " " + PrintableText(shown, kMaxQuoted) + ": " +
+                    m);
+    };
+    for (; i < list.size(); ++i) {
         const json& e = list[i];
-        std::string where = "event " + std::to_string(i) + " " + e.dump();
         if (!e.is_object() || !e.contains("t") || !e["t"].is_number())
-            return fail(where + ": needs a time \"t\" in seconds");
+            return failAt("needs a time \"t\" in seconds");
         Event ev;
         ev.t = e["t"].get<double>();
-        if (ev.t < 0) return fail(where + ": the time is negative");
+        if (ev.t < 0) return failAt("the time is negative");
         int kinds = 0;
         for (auto it = e.begin(); it != e.end(); ++it) {
             const std::string& k = it.key();
@@ -53,12 +68,12 @@ bool ScriptedInput::Parse(std::string_view text, std::string* error) {
             ++kinds;
             if (k == "click") {
                 if (!it->is_string() || it->get<std::string>().empty())
-                    return fail(where + ": \"click\" names a button by its object path");
+                    return failAt("\"click\" names a button by its object path");
                 ev.kind = Event::Kind::Click;
                 ev.path = it->get<std::string>();
             } else if (k == "key") {
                 if (!it->is_string() || !Input::KeyFromName(it->get<std::string>(), &ev.key))
-                    return fail(where + ": unknown key");
+                    return failAt("unknown key");
                 ev.kind = Event::Kind::Key;
             } else if (k == "joystick") {
                 if (it->is_null()) {
@@ -68,15 +83,20 @@ bool ScriptedInput::Parse(std::string_view text, std::string* error) {
                     ev.kind = Event::Kind::Joystick;
                     ev.axes = {(*it)[0].get<float>(), (*it)[1].get<float>()};
                     if (std::abs(ev.axes.x) > 1 || std::abs(ev.axes.y) > 1)
-                        return fail(where + ": joystick axes lie in -1..1");
+                        return failAt("joystick axes lie in -1..1");
                 } else {
-                    return fail(where + ": \"joystick\" is [horizontal, vertical] or null");
+                    return failAt("\"joystick\" is [horizontal, vertical] or null");
                 }
+            } else if (k == "focus") {
+                if (!it->is_boolean())
+                    return failAt("\"focus\" is true (gained) or false (lost)");
+                ev.kind = Event::Kind::Focus;
+                ev.focused = it->get<bool>();
             } else {
-                return fail(where + ": unknown member \"" + k + "\"");
+                return failAt("unknown member \"" + PrintableText(k, kMaxQuoted) + "\"");
             }
         }
-        if (kinds != 1) return fail(where + ": an event does exactly one thing");
+        if (kinds != 1) return failAt("an event does exactly one thing");
         parsed.push_back(std::move(ev));
     }
     for (size_t i = 1; i < parsed.size(); ++i)
@@ -87,15 +107,18 @@ bool ScriptedInput::Parse(std::string_view text, std::string* error) {
 }
 
 bool ScriptedInput::LoadFile(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot read the input script " + path;
-        return false;
+    std::string text, why;
+    switch (ReadTextFile(path, kMaxScriptFileBytes, text, why)) {
+        case TextFileStatus::Missing:
+            why = "no such file";
+            [[fallthrough]];
+        case TextFileStatus::Unreadable:
+            if (error) *error = "cannot read the input script " + path + " (" + why + ")";
+            return false;
+        case TextFileStatus::Read:
+            break;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string why;
-    if (!Parse(ss.str(), &why)) {
+    if (!Parse(text, &why)) {
         if (error) *error = path + ": " + why;
         return false;
     }
@@ -121,8 +144,8 @@ void ScriptedInput::Apply(const Event& ev) {
             GameObject* o = e->FindObject(ev.path);
             Button* b = o ? o->GetComponent<Button>() : nullptr;
             if (!b) {
-                failure =
-                    "Scripted input: no button at \"" + ev.path + "\" (" + ev.Describe() + ")";
+                failure = "Scripted input: no button at \"" + PrintableText(ev.path, kMaxQuoted) +
+                          "\" (" + ev.Describe() + ")";
                 Log::Error(*failure);
                 return;
             }
@@ -150,6 +173,10 @@ void ScriptedInput::Apply(const Event& ev) {
                 j->Release();
             return;
         }
+        case Event::Kind::Focus:
+            Log::Info(ev.focused ? "Input: focus gained" : "Input: focus lost");
+            if (Input* in = e->Service<Input>(); in && !ev.focused) in->ReleaseAll();
+            return;
     }
 }
 

@@ -13,17 +13,20 @@ namespace platform {
 // Timed input from a file: clicks on buttons by object path, key presses, joystick axes and
 // releases. `t` is game time in seconds since the run began.
 //   {"events": [{"t": 0.5, "click": "Canvas/Panel/AcceptButton"}, {"t": 1, "key": "Space"},
-//               {"t": 2, "joystick": [1, 0]}, {"t": 3.5, "joystick": null}]}
+//               {"t": 2, "joystick": [1, 0]}, {"t": 3.5, "joystick": null},
+//               {"t": 4, "focus": false}]}
+// A focus change is the window's: losing it lets go of every held key.
 // Events apply at the start of the first frame whose game time reaches them, in file order.
 // A click that names no object stops the run; one on a button that ignores taps is logged.
 class ScriptedInput : public EngineSystem {
 public:
     struct Event {
         double t = 0;
-        enum class Kind { Click, Key, Joystick, JoystickRelease } kind = Kind::Click;
+        enum class Kind { Click, Key, Joystick, JoystickRelease, Focus } kind = Kind::Click;
         std::string path;  // Click
         Key key = Key::Space;
         Vector2 axes{0, 0};
+        bool focused = true;  // Focus
         std::string Describe() const;
     };
 

@@ -17,11 +17,8 @@ namespace {
 
 // The body a rigid body moves: that of the collider it is paired with, once made.
 BodyId BodyOf(const Rigidbody* rb) {
-    if (!rb) return {};
-    for (const auto& c : rb->gameObject()->Components())
-        if (auto* collider = dynamic_cast<const Collider*>(c.get()))
-            if (collider->attachedRigidbody() == rb) return BodyId{collider->Body()};
-    return {};
+    const Collider* collider = rb ? rb->attachedCollider() : nullptr;
+    return collider ? BodyId{collider->Body()} : BodyId{};
 }
 
 Vector3 UnitOr(const Vector3& v, const Vector3& fallback) {
@@ -64,6 +61,7 @@ void Joint::OnEnable() {
         Log::Warning("Joint on '" + gameObject()->name + "': the scene has no physics");
         return;
     }
+    if (!ownBody) ownBody = GetComponent<Rigidbody>();
     subscription = system->BodiesSynced.Subscribe(this, &Joint::Refresh);
 }
 
@@ -82,7 +80,9 @@ void Joint::Remove() {
 
 void Joint::Refresh() {
     physics::PhysicsWorld& world = system->world();
-    const BodyId a = BodyOf(GetComponent<Rigidbody>());
+    // Every step, for every joint: the common case (built, bodies unchanged) costs no search.
+    if (!ownBody) ownBody = GetComponent<Rigidbody>();
+    const BodyId a = BodyOf(ownBody);
     const BodyId b = BodyOf(connectedBody);
     const bool ready = a && (!connectedBody || b);
     if (ready && constraint && world.IsValid(constraint) && a.value == builtA && b.value == builtB)

@@ -64,6 +64,7 @@ private:
     void Remove();
 
     PhysicsSystem* system = nullptr;
+    Rigidbody* ownBody = nullptr;  // the Rigidbody on this object (components live as long)
     Event<>::Token subscription = 0;
     physics::ConstraintId constraint;
     uint32_t builtA = 0;

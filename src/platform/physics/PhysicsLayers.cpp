@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsLayers.h"
 
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/storage/PrintableText.h"
 
 namespace platform {
 
@@ -11,10 +12,16 @@ int PhysicsLayers::Layer(const std::string& name) const {
 }
 
 bool PhysicsLayers::ApplyTo(PhysicsSystem& physics, std::string* error) const {
-    for (const Pair& p : ignore) {
+    for (size_t i = 0; i < ignore.size(); ++i) {
+        const Pair& p = ignore[i];
         int a = Layer(p.a), b = Layer(p.b);
         if (a < 0 || b < 0) {
-            if (error) *error = "no physics layer named '" + (a < 0 ? p.a : p.b) + "'";
+            // Named like a load error, so the bad entry can be found in the file.
+            if (error)
+                *error =
+                    LoadError(assetPath, "/ignore/" + std::to_string(i) + (a < 0 ? "/a" : "/b"),
+                              "no physics layer named '" + PrintableText(a < 0 ? p.a : p.b) + "'")
+                        .what();
             return false;
         }
         physics.SetLayersCollide(a, b, false);

@@ -277,6 +277,13 @@ void PhysicsSystem::OnSceneUnloading(Scene&) {
     unloading = true;
 }
 
+void PhysicsSystem::PrepareBody(Collider* c) {
+    if (c->body || c->isActiveAndEnabled()) return;
+    c->system = this;
+    AssignSlot(c);
+    CreateBody(c, false);
+}
+
 void PhysicsSystem::OnPoolObjectMade(GameObject& object) {
     prewarmScratch.clear();
     object.GetComponentsInChildren(prewarmScratch, true);

@@ -45,6 +45,10 @@ public:
     void OverlapSphere(const Vector3& center, float radius, uint32_t layerMask,
                        std::vector<Collider*>& out);
 
+    // Makes the body of a collider that is not running, parked out of the world, so switching
+    // it on later makes nothing (and its joints can be made once, ahead). Nothing for a
+    // collider that runs or has its body.
+    void PrepareBody(Collider* c);
     void Enable(Collider* c);
     void Disable(Collider* c);
     void Forget(Collider* c);

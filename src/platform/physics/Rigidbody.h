@@ -49,6 +49,9 @@ public:
         f.Field("freezeRotationZ", &Rigidbody::freezeRotationZ);
     }
 
+    // The collider on the same object whose body this moves; null until that body is made.
+    const Collider* attachedCollider() const { return collider; }
+
 private:
     friend class PhysicsSystem;
     friend class Collider;

@@ -37,6 +37,10 @@ public:
     float gravityModifier = 0;  // share of 9.81 m/s² pulling particles down
     int maxParticles = 200;     // particles over this many are not emitted
     Vector4 color{1, 1, 1, 1};  // fades to transparent over each particle's life
+    // The colour a particle turns to by the end of its life (fire into smoke); a negative red
+    // keeps `color` throughout.
+    Vector4 endColor{-1, 0, 0, 0};
+    float sizeGrowth = 0;  // share of startSize a particle grows by over its life
 
     Event<> OnStopped;
 
@@ -68,6 +72,8 @@ public:
         f.Field("gravityModifier", &ParticleSystem::gravityModifier);
         f.Field("maxParticles", &ParticleSystem::maxParticles);
         f.Field("color", &ParticleSystem::color);
+        f.Field("endColor", &ParticleSystem::endColor);
+        f.Field("sizeGrowth", &ParticleSystem::sizeGrowth);
     }
 
 private:

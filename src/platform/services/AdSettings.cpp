@@ -1,6 +1,7 @@
 #include "platform/services/AdSettings.h"
 
 #include "platform/core/Format.h"
+#include "platform/storage/PrintableText.h"
 
 namespace platform {
 
@@ -41,7 +42,8 @@ bool ParseAdKinds(std::string_view value, AdSettings& settings, std::string& err
             error = Format("--ads: \"{0}\" stands alone, not in a list", item);
             return false;
         } else {
-            error = Format("--ads: unknown ad kind \"{0}\" (use reward, inter, banner)", item);
+            error = Format("--ads: unknown ad kind \"{0}\" (use reward, inter, banner)",
+                           PrintableText(item, 40));
             return false;
         }
         start = comma + 1;

@@ -1,5 +1,9 @@
 #include "platform/services/AnalyticsReporter.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -57,9 +61,10 @@ void AnalyticsReporter::Send() {
     const size_t count = pendingCount;
     pendingCount = 0;
 
-    if (!OpenFile()) {
+    std::string why;
+    if (!OpenFile(why)) {
         Log::Error(Format("Analytics: dropped {0} event(s), cannot open {1} ({2})", count,
-                          kFileName, std::strerror(errno)));
+                          kFileName, why));
         return;
     }
     if (std::fwrite(lines.data(), 1, lines.size(), file) != lines.size() ||
@@ -71,10 +76,30 @@ void AnalyticsReporter::Send() {
     }
 }
 
-bool AnalyticsReporter::OpenFile() {
+bool AnalyticsReporter::OpenFile(std::string& why) {
     if (file) return true;
     auto path = folder->Resolve(kFileName);
-    if (!path || !(file = std::fopen(path->c_str(), "a+b"))) return false;
+    if (!path) return why = "refused name", false;
+    // Never through a link, and never onto anything but a plain file: the folder may be shared
+    // and the game may run with more rights than whoever placed the link. O_NONBLOCK keeps a
+    // FIFO in its place from stalling the open.
+    const int fd = ::open(path->c_str(),
+                          O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd < 0) {
+        why = errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        why = "not a regular file";
+        return false;
+    }
+    if (!(file = ::fdopen(fd, "a+b"))) {
+        why = std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
     // A run that died mid-write left half a line; start ours on a fresh one so only that line
     // is lost.
     const bool brokenLine = std::fseek(file, -1, SEEK_END) == 0 && std::fgetc(file) != '\n';

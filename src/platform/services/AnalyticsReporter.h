@@ -25,7 +25,8 @@ struct SentEvent {
 // Game events (level started, ad watched, ...) buffered during play and appended on Send to
 // analytics.jsonl in the data folder, one JSON object a line:
 //   {"event":"level_start","params":{"level":3,"mode":"story","retry":false}}
-// Analytics never stops the game: a failed write is logged and the events are dropped.
+// Analytics never stops the game: a failed write is logged and the events are dropped. The
+// file is only ever a regular file in the folder itself; a symbolic link there is refused.
 class AnalyticsReporter {
 public:
     static constexpr std::string_view kFileName = "analytics.jsonl";
@@ -49,7 +50,7 @@ public:
     static std::string EventLine(std::string_view name, const AnalyticsParams& params);
 
 private:
-    bool OpenFile();
+    bool OpenFile(std::string& why);
     void CloseFile();
 
     std::optional<DataFolder> folder;

@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
@@ -49,32 +52,42 @@ bool SyncFolder(const std::filesystem::path& dir, int& error) {
 
 }  // namespace
 
-std::optional<std::string> FileStore::Read(std::string_view name) const {
+TextFileStatus FileStore::ReadText(std::string_view name, std::string& text,
+                                   std::string* why) const {
+    text.clear();
     auto path = folder.Resolve(name);
-    if (!path) return std::nullopt;
-    std::FILE* f = std::fopen(path->c_str(), "rb");
-    if (!f) {
-        if (errno != ENOENT)
-            Log::Warning(Format("Files: cannot open {0} ({1})", name, ErrorText(errno)));
-        return std::nullopt;
+    if (!path) {
+        if (why) *why = "not a plain file name";
+        return TextFileStatus::Unreadable;
     }
+    std::string reason;
+    const TextFileStatus status = ReadTextFile(*path, kMaxPlayerFileBytes, text, reason);
+    if (status == TextFileStatus::Unreadable) {
+        if (why)
+            *why = reason;
+        else
+            Log::Warning(
+                Format("Files: cannot read {0} ({1}); it will not be replaced", name, reason));
+        unreadable.emplace(name);
+    } else {
+        if (auto it = unreadable.find(name); it != unreadable.end()) unreadable.erase(it);
+    }
+    return status;
+}
+
+std::optional<std::string> FileStore::Read(std::string_view name) const {
     std::string text;
-    char buffer[16384];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, got);
-    const bool failed = std::ferror(f);
-    const int error = errno;
-    std::fclose(f);
-    if (failed) {
-        Log::Warning(Format("Files: cannot read {0} ({1})", name, ErrorText(error)));
-        return std::nullopt;
-    }
+    if (ReadText(name, text) != TextFileStatus::Read) return std::nullopt;
     return text;
 }
 
 bool FileStore::Write(std::string_view name, std::string_view text) {
     auto path = folder.Resolve(name);
     if (!path) return false;
+    if (unreadable.find(name) != unreadable.end()) {
+        Log::Error(Format("Files: not replacing {0}: it could not be read", name));
+        return false;
+    }
 
     std::filesystem::path tempPath;
     int error = 0;
@@ -107,6 +120,32 @@ bool FileStore::Write(std::string_view name, std::string_view text) {
         Log::Warning(
             Format("Files: wrote {0} but cannot sync the folder ({1})", name, ErrorText(error)));
     return true;
+}
+
+int FileStore::RemoveStaleTemporaries() {
+    std::error_code ec;
+    int removed = 0;
+    for (std::filesystem::directory_iterator it(folder.Path(), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        // ".NAME.tmp-PID-N", as OpenTemp makes them.
+        const std::string file = it->path().filename().string();
+        const size_t mark = file.rfind(".tmp-");
+        if (file.size() < 2 || file[0] != '.' || mark == std::string::npos || mark == 0) continue;
+        const char* digits = file.c_str() + mark + 5;
+        char* endOfPid = nullptr;
+        errno = 0;
+        const long pid = std::strtol(digits, &endOfPid, 10);
+        if (endOfPid == digits || *endOfPid != '-' || errno != 0 || pid <= 0) continue;
+        // A live process (ours or another game's) may be writing it right now.
+        if (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        std::error_code removeError;
+        if (!std::filesystem::is_regular_file(it->symlink_status(removeError))) continue;
+        if (std::filesystem::remove(it->path(), removeError)) ++removed;
+    }
+    if (removed > 0)
+        Log::Info(Format("Files: removed {0} temporary file(s) left by ended runs", removed));
+    return removed;
 }
 
 bool FileStore::Exists(std::string_view name) const {

@@ -1,15 +1,17 @@
 #include "platform/storage/PreferenceStore.h"
 
+#include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
+#include "platform/data/JsonText.h"
 #include "platform/storage/PrintableText.h"
 
 namespace platform {
 
-using Json = nlohmann::ordered_json;
+using Json = nlohmann::json;
 
 PreferenceStore::PreferenceStore(FileStore files) : files(std::move(files)) {
     Load();
@@ -84,47 +86,124 @@ std::vector<std::string> PreferenceStore::Keys() const {
     return keys;
 }
 
+namespace {
+
+// Reads the flat {"key": integer, ...} object straight into the store, in one pass and without
+// building a document (an ordered document searches its keys linearly as it grows).
+class PrefsReader {
+public:
+    using J = nlohmann::json;
+    explicit PrefsReader(std::function<void(std::string&, int32_t)> add) : add(std::move(add)) {}
+
+    bool null() { return Value(false, 0); }
+    bool boolean(bool) { return Value(false, 0); }
+    bool number_integer(J::number_integer_t v) {
+        return Value(
+            v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max(),
+            v);
+    }
+    bool number_unsigned(J::number_unsigned_t v) {
+        return Value(v <= uint64_t(std::numeric_limits<int32_t>::max()), int64_t(v));
+    }
+    bool number_float(J::number_float_t, const J::string_t&) { return Value(false, 0); }
+    bool string(J::string_t&) { return Value(false, 0); }
+    bool binary(J::binary_t&) { return Value(false, 0); }
+    bool key(J::string_t& k) {
+        if (depth == 1) currentKey = std::move(k);
+        return true;
+    }
+    bool start_object(std::size_t) {
+        if (depth == 0) sawObject = true;
+        if (depth == 1) Value(false, 0);
+        ++depth;
+        return true;
+    }
+    bool end_object() { return --depth, true; }
+    bool start_array(std::size_t) {
+        if (depth == 1) Value(false, 0);
+        ++depth;
+        return true;
+    }
+    bool end_array() { return --depth, true; }
+    bool parse_error(std::size_t, const std::string&, const J::exception&) { return false; }
+
+    bool sawObject = false;
+    int bad = 0;
+    std::string firstBad;
+
+private:
+    // One member's value at the top level; anything deeper belongs to a value already counted.
+    bool Value(bool ok, int64_t v) {
+        if (depth != 1) return true;
+        if (ok) {
+            add(currentKey, static_cast<int32_t>(v));
+        } else if (bad++ == 0) {
+            firstBad = currentKey;
+        }
+        return true;
+    }
+
+    std::function<void(std::string&, int32_t)> add;
+    std::string currentKey;
+    int depth = 0;
+};
+
+}  // namespace
+
 void PreferenceStore::Load() {
-    auto text = files->Read(kFileName);
-    if (!text) return;
-    Json doc = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    std::string text, why;
+    switch (files->ReadText(kFileName, text, &why)) {
+        case TextFileStatus::Missing:
+            return;
+        case TextFileStatus::Unreadable:
+            // The file may hold every other setting; replacing it would lose them all.
+            Log::Warning(
+                Format("Preferences: cannot read {0} ({1}); changes are kept for this "
+                       "run only and the file is left as it is",
+                       kFileName, why));
+            files.reset();
+            return;
+        case TextFileStatus::Read:
+            break;
+    }
+    PrefsReader reader([this](std::string& key, int32_t value) {
+        if (Entry* e = Find(key))
+            e->value = value;  // a repeated key: the last value wins, the first place stays
+        else
+            Add(std::move(key), value);
+    });
+    const bool parsed = ScanJson(text, reader, why);
+    if (!parsed || !reader.sawObject) {
+        entries.clear();
+        index.clear();
         Log::Warning(Format("Preferences: {0} is {1}; using defaults", kFileName,
-                            doc.is_discarded() ? "not valid JSON" : "not a JSON object"));
+                            parsed ? "not a JSON object" : why));
         fileStale = true;
         return;
     }
-    int bad = 0;
-    std::string firstBad;
-    for (auto it = doc.begin(); it != doc.end(); ++it) {
-        const Json& v = it.value();
-        bool ok = false;
-        if (v.is_number_unsigned())
-            ok = v.get<uint64_t>() <= uint64_t(std::numeric_limits<int32_t>::max());
-        else if (v.is_number_integer())
-            ok = v.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
-                 v.get<int64_t>() <= std::numeric_limits<int32_t>::max();
-        if (!ok) {
-            if (bad++ == 0) firstBad = it.key();
-            continue;
-        }
-        Add(it.key(), static_cast<int32_t>(v.get<int64_t>()));
-    }
-    if (bad > 0) {
+    if (reader.bad > 0) {
         Log::Warning(
             Format("Preferences: ignored {0} value(s) that are not 32-bit integers, "
                    "first \"{1}\"",
-                   bad, PrintableText(firstBad, 60)));
+                   reader.bad, PrintableText(reader.firstBad, 60)));
         fileStale = true;
     }
 }
 
 void PreferenceStore::Save() {
     if (!files) return;
-    Json doc = Json::object();
-    for (const auto& e : entries) doc[e.key] = e.value;
+    // The same text as a two-space JSON dump, built in one pass: the keys are already unique.
+    std::string text = entries.empty() ? "{}" : "{\n";
+    for (size_t i = 0; i < entries.size(); ++i) {
+        text += "  ";
+        text += Json(entries[i].key).dump();
+        text += ": ";
+        text += std::to_string(entries[i].value);
+        text += i + 1 < entries.size() ? ",\n" : "\n}";
+    }
+    text += '\n';
     // A failed write keeps the file stale, so the next change tries the whole file again.
-    fileStale = !files->Write(kFileName, doc.dump(2) + "\n");
+    fileStale = !files->Write(kFileName, text);
 }
 
 }  // namespace platform

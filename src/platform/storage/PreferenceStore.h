@@ -14,7 +14,9 @@ namespace platform {
 // Small integer settings under text keys (volume, unlocked levels, tutorial flags). Stored as
 // one JSON object in prefs.json, keys in the order they were first set, and written through on
 // every change so a crash loses nothing. A damaged file never stops the game: what cannot be
-// read counts as missing and the defaults apply.
+// read counts as missing and the defaults apply. A file that is there but cannot be read at all
+// (no permission, not a regular file, over the size cap) is never replaced: changes then live
+// in memory for the run.
 class PreferenceStore {
 public:
     static constexpr std::string_view kFileName = "prefs.json";

@@ -1,6 +1,7 @@
 #include "platform/ui/Button.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/input/InputRecorder.h"
 #include "platform/ui/CanvasGroup.h"
 
 namespace platform {
@@ -21,6 +22,8 @@ bool Button::IsClickable(std::string* why) const {
 
 bool Button::Click(std::string* why) {
     if (!IsClickable(why)) return false;
+    // Before the handlers: they may load a scene or destroy this very button.
+    if (InputRecorder* r = InputRecorder::Current()) r->Clicked(*this);
     onClick.Invoke();
     return true;
 }

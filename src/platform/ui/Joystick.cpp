@@ -1,19 +1,31 @@
 #include "platform/ui/Joystick.h"
 
+#include "platform/input/InputRecorder.h"
+
 namespace platform {
 
 void Joystick::Drag(Vector2 a) {
     float len = glm::length(a);
-    if (len > 1) a /= len;
+    // The slack keeps clamping idempotent: axes clamped once (a length within rounding of 1)
+    // pass unchanged, so a recorded drag replays to the very same axes.
+    if (len > 1 + 1e-6f) a /= len;
     if (len < deadZone) a = {0, 0};
     axes = a;
-    if (!dragging) {
+    const bool starts = !dragging;
+    if (InputRecorder* r = InputRecorder::Current()) r->Dragged(*this, axes, starts);
+    if (starts) {
         dragging = true;
         OnDragging.Invoke(true);
     }
 }
 
 void Joystick::Release() {
+    if (dragging)
+        if (InputRecorder* r = InputRecorder::Current()) r->Released(*this);
+    Stop();
+}
+
+void Joystick::Stop() {
     axes = {0, 0};
     if (dragging) {
         dragging = false;

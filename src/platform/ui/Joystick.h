@@ -32,9 +32,11 @@ public:
         f.Field("deadZone", &Joystick::deadZone);
     }
 
-    void OnDisable() override { Release(); }
+    // The game letting go, not the player: a replay does the same by itself.
+    void OnDisable() override { Stop(); }
 
 private:
+    void Stop();
     Vector2 axes{0, 0};
     bool dragging = false;
 };

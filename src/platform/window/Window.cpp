@@ -8,6 +8,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputRecorder.h"
 #include "platform/window/InputRouter.h"
 
 namespace platform {
@@ -69,6 +70,10 @@ Window::~Window() {
 }
 
 bool Window::Open(const std::string& title, std::string* error) {
+    return Open(title, 0, 0, error);
+}
+
+bool Window::Open(const std::string& title, int askedWidth, int askedHeight, std::string* error) {
     auto fail = [&](const char* what) {
         if (error) *error = std::string(what) + " (" + SDL_GetError() + ")";
         return false;
@@ -94,7 +99,11 @@ bool Window::Open(const std::string& title, std::string* error) {
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0)
         height = std::min(height, static_cast<int>(usable.h * kDesktopShare));
     height = std::max(height, 320);
-    const int width = height * kReferenceWidth / kReferenceHeight;
+    int width = height * kReferenceWidth / kReferenceHeight;
+    if (askedWidth > 0 && askedHeight > 0) {
+        width = askedWidth;
+        height = askedHeight;
+    }
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -229,7 +238,10 @@ bool Window::PollEvents(Input& input, InputRouter& router, const UiLayout& layou
                 if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) input.ReleaseKey(Key::Space);
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    if (InputRecorder* r = InputRecorder::Current()) r->FocusChanged(true);
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    if (InputRecorder* r = InputRecorder::Current()) r->FocusChanged(false);
                     // Keys and presses that end while another window has focus never
                     // report their end here.
                     router.CancelPointers();

@@ -29,6 +29,8 @@ public:
     // Opens a resizable window that fits the desktop (at most 450 x 800 points). False with
     // SDL's reason when there is no display or no suitable GL.
     bool Open(const std::string& title, std::string* error);
+    // The same at a size of its own in pixels (a phone's 1080 x 1920), whatever the desktop.
+    bool Open(const std::string& title, int width, int height, std::string* error);
 
     // Pixels of the GL drawable (more than the window's points on high-density screens).
     Vector2 DrawableSize() const;

@@ -53,9 +53,9 @@ protected:
         for (const Rigidbody* rb : ragdoll->Rigidbodies())
             if (rb->isKinematic == expected)
                 return ::testing::AssertionFailure() << rb->gameObject()->name;
-        for (const CapsuleCollider* c : ragdoll->CapsuleColliders())
+        for (const Collider* c : ragdoll->Colliders())
             if (c->enabled() != expected)
-                return ::testing::AssertionFailure() << c->gameObject()->name << "'s capsule";
+                return ::testing::AssertionFailure() << c->gameObject()->name << "'s collider";
         return ::testing::AssertionSuccess();
     }
 
@@ -67,16 +67,18 @@ protected:
 
 }  // namespace
 
-TEST_F(Ragdolls, ALivingSoldiersPartsAreKinematicWithTheirCapsulesOff) {
+TEST_F(Ragdolls, ALivingSoldiersPartsAreKinematicAndParked) {
     EXPECT_EQ(ragdoll->Rigidbodies().size(), 7u);
     EXPECT_EQ(ragdoll->CapsuleColliders().size(), 6u);
+    EXPECT_EQ(ragdoll->Colliders().size(), 7u);
     EXPECT_TRUE(Simulated(false));
     EXPECT_EQ(ragdoll->mainRb, soldier->Find("Ragdoll/Hips")->GetComponent<Rigidbody>());
-    // The soldier's own capsule is above the controller and stays on; the hips box stays on.
+    // The soldier's own capsule is above the controller and stays on; every part is off, the
+    // hips box too, but has its body, so its joints are made ahead from the rest pose.
     EXPECT_TRUE(soldier->GetComponent<CapsuleCollider>()->enabled());
-    EXPECT_TRUE(ragdoll->mainRb->GetComponent<BoxCollider>()->enabled());
-    // Joints wait for the capsules' bodies.
-    for (const Joint* j : joints) EXPECT_FALSE(j->IsCreated()) << j->gameObject()->name;
+    EXPECT_FALSE(ragdoll->mainRb->GetComponent<BoxCollider>()->enabled());
+    for (const Collider* c : ragdoll->Colliders()) EXPECT_NE(c->Body(), 0u);
+    for (const Joint* j : joints) EXPECT_TRUE(j->IsCreated()) << j->gameObject()->name;
 
     // The figure walks with the soldier.
     soldier->transform().SetPosition({5, 0, 0});

@@ -105,7 +105,7 @@ TEST_F(AnimationFiles, BadControllersFailWithFileAndJsonPath) {
          "animations/bad.json: /length: a clip lasts longer than 0 seconds"},
         {"a state's clip is not there",
          OneLayer(R"({"name": "Idle", "clip": "animations/none.json"})"),
-         "animations/none.json: /: file not found"},
+         "animations/k.json: /layers/0/states/0/clip: no data asset at 'animations/none.json'"},
         {"a state's clip is a controller",
          OneLayer(R"({"name": "Idle", "clip": "animations/other.json"})"),
          "animations/k.json: /layers/0/states/0/clip: the asset is of another type"},

@@ -191,9 +191,9 @@ TEST_F(LoaderTest, BadDataFailsWholeWithFileAndPath) {
          "/objects/0/overrides/Nope: the prefab has no object"},
         {"bad asset", R"({"objects": [{"components": [{"type": "Keeper",
             "settings": "data/none.json"}]}]})",
-         "data/none.json: /: file not found"},
+         "scenes/test.json: /objects/0/components/0/settings: no data asset at 'data/none.json'"},
         {"pool prefab", R"({"pools": [{"name": "P", "prefab": "prefabs/none.json"}]})",
-         "prefabs/none.json: /: file not found"},
+         "scenes/test.json: /pools/0/prefab: no prefab at 'prefabs/none.json'"},
         {"not json", "{", "scenes/test.json: /: not valid JSON"},
     };
     for (const auto& c : cases) {
@@ -414,7 +414,7 @@ TEST_F(LoaderTest, BadPoolSetFailsTheSceneNamingTheSetFile) {
         {"pool without a name", R"(["data/pools/nameless.json"])",
          "data/pools/nameless.json: /pools/0: a pool has a name and a prefab"},
         {"negative size", R"(["data/pools/negative.json"])",
-         "data/pools/negative.json: /pools/0: a pool size is not negative"},
+         "data/pools/negative.json: /pools/0: a pool holds 0 to 1024 objects"},
         {"misspelt member", R"(["data/pools/typo.json"])",
          "data/pools/typo.json: /pools/0/sise: unknown field"},
         {"missing prefab", R"(["data/pools/missing.json"])",

@@ -1,8 +1,10 @@
 #include "platform/services/AnalyticsReporter.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -134,6 +136,53 @@ TEST(AnalyticsReporterInMemory, KeepsSentEventsInOrder) {
     EXPECT_EQ(reporter.Sent()[1].name, "b");
     const AnalyticsParams want = {{"k", "v"}, {"on", true}};
     EXPECT_EQ(reporter.Sent()[1].params, want);
+}
+
+TEST_F(AnalyticsReporterTest, WritesOnlyToAPlainFileInTheFolder) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* reason;
+    };
+    const auto victim = dir.Path() / "victim";
+    const Case cases[] = {
+        {"a link to another file",
+         [&](const std::filesystem::path& p) {
+             std::ofstream(victim) << "kept\n";
+             std::filesystem::create_symlink(victim, p);
+         },
+         "it is a symbolic link"},
+        {"a link to nowhere",
+         [&](const std::filesystem::path& p) { std::filesystem::create_symlink(victim, p); },
+         "it is a symbolic link"},
+        {"a FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = dir.Path() / "analytics.jsonl";
+        std::filesystem::remove(path);
+        std::filesystem::remove(victim);
+        c.make(path);
+        LogCapture log;
+        {
+            AnalyticsReporter reporter(Folder());
+            reporter.ReportEvent("level_start", {{"level", 3}});
+            reporter.Send();
+        }
+        ASSERT_FALSE(log.Lines().empty());
+        EXPECT_EQ(log.Lines()[0],
+                  std::string("Analytics: dropped 1 event(s), cannot open analytics.jsonl (") +
+                      c.reason + ")");
+        if (std::filesystem::exists(victim)) {
+            std::ifstream in(victim);
+            std::stringstream text;
+            text << in.rdbuf();
+            EXPECT_EQ(text.str(), "kept\n");
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(victim));  // nothing created at the far end
+        }
+    }
 }
 
 }  // namespace platform

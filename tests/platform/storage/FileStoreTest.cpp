@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <csignal>
 #include <fstream>
@@ -122,6 +126,51 @@ TEST_F(FileStoreTest, RemoveReportsWhetherAFileWasThere) {
     EXPECT_FALSE(store.Exists("save.json"));
     EXPECT_FALSE(store.Remove("save.json"));
     EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(FileStoreTest, AFileThatCouldNotBeReadIsNeverReplaced) {
+    RawWrite("save.json", std::string(kMaxPlayerFileBytes + 1, ' '));
+    LogCapture log;
+    std::string text, why;
+    EXPECT_EQ(store.ReadText("save.json", text, &why), TextFileStatus::Unreadable);
+    EXPECT_EQ(why, "larger than the 4 MB a file may have");
+    EXPECT_TRUE(log.Lines().empty());  // the caller was given the reason to log
+
+    EXPECT_FALSE(store.Write("save.json", "{}"));
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0], "Files: not replacing save.json: it could not be read");
+    EXPECT_EQ(std::filesystem::file_size(dir.Path() / "save.json"), kMaxPlayerFileBytes + 1);
+
+    // Once it reads again (the player fixed it), writes go through.
+    RawWrite("save.json", "{}");
+    EXPECT_EQ(store.Read("save.json"), "{}");
+    EXPECT_TRUE(store.Write("save.json", "{\"a\": 1}"));
+}
+
+TEST_F(FileStoreTest, StartRemovesOnlyTemporariesOfEndedRuns) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    const std::string dead = std::to_string(child), alive = std::to_string(::getpid());
+    const std::string names[] = {
+        ".prefs.json.tmp-" + dead + "-1",   // gone
+        ".save.json.tmp-" + dead + "-17",   // gone
+        ".prefs.json.tmp-" + alive + "-1",  // a writer of this run
+        ".prefs.json.tmp-1-1",              // init never ends
+        ".prefs.json.tmp-x-1",              // not ours
+        "prefs.json.tmp-" + dead + "-1",    // not ours
+        "prefs.json",
+    };
+    for (const auto& n : names) RawWrite(n, "x");
+    std::filesystem::create_directory(dir.Path() / (".dir.tmp-" + dead + "-1"));
+    LogCapture log;
+    EXPECT_EQ(store.RemoveStaleTemporaries(), 2);
+    std::vector<std::string> left = {
+        ".dir.tmp-" + dead + "-1", names[2], names[3], names[4], names[5], names[6]};
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(dir.Entries(), left);
+    EXPECT_EQ(log.Lines().size(), 1u);
 }
 
 }  // namespace platform

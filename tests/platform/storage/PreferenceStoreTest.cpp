@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -180,6 +183,107 @@ TEST(PreferenceStoreInMemory, BehavesLikeTheFileStore) {
     EXPECT_FALSE(prefs.HasKey("b"));
     prefs.DeleteAll();
     EXPECT_TRUE(prefs.Keys().empty());
+}
+
+}  // namespace platform
+
+namespace platform {
+
+namespace {
+// {"a": [[[...]]], "b": 1} with the list nested `depth` deep.
+std::string DeepPrefs(size_t depth) {
+    return "{\"a\": " + std::string(depth, '[') + std::string(depth, ']') + ", \"b\": 1}";
+}
+}  // namespace
+
+// A file that is there but cannot be read at all may hold every setting the player has, so it is
+// never replaced: the store runs on in memory and says why once. A file that reads but is
+// damaged takes the ordinary path: defaults, one line, rewritten on the next change.
+TEST_F(PreferenceStoreTest, HostileFilesGiveOneClearLineAndLoseNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* message;
+        bool keptAsItWas;
+    };
+    const auto text = [](std::string t) {
+        return [t](const std::filesystem::path& p) { std::ofstream(p, std::ios::binary) << t; };
+    };
+    const Case cases[] = {
+        {"deep list", text(DeepPrefs(100000)),
+         "prefs.json is not valid JSON: nested deeper than 64 levels", false},
+        {"deep object",
+         text("{\"a\": " +
+              [] {
+                  std::string s;
+                  for (int i = 0; i < 5000; ++i) s += "{\"k\": ";
+                  return s + "1" + std::string(5000, '}');
+              }() +
+              "}"),
+         "nested deeper than 64 levels", false},
+        {"a FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "cannot read prefs.json (not a regular file); changes are kept for this run only", true},
+        {"a folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); },
+         "cannot read prefs.json (a folder, not a file)", true},
+        {"a link to an endless device",
+         [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); },
+         "cannot read prefs.json (not a regular file)", true},
+        {"over the size cap", text("{\"volume\": 1" + std::string(kMaxPlayerFileBytes, ' ') + "}"),
+         "cannot read prefs.json (larger than the 4 MB a file may have)", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = dir.Path() / "prefs.json";
+        std::filesystem::remove_all(path);
+        c.make(path);
+        const auto before = std::filesystem::symlink_status(path).type();
+        const auto sizeBefore =
+            before == std::filesystem::file_type::regular ? std::filesystem::file_size(path) : 0;
+        LogCapture log;
+        auto prefs = Open();
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].find(c.message), std::string::npos) << log.Lines()[0];
+        EXPECT_FALSE(prefs.HasKey("volume"));
+
+        prefs.SetInt("music", 1);
+        EXPECT_EQ(prefs.GetInt("music", 0), 1);
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(),
+                  c.keptAsItWas ? before : std::filesystem::file_type::regular);
+        if (c.keptAsItWas && before == std::filesystem::file_type::regular)
+            EXPECT_EQ(std::filesystem::file_size(path), sizeBefore);
+        if (!c.keptAsItWas) EXPECT_EQ(Json::parse(RawRead()), Json::parse(R"({"music": 1})"));
+    }
+}
+
+TEST_F(PreferenceStoreTest, NestingUpToTheLimitStillReadsTheGoodValues) {
+    RawWrite(DeepPrefs(63));  // the list is one level inside the object: 64 in all
+    LogCapture log;
+    auto prefs = Open();
+    EXPECT_EQ(prefs.Keys(), Keys{"b"});
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find("first \"a\""), std::string::npos) << log.Lines()[0];
+}
+
+TEST_F(PreferenceStoreTest, ManyKeysKeepTheirOrderAndARepeatedKeyItsFirstPlace) {
+    constexpr int kKeys = 60000;
+    std::string text = "{";
+    for (int i = 0; i < kKeys; ++i)
+        text += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ",";
+    text += "\"k0\": -1}";
+    RawWrite(text);
+    auto prefs = Open();
+    const auto keys = prefs.Keys();
+    ASSERT_EQ(keys.size(), size_t(kKeys));
+    EXPECT_EQ(keys.front(), "k0");
+    EXPECT_EQ(keys.back(), "k" + std::to_string(kKeys - 1));
+    EXPECT_EQ(prefs.GetInt("k0", 0), -1);
+    EXPECT_EQ(prefs.GetInt("k59999", 0), 59999);
+
+    prefs.SetInt("new", 5);
+    const auto onDisk = Open().Keys();
+    ASSERT_EQ(onDisk.size(), size_t(kKeys + 1));
+    EXPECT_EQ(onDisk.front(), "k0");
+    EXPECT_EQ(onDisk.back(), "new");
 }
 
 }  // namespace platform

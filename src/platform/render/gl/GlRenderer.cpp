@@ -10,6 +10,62 @@
 
 namespace platform {
 
+GlRenderer::~GlRenderer() {
+    DropTarget();
+}
+
+void GlRenderer::DropTarget() {
+    if (msaaFbo) glDeleteFramebuffers(1, &msaaFbo);
+    if (msaaColor) glDeleteRenderbuffers(1, &msaaColor);
+    if (msaaDepth) glDeleteRenderbuffers(1, &msaaDepth);
+    msaaFbo = msaaColor = msaaDepth = 0;
+    targetW = targetH = 0;
+}
+
+bool GlRenderer::EnsureTarget(int w, int h) {
+    if (targetFailed) return false;
+    if (!msaaFbo) {
+        // A window that is multisampled already needs no buffers of ours.
+        GLint windowSamples = 0;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glGetIntegerv(GL_SAMPLES, &windowSamples);
+        if (windowSamples > 1) {
+            samples = windowSamples;
+            targetFailed = true;
+            return false;
+        }
+    }
+    if (msaaFbo && targetW == w && targetH == h) return true;
+    DropTarget();
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    samples = std::clamp(static_cast<int>(most), 1, 4);
+    glGenRenderbuffers(1, &msaaColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glGenRenderbuffers(1, &msaaDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
+    glGenFramebuffers(1, &msaaFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              msaaDepth);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    if (!ok) {
+        // Drawn straight into the window then, one sample per pixel.
+        DropTarget();
+        targetFailed = true;
+        samples = 1;
+        return false;
+    }
+    targetW = w;
+    targetH = h;
+    return true;
+}
+
 bool GlRenderer::Init(std::string* error) {
     if (!scene.Init(error)) return false;
     if (!ui.Init(error)) return false;
@@ -26,12 +82,21 @@ void GlRenderer::Draw(Engine& engine) {
     glViewport(0, 0, w, h);
     list.Gather(engine);
     const Vector4 sky = list.SkyColor();
+    const bool multisampled = EnsureTarget(w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, multisampled ? msaaFbo : 0);
     glClearColor(sky.x, sky.y, sky.z, 1);
     glClearStencil(0);
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     scene.Draw(list, list.ChooseView(), screen, sky, engine.time());
+    if (multisampled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
     layout.Build(engine, screen);
     ui.Draw(layout, press);
     ++frames;

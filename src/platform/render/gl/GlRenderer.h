@@ -17,7 +17,7 @@ namespace platform {
 class GlRenderer : public Renderer {
 public:
     GlRenderer() = default;
-    ~GlRenderer() override = default;
+    ~GlRenderer() override;
 
     // Needs a current OpenGL 3.3 (or ES 3.0) context. False with the reason.
     bool Init(std::string* error);
@@ -36,6 +36,10 @@ public:
     bool SaveScreenshot(const std::string& path, std::string* error) const;
 
     int64_t FramesDrawn() const { return frames; }
+    // The 3D pass of the last frame: draw calls, triangles, CPU milliseconds.
+    const ScenePassStats& SceneStats() const { return scene.Stats(); }
+    // Samples per pixel of the 3D pass (1 when the driver offers no multisampling).
+    int Samples() const { return samples; }
 
 private:
     Vector2 screen = kDefaultScreen;
@@ -45,6 +49,19 @@ private:
     GlScenePass scene;
     GlUiPass ui;
     int64_t frames = 0;
+
+    // The world is drawn multisampled into its own buffers, then resolved into the window's
+    // back buffer, where the widgets are drawn sharp on top.
+    bool EnsureTarget(int w, int h);
+    void DropTarget();
+    unsigned msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+    int targetW = 0, targetH = 0;
+    int samples = 4;
+    bool targetFailed = false;
+
+public:
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
 };
 
 }  // namespace platform

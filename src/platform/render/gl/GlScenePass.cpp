@@ -2,10 +2,14 @@
 
 #include <epoxy/gl.h>
 
-#include <glm/gtc/matrix_inverse.hpp>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/GameObject.h"
+#include "platform/render/Atmosphere.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
@@ -18,77 +22,156 @@ namespace platform {
 
 namespace {
 
-// The ground sits a little below y = 0 so a level's own floor at 0 always wins the depth
-// test; shadows lie just above 0.
-constexpr float kGroundY = -0.05f;
-constexpr float kShadowY = 0.02f;
-constexpr float kGroundHalf = 600;  // metres
-const Vector3 kGroundColor{0.42f, 0.55f, 0.33f};
-const Vector4 kShadowColor{0, 0, 0, 0.32f};
+constexpr float kGroundHalf = 400;  // metres from the eye to the ground plane's edge
+const Vector3 kDefaultGround{0.42f, 0.55f, 0.33f};
 
-const char* kLitVertex = R"(
+// The vertex layout every mesh shares; instance attributes follow at kInstanceLocation.
+struct GpuVertex {
+    Vector3 position;
+    Vector3 normal;
+    Vector4 color;
+    Vector3 emission;
+};
+constexpr int kInstanceLocation = 4;  // 4..7 the model matrix, 8 tint, 9 glow
+
+// Shared by the lit and the depth programs: the instance's model matrix.
+const char* kInstanceInputs = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec3 aEmission;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec4 iTint;
+layout(location = 9) in vec4 iGlow;
+)";
+
+const char* kLitVertexBody = R"(
 uniform mat4 uViewProj;
-uniform mat4 uModel;
-uniform mat3 uNormal;
+uniform mat4 uLight;
 out vec3 vNormal;
+out vec4 vColor;
+out vec3 vEmission;
+out float vUnlit;
+out vec3 vWorld;
+out vec4 vLight;
 void main() {
-    vNormal = uNormal * aNormal;
-    gl_Position = uViewProj * (uModel * vec4(aPosition, 1.0));
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    vColor = aColor * iTint;
+    vEmission = aEmission * iTint.rgb + iGlow.rgb;
+    vUnlit = iGlow.a;
+    vWorld = world.xyz;
+    vLight = uLight * world;
+    gl_Position = uViewProj * world;
 }
 )";
 
-const char* kLitFragment = R"(
+// The sun's shadow test with four hardware-filtered taps; outside the map is lit.
+const char* kShadowFunction = R"(
+uniform highp sampler2DShadow uShadow;
+uniform float uTexel;
+float SunShadow(vec4 light, float slope) {
+    vec3 p = light.xyz / light.w * 0.5 + 0.5;
+    if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
+    float bias = 0.0006 + 0.0015 * slope;
+    float s = 0.0;
+    s += texture(uShadow, vec3(p.xy + vec2(-0.5, -0.5) * uTexel, p.z - bias));
+    s += texture(uShadow, vec3(p.xy + vec2(0.5, -0.5) * uTexel, p.z - bias));
+    s += texture(uShadow, vec3(p.xy + vec2(-0.5, 0.5) * uTexel, p.z - bias));
+    s += texture(uShadow, vec3(p.xy + vec2(0.5, 0.5) * uTexel, p.z - bias));
+    return s * 0.25;
+}
+)";
+
+const char* kLitFragmentBody = R"(
 in vec3 vNormal;
+in vec4 vColor;
+in vec3 vEmission;
+in float vUnlit;
+in vec3 vWorld;
+in vec4 vLight;
 out vec4 fragColor;
-uniform vec4 uColor;
-uniform vec3 uEmission;
-uniform float uUnlit;
 uniform vec3 uSun;       // the way the rays travel
 uniform vec3 uSunColor;
 uniform vec3 uSky;       // ambient from above
 uniform vec3 uEarth;     // ambient from below
+uniform vec3 uEye;
+uniform vec3 uFog;
+uniform vec2 uFogRange;  // metres: start, end
 void main() {
     vec3 n = normalize(vNormal);
-    float diffuse = max(dot(n, -uSun), 0.0);
+    float facing = dot(n, -uSun);
+    float diffuse = max(facing, 0.0);
+    float shade = diffuse > 0.0 ? SunShadow(vLight, 1.0 - diffuse) : 0.0;
     vec3 ambient = mix(uEarth, uSky, n.y * 0.5 + 0.5);
-    vec3 lit = uColor.rgb * (ambient + uSunColor * diffuse);
-    fragColor = vec4(mix(lit, uColor.rgb, uUnlit) + uEmission, uColor.w);
+    vec3 lit = vColor.rgb * (ambient + uSunColor * diffuse * shade);
+    vec3 c = mix(lit, vColor.rgb, vUnlit) + vEmission;
+    float fog = smoothstep(uFogRange.x, uFogRange.y, length(vWorld - uEye));
+    fragColor = vec4(mix(c, uFog, fog), vColor.a);
 }
+)";
+
+const char* kDepthVertexBody = R"(
+uniform mat4 uLight;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    gl_Position = uLight * (model * vec4(aPosition, 1.0));
+}
+)";
+
+const char* kDepthFragment = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
 )";
 
 const char* kGroundVertex = R"(
 layout(location = 0) in vec3 aPosition;
 uniform mat4 uViewProj;
+uniform mat4 uLight;
+uniform vec3 uEye;
 out vec3 vWorld;
+out vec4 vLight;
 void main() {
-    vWorld = aPosition;
-    gl_Position = uViewProj * vec4(aPosition, 1.0);
+    vec3 world = vec3(aPosition.x + uEye.x, 0.0, aPosition.z + uEye.z);
+    vWorld = world;
+    vLight = uLight * vec4(world, 1.0);
+    gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
 
-// Four-metre tiles in two shades with thin lines between them, so movement reads on an
-// empty field, fading into the sky colour far away.
-const char* kGroundFragment = R"(
+// Tiles in two shades with soft seams, so movement reads on an open field; lit and shadowed
+// like everything else and fading into the fog.
+const char* kGroundFragmentBody = R"(
 in vec3 vWorld;
+in vec4 vLight;
 out vec4 fragColor;
 uniform vec3 uColor;
+uniform vec2 uTile;      // metres per tile, contrast of the two shades
 uniform vec3 uSun;
 uniform vec3 uSunColor;
 uniform vec3 uSky;
 uniform vec3 uEye;
 uniform vec3 uFog;
+uniform vec2 uFogRange;
 void main() {
-    vec2 cell = vWorld.xz / 4.0;
+    vec2 cell = vWorld.xz / uTile.x;
     vec2 f = abs(fract(cell - 0.5) - 0.5) / max(fwidth(cell), vec2(1e-4));
-    float line = 1.0 - min(min(f.x, f.y), 1.0);
+    float seam = 1.0 - min(min(f.x, f.y), 1.0);
     vec2 tile = floor(cell);
     float checker = mod(tile.x + tile.y, 2.0);
-    vec3 base = uColor * (0.96 + 0.06 * checker) * (1.0 - 0.10 * line);
-    vec3 lit = base * (uSky * 0.9 + uSunColor * max(-uSun.y, 0.0));
-    float d = length(vWorld.xz - uEye.xz);
-    fragColor = vec4(mix(lit, uFog, smoothstep(80.0, 400.0, d)), 1.0);
+    // A slow large-scale variation breaks the grid up.
+    float patch = sin(vWorld.x * 0.05) * sin(vWorld.z * 0.043) * 0.5 + 0.5;
+    vec3 base = uColor * (1.0 - uTile.y + 2.0 * uTile.y * checker) * (1.0 - 0.06 * seam)
+              * (0.94 + 0.12 * patch);
+    float diffuse = max(-uSun.y, 0.0);
+    float shade = SunShadow(vLight, 0.0);
+    vec3 lit = base * (uSky * 0.9 + uSunColor * diffuse * (0.35 + 0.65 * shade));
+    float fog = smoothstep(uFogRange.x, uFogRange.y, length(vWorld - uEye));
+    fragColor = vec4(mix(lit, uFog, fog), 1.0);
 }
 )";
 
@@ -99,9 +182,11 @@ layout(location = 2) in vec2 aDisc;
 uniform mat4 uViewProj;
 out vec4 vColor;
 out vec2 vDisc;
+out vec3 vWorld;
 void main() {
     vColor = aColor;
     vDisc = aDisc;
+    vWorld = aPosition;
     gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
 )";
@@ -109,91 +194,119 @@ void main() {
 const char* kEffectsFragment = R"(
 in vec4 vColor;
 in vec2 vDisc;
+in vec3 vWorld;
 out vec4 fragColor;
+uniform vec3 uEye;
+uniform vec3 uFog;
+uniform vec2 uFogRange;
 void main() {
     float edge = 1.0 - smoothstep(0.55, 1.0, length(vDisc));
-    fragColor = vec4(vColor.rgb, vColor.w * edge);
+    float fog = smoothstep(uFogRange.x, uFogRange.y, length(vWorld - uEye));
+    fragColor = vec4(mix(vColor.rgb, uFog, fog), vColor.w * edge);
 }
 )";
 
-void Upload(unsigned& vao, unsigned& vbo, unsigned& ibo, const PrimitiveGeometry& g) {
-    glGenVertexArrays(1, &vao);
-    glBindVertexArray(vao);
-    glGenBuffers(1, &vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, g.vertices.size() * sizeof(PrimitiveGeometry::Vertex),
-                 g.vertices.data(), GL_STATIC_DRAW);
-    glGenBuffers(1, &ibo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, g.indices.size() * sizeof(uint16_t), g.indices.data(),
-                 GL_STATIC_DRAW);
-    const GLsizei stride = sizeof(PrimitiveGeometry::Vertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(PrimitiveGeometry::Vertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(PrimitiveGeometry::Vertex, normal)));
-    glBindVertexArray(0);
+std::string Join(std::initializer_list<const char*> parts) {
+    std::string s;
+    for (const char* p : parts) s += p;
+    return s;
 }
 
-// Flattens a shape onto the plane y = h along parallel rays travelling `sun`.
-glm::mat4 ShadowMatrix(const Vector3& sun, float h) {
-    const float kx = sun.x / sun.y, kz = sun.z / sun.y;
-    glm::mat4 m(1.0f);
-    m[1] = glm::vec4(-kx, 0, -kz, 0);
-    m[3] = glm::vec4(kx * h, h, kz * h, 1);
+// An orthographic box seen along the view's +Z (the same handedness as CameraView).
+glm::mat4 Ortho(float half, float nearZ, float farZ) {
+    glm::mat4 m(0.0f);
+    m[0][0] = 1 / half;
+    m[1][1] = 1 / half;
+    m[2][2] = 2 / (farZ - nearZ);
+    m[3][2] = -(farZ + nearZ) / (farZ - nearZ);
+    m[3][3] = 1;
     return m;
+}
+
+void SetInstancePointers(size_t offset) {
+    const GLsizei stride = sizeof(glm::mat4) + 2 * sizeof(Vector4);
+    for (int c = 0; c < 6; ++c) {
+        const size_t at = offset + static_cast<size_t>(c) * sizeof(Vector4);
+        glVertexAttribPointer(kInstanceLocation + c, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(at));
+    }
 }
 
 }  // namespace
 
 GlScenePass::~GlScenePass() {
-    for (Mesh& m : meshes) {
+    auto drop = [](Mesh& m) {
         if (m.vao) glDeleteVertexArrays(1, &m.vao);
         if (m.vbo) glDeleteBuffers(1, &m.vbo);
         if (m.ibo) glDeleteBuffers(1, &m.ibo);
-    }
-    if (ground.vao) glDeleteVertexArrays(1, &ground.vao);
-    if (ground.vbo) glDeleteBuffers(1, &ground.vbo);
-    if (ground.ibo) glDeleteBuffers(1, &ground.ibo);
+    };
+    for (Mesh& m : meshes) drop(m);
+    drop(ground);
+    if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
+    if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+    if (shadowTexture) glDeleteTextures(1, &shadowTexture);
     if (effectVao) glDeleteVertexArrays(1, &effectVao);
     if (effectVbo) glDeleteBuffers(1, &effectVbo);
 }
 
 bool GlScenePass::Init(std::string* error) {
-    if (!lit.Build("mesh", kLitVertex, kLitFragment, error)) return false;
-    if (!groundShader.Build("ground", kGroundVertex, kGroundFragment, error)) return false;
+    static const std::string litV = Join({kInstanceInputs, kLitVertexBody});
+    static const std::string litF = Join({kShadowFunction, kLitFragmentBody});
+    static const std::string depthV = Join({kInstanceInputs, kDepthVertexBody});
+    static const std::string groundF = Join({kShadowFunction, kGroundFragmentBody});
+    if (!lit.Build("mesh", litV.c_str(), litF.c_str(), error)) return false;
+    if (!depth.Build("depth", depthV.c_str(), kDepthFragment, error)) return false;
+    if (!groundShader.Build("ground", kGroundVertex, groundF.c_str(), error)) return false;
     if (!effects.Build("effects", kEffectsVertex, kEffectsFragment, error)) return false;
     uLitViewProj = lit.Uniform("uViewProj");
-    uLitModel = lit.Uniform("uModel");
-    uLitNormal = lit.Uniform("uNormal");
-    uLitColor = lit.Uniform("uColor");
-    uLitEmission = lit.Uniform("uEmission");
-    uLitUnlit = lit.Uniform("uUnlit");
+    uLitLight = lit.Uniform("uLight");
+    uLitShadow = lit.Uniform("uShadow");
+    uLitTexel = lit.Uniform("uTexel");
     uLitSun = lit.Uniform("uSun");
     uLitSunColor = lit.Uniform("uSunColor");
     uLitSky = lit.Uniform("uSky");
     uLitEarth = lit.Uniform("uEarth");
+    uLitEye = lit.Uniform("uEye");
+    uLitFog = lit.Uniform("uFog");
+    uLitFogRange = lit.Uniform("uFogRange");
+    uDepthLight = depth.Uniform("uLight");
     uGroundViewProj = groundShader.Uniform("uViewProj");
+    uGroundLight = groundShader.Uniform("uLight");
+    uGroundShadow = groundShader.Uniform("uShadow");
+    uGroundTexel = groundShader.Uniform("uTexel");
     uGroundColor = groundShader.Uniform("uColor");
+    uGroundTile = groundShader.Uniform("uTile");
     uGroundSun = groundShader.Uniform("uSun");
     uGroundSunColor = groundShader.Uniform("uSunColor");
     uGroundSky = groundShader.Uniform("uSky");
     uGroundEye = groundShader.Uniform("uEye");
     uGroundFog = groundShader.Uniform("uFog");
+    uGroundFogRange = groundShader.Uniform("uFogRange");
     uEffectsViewProj = effects.Uniform("uViewProj");
+    uEffectsEye = effects.Uniform("uEye");
+    uEffectsFog = effects.Uniform("uFog");
+    uEffectsFogRange = effects.Uniform("uFogRange");
 
+    glGenBuffers(1, &instanceVbo);
+    meshes.reserve(64);
     for (int i = 0; i < kPrimitiveMeshCount; ++i) {
-        PrimitiveGeometry g = PrimitiveGeometry::Make(static_cast<PrimitiveMesh>(i));
-        Upload(meshes[i].vao, meshes[i].vbo, meshes[i].ibo, g);
-        meshes[i].count = static_cast<int>(g.indices.size());
+        const PrimitiveGeometry g = PrimitiveGeometry::Make(static_cast<PrimitiveMesh>(i));
+        Model::Mesh m;
+        for (const auto& v : g.vertices)
+            m.vertices.push_back(Model::Vertex{v.position, v.normal, {1, 1, 1, 1}, {0, 0, 0}});
+        m.indices.assign(g.indices.begin(), g.indices.end());
+        meshes.push_back(Upload(m));
     }
-    PrimitiveGeometry plane = PrimitiveGeometry::Make(PrimitiveMesh::Plane);
-    for (auto& v : plane.vertices)
-        v.position = v.position * (2 * kGroundHalf) + Vector3(0, kGroundY, 0);
-    Upload(ground.vao, ground.vbo, ground.ibo, plane);
-    ground.count = static_cast<int>(plane.indices.size());
+    {
+        Model::Mesh plane;
+        const float h = kGroundHalf;
+        const Vector3 up{0, 1, 0};
+        for (Vector3 p :
+             {Vector3(-h, 0, -h), Vector3(h, 0, -h), Vector3(h, 0, h), Vector3(-h, 0, h)})
+            plane.vertices.push_back(Model::Vertex{p, up, {1, 1, 1, 1}, {0, 0, 0}});
+        plane.indices = {0, 1, 2, 0, 2, 3};
+        ground = Upload(plane);
+    }
 
     glGenVertexArrays(1, &effectVao);
     glBindVertexArray(effectVao);
@@ -211,23 +324,186 @@ bool GlScenePass::Init(std::string* error) {
                           reinterpret_cast<void*>(offsetof(EffectVertex, disc)));
     glBindVertexArray(0);
     effectVertices.reserve(4096);
-    seeThrough.reserve(64);
-    return true;
+    return EnsureShadowMap() || true;
 }
 
-void GlScenePass::DrawMesh(const MeshRenderer& m, const glm::mat4& model) {
-    const Mesh& mesh = meshes[static_cast<int>(m.mesh)];
-    const glm::mat3 normal = glm::inverseTranspose(glm::mat3(model));
-    glUniformMatrix4fv(uLitModel, 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix3fv(uLitNormal, 1, GL_FALSE, glm::value_ptr(normal));
-    glBindVertexArray(mesh.vao);
-    glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr);
+GlScenePass::Mesh GlScenePass::Upload(const Model::Mesh& m) {
+    Mesh out;
+    std::vector<GpuVertex> vertices;
+    vertices.reserve(m.vertices.size());
+    for (const auto& v : m.vertices)
+        vertices.push_back(GpuVertex{v.position, v.normal, v.color, v.emission});
+    glGenVertexArrays(1, &out.vao);
+    glBindVertexArray(out.vao);
+    glGenBuffers(1, &out.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, out.vbo);
+    glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(GpuVertex), vertices.data(),
+                 GL_STATIC_DRAW);
+    glGenBuffers(1, &out.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, out.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, m.indices.size() * sizeof(uint32_t), m.indices.data(),
+                 GL_STATIC_DRAW);
+    const GLsizei stride = sizeof(GpuVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(GpuVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(GpuVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(GpuVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(GpuVertex, emission)));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    for (int c = 0; c < 6; ++c) {
+        glEnableVertexAttribArray(kInstanceLocation + c);
+        glVertexAttribDivisor(kInstanceLocation + c, 1);
+    }
+    SetInstancePointers(0);
+    glBindVertexArray(0);
+    out.count = static_cast<int>(m.indices.size());
+    out.seeThrough = m.seeThrough;
+    return out;
+}
+
+bool GlScenePass::EnsureShadowMap() {
+    if (shadowFbo) return true;
+    glGenTextures(1, &shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return ok;
+}
+
+int GlScenePass::MeshOf(const Model* model) {
+    auto it = modelMeshes.find(model);
+    if (it != modelMeshes.end()) return it->second;
+    const int first = static_cast<int>(meshes.size());
+    for (const Model::Mesh& m : model->meshes) meshes.push_back(Upload(m));
+    modelMeshes.emplace(model, first);
+    opaque.resize(meshes.size());
+    casters.resize(meshes.size());
+    blended.resize(meshes.size());
+    return first;
+}
+
+void GlScenePass::Add(std::vector<Bucket>& buckets, std::vector<int>& listed, int mesh,
+                      const Instance& instance) {
+    Bucket& b = buckets[mesh];
+    if (!b.listed) {
+        b.listed = true;
+        listed.push_back(mesh);
+    }
+    b.items.push_back(instance);
+}
+
+void GlScenePass::Collect(const RenderList& list) {
+    if (opaque.size() < meshes.size()) {
+        opaque.resize(meshes.size());
+        casters.resize(meshes.size());
+        blended.resize(meshes.size());
+    }
+    for (auto* set : {&opaque, &casters, &blended})
+        for (Bucket& b : *set) {
+            b.items.clear();
+            b.listed = false;
+        }
+    opaqueListed.clear();
+    castersListed.clear();
+    blendedListed.clear();
+
+    for (const MeshRenderer* r : list.meshes) {
+        glm::mat4 world = r->transform()->localToWorldMatrix();
+        if (r->ignoreScale) {
+            const Vector3 s = r->transform()->localScale();
+            if (s.x != 0 && s.y != 0 && s.z != 0) world = glm::scale(world, 1.0f / s);
+        }
+        const Vector4 tint = r->BaseColor();
+        const Vector4 glow(r->Emission(), r->Unlit() ? 1.0f : 0.0f);
+        if (!r->model) {
+            const int mesh = static_cast<int>(r->mesh);
+            const Instance inst{world, tint, glow};
+            Add(tint.w < 0.999f ? blended : opaque, tint.w < 0.999f ? blendedListed : opaqueListed,
+                mesh, inst);
+            if (r->castShadows && tint.w >= 0.999f) Add(casters, castersListed, mesh, inst);
+            continue;
+        }
+        const int first = MeshOf(r->model);
+        for (const Model::Part& part : r->ModelParts()) {
+            const int mesh = first + part.mesh;
+            const Instance inst{world * part.transform, tint, glow};
+            const bool see = tint.w < 0.999f || meshes[mesh].seeThrough;
+            Add(see ? blended : opaque, see ? blendedListed : opaqueListed, mesh, inst);
+            if (r->castShadows && !see) Add(casters, castersListed, mesh, inst);
+        }
+    }
+}
+
+void GlScenePass::DrawBuckets(std::vector<Bucket>& buckets, const std::vector<int>& listed) {
+    if (listed.empty()) return;
+    size_t total = 0;
+    for (int m : listed) total += buckets[m].items.size();
+    uploadScratch.clear();
+    for (int m : listed)
+        uploadScratch.insert(uploadScratch.end(), buckets[m].items.begin(), buckets[m].items.end());
+    const size_t bytes = total * sizeof(Instance);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    if (bytes > instanceCapacity) {
+        instanceCapacity = bytes * 2;
+        glBufferData(GL_ARRAY_BUFFER, instanceCapacity, nullptr, GL_STREAM_DRAW);
+    } else {
+        // A fresh store each pass, so the driver never waits for the last pass to finish.
+        glBufferData(GL_ARRAY_BUFFER, instanceCapacity, nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, uploadScratch.data());
+    size_t offset = 0;
+    for (int m : listed) {
+        const Mesh& mesh = meshes[m];
+        const auto n = static_cast<GLsizei>(buckets[m].items.size());
+        glBindVertexArray(mesh.vao);
+        SetInstancePointers(offset * sizeof(Instance));
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr, n);
+        ++stats.drawCalls;
+        stats.triangles += static_cast<int64_t>(mesh.count / 3) * n;
+        offset += n;
+    }
 }
 
 void GlScenePass::Draw(const RenderList& list, const CameraView& view, Vector2 screen, Vector4 sky,
                        double now) {
+    const auto started = std::chrono::steady_clock::now();
+    stats = ScenePassStats{};
     const float aspect = screen.y > 0 ? screen.x / screen.y : 1;
-    const glm::mat4 viewProj = view.ProjectionMatrix(aspect) * view.ViewMatrix();
+    const Atmosphere* air = Atmosphere::main();
+    const float fogEnd = air ? air->fogEnd : 220.0f;
+    const Vector2 fogRange{air ? air->fogStart : 70.0f, fogEnd};
+    const Vector3 fog = air && air->fogColor.w > 0 ? Vector3(air->fogColor) : Vector3(sky);
+    const Vector3 groundColor = air ? air->groundColor : kDefaultGround;
+
+    // The depth range fits what can be seen: nothing past the fog's end is drawn, and the
+    // near plane stays as far out as the camera allows, so the depth buffer's precision
+    // covers the level and no two close surfaces fight.
+    CameraView eyeView = view;
+    eyeView.farClip = std::min(view.farClip, fogEnd + 20);
+    eyeView.nearClip = std::max(view.nearClip, 0.3f);
+    const glm::mat4 viewProj = eyeView.ProjectionMatrix(aspect) * eyeView.ViewMatrix();
 
     Vector3 sun = Light::DefaultDirection();
     Vector3 sunColor{1, 0.96f, 0.9f};
@@ -235,76 +511,110 @@ void GlScenePass::Draw(const RenderList& list, const CameraView& view, Vector2 s
         sun = l->Direction();
         sunColor = l->color * l->intensity;
     }
-    const Vector3 skyAmbient = Vector3(sky) * 0.55f + Vector3(0.1f);
-    const Vector3 earthAmbient = kGroundColor * 0.45f;
+    const Vector3 skyAmbient = Vector3(sky) * 0.45f + Vector3(0.12f);
+    const Vector3 earthAmbient = groundColor * 0.5f + Vector3(0.05f);
+
+    Collect(list);
+
+    // The shadow map covers a square around the point the camera looks at, snapped to whole
+    // texels so edges do not crawl as the camera moves.
+    const Vector3 forward = glm::normalize(view.rotation) * Vector3(0, 0, 1);
+    Vector3 focus = view.position + forward * 30.0f;
+    if (forward.y < -0.05f) focus = view.position + forward * (-view.position.y / forward.y);
+    focus.y = 0;
+    const float reach = std::clamp(glm::length(view.position - focus) * 1.1f + 8, 25.0f, 110.0f);
+    const bool sunUp = sun.y < -0.1f;
+    glm::mat4 lightViewProj(1.0f);
+    if (sunUp && shadowFbo) {
+        const CameraView aim = CameraView::LookingAt(-sun * 150.0f, Vector3(0));
+        const glm::mat4 turn = aim.ViewMatrix();
+        const float texel = 2 * reach / static_cast<float>(shadowSize);
+        glm::vec4 p = turn * glm::vec4(focus, 1);
+        p.x = std::round(p.x / texel) * texel;
+        p.y = std::round(p.y / texel) * texel;
+        const Vector3 snapped = Vector3(glm::inverse(turn) * p);
+        const CameraView sunView = CameraView::LookingAt(snapped - sun * 150.0f, snapped);
+        lightViewProj = Ortho(reach, 1, 320) * sunView.ViewMatrix();
+
+        GLint target = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glViewport(0, 0, shadowSize, shadowSize);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LESS);
+        glDisable(GL_BLEND);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 3.0f);
+        depth.Use();
+        glUniformMatrix4fv(uDepthLight, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        DrawBuckets(casters, castersListed);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    } else {
+        // No sun above the horizon: a map that is all far, so nothing is shadowed.
+        lightViewProj = glm::mat4(0.0f);
+        lightViewProj[3] = glm::vec4(0, 0, -2, 1);
+    }
+    const float shadowTexel = 1.0f / static_cast<float>(shadowSize);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
 
     groundShader.Use();
     glUniformMatrix4fv(uGroundViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3fv(uGroundColor, 1, glm::value_ptr(kGroundColor));
+    glUniformMatrix4fv(uGroundLight, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    glUniform1i(uGroundShadow, 0);
+    glUniform1f(uGroundTexel, shadowTexel);
+    glUniform3fv(uGroundColor, 1, glm::value_ptr(groundColor));
+    glUniform2f(uGroundTile, air ? std::max(air->tileSize, 0.1f) : 4.0f,
+                air ? air->tileContrast : 0.06f);
     glUniform3fv(uGroundSun, 1, glm::value_ptr(sun));
     glUniform3fv(uGroundSunColor, 1, glm::value_ptr(sunColor));
     glUniform3fv(uGroundSky, 1, glm::value_ptr(skyAmbient));
     glUniform3fv(uGroundEye, 1, glm::value_ptr(view.position));
-    glUniform3fv(uGroundFog, 1, glm::value_ptr(Vector3(sky)));
+    glUniform3fv(uGroundFog, 1, glm::value_ptr(fog));
+    glUniform2fv(uGroundFogRange, 1, glm::value_ptr(fogRange));
     glBindVertexArray(ground.vao);
-    glDrawElements(GL_TRIANGLES, ground.count, GL_UNSIGNED_SHORT, nullptr);
+    glDrawElements(GL_TRIANGLES, ground.count, GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    stats.triangles += 2;
 
     lit.Use();
     glUniformMatrix4fv(uLitViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(uLitLight, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    glUniform1i(uLitShadow, 0);
+    glUniform1f(uLitTexel, shadowTexel);
     glUniform3fv(uLitSun, 1, glm::value_ptr(sun));
     glUniform3fv(uLitSunColor, 1, glm::value_ptr(sunColor));
     glUniform3fv(uLitSky, 1, glm::value_ptr(skyAmbient));
     glUniform3fv(uLitEarth, 1, glm::value_ptr(earthAmbient));
-
-    seeThrough.clear();
-    for (const MeshRenderer* m : list.meshes) {
-        const Vector4 c = m->BaseColor();
-        if (c.w < 0.999f) {
-            seeThrough.push_back(m);
-            continue;
-        }
-        glUniform4fv(uLitColor, 1, glm::value_ptr(c));
-        glUniform3fv(uLitEmission, 1, glm::value_ptr(m->Emission()));
-        glUniform1f(uLitUnlit, m->Unlit() ? 1.0f : 0.0f);
-        DrawMesh(*m, m->transform()->localToWorldMatrix());
-    }
+    glUniform3fv(uLitEye, 1, glm::value_ptr(view.position));
+    glUniform3fv(uLitFog, 1, glm::value_ptr(fog));
+    glUniform2fv(uLitFogRange, 1, glm::value_ptr(fogRange));
+    DrawBuckets(opaque, opaqueListed);
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-
-    // Shadows: each ground pixel darkens once however many shapes cover it (the stencil
-    // counts), and only when the sun is well above the horizon.
-    if (sun.y < -0.2f) {
-        glEnable(GL_STENCIL_TEST);
-        glStencilFunc(GL_EQUAL, 0, 0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-        const glm::mat4 flatten = ShadowMatrix(sun, kShadowY);
-        glUniform4fv(uLitColor, 1, glm::value_ptr(kShadowColor));
-        glUniform3f(uLitEmission, 0, 0, 0);
-        glUniform1f(uLitUnlit, 1);
-        for (const MeshRenderer* m : list.meshes)
-            if (m->castShadows) DrawMesh(*m, flatten * m->transform()->localToWorldMatrix());
-        glDisable(GL_STENCIL_TEST);
-    }
-
-    for (const MeshRenderer* m : seeThrough) {
-        glUniform4fv(uLitColor, 1, glm::value_ptr(m->BaseColor()));
-        glUniform3fv(uLitEmission, 1, glm::value_ptr(m->Emission()));
-        glUniform1f(uLitUnlit, m->Unlit() ? 1.0f : 0.0f);
-        DrawMesh(*m, m->transform()->localToWorldMatrix());
-    }
+    DrawBuckets(blended, blendedListed);
 
     BuildEffects(list, view, now);
     if (!effectVertices.empty()) {
         effects.Use();
         glUniformMatrix4fv(uEffectsViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(uEffectsEye, 1, glm::value_ptr(view.position));
+        glUniform3fv(uEffectsFog, 1, glm::value_ptr(fog));
+        glUniform2fv(uEffectsFogRange, 1, glm::value_ptr(fogRange));
         glBindVertexArray(effectVao);
         glBindBuffer(GL_ARRAY_BUFFER, effectVbo);
         const size_t bytes = effectVertices.size() * sizeof(EffectVertex);
@@ -314,10 +624,16 @@ void GlScenePass::Draw(const RenderList& list, const CameraView& view, Vector2 s
         }
         glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, effectVertices.data());
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(effectVertices.size()));
+        ++stats.drawCalls;
+        stats.triangles += static_cast<int64_t>(effectVertices.size() / 3);
     }
     glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    stats.cpuMilliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+            .count();
 }
 
 void GlScenePass::Strip(const Vector3& a, const Vector3& b, float wa, float wb, Vector4 ca,
@@ -365,9 +681,12 @@ void GlScenePass::BuildEffects(const RenderList& list, const CameraView& view, d
         const float life = ps->startLifetime > 0 ? ps->startLifetime : 1;
         const float half = ps->startSize * 0.5f;
         for (const auto& p : ps->Particles()) {
-            Vector4 c = ps->color;
-            c.w *= 1 - Clamp01(p.age / life);
-            const Vector3 rx = right * half, uy = up * half;
+            const float age = Clamp01(p.age / life);
+            Vector4 c = ps->endColor.x < 0 ? ps->color : glm::mix(ps->color, ps->endColor, age);
+            c.w *= 1 - age;
+            // Particles swell a little as they age, so smoke and fire billow out.
+            const float s = half * (1 + ps->sizeGrowth * age);
+            const Vector3 rx = right * s, uy = up * s;
             const EffectVertex v0{p.position - rx - uy, c, {-1, -1}};
             const EffectVertex v1{p.position + rx - uy, c, {1, -1}};
             const EffectVertex v2{p.position + rx + uy, c, {1, 1}};

@@ -2,9 +2,13 @@
 
 #include <array>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
+
 #include "platform/render/Camera.h"
+#include "platform/render/Model.h"
 #include "platform/render/PrimitiveMesh.h"
 #include "platform/render/gl/GlShader.h"
 
@@ -13,9 +17,23 @@ namespace platform {
 class MeshRenderer;
 class RenderList;
 
-// Draws the 3D world through one view: the ground, every mesh lit by the sun (flat Lambert
-// with a sky/ground ambient), planar shadows on the ground, then see-through meshes and the
-// effects (lines, trails, particles) blended on top.
+// What the last drawn frame cost: GL draw calls, triangles and the CPU time spent gathering
+// and submitting the 3D pass (not the GPU's time, which the driver hides).
+struct ScenePassStats {
+    int drawCalls = 0;
+    int64_t triangles = 0;
+    double cpuMilliseconds = 0;
+};
+
+// Draws the 3D world through one view, in this order:
+//  1. the sun's shadow map: every caster's depth from the sun, in a square around where the
+//     camera looks;
+//  2. the ground (one endless plane at y = 0, the only ground there is) and every opaque mesh,
+//     lit by the sun (shadowed by the map) and a sky/earth hemisphere, fading into the fog;
+//  3. see-through meshes and the effects (lines, trails, particles), blended on top.
+// Meshes are drawn instanced: every mesh (a built-in shape or a model's node mesh) is one draw
+// call per pass however many objects show it, with each object's transform, tint and glow as
+// instance data. Draw calls therefore grow with the distinct meshes on screen, not the units.
 class GlScenePass {
 public:
     GlScenePass() = default;
@@ -27,33 +45,66 @@ public:
     void Draw(const RenderList& list, const CameraView& view, Vector2 screen, Vector4 sky,
               double now);
 
+    const ScenePassStats& Stats() const { return stats; }
+
 private:
     struct Mesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
-        int count = 0;
+        int count = 0;  // indices
+        bool seeThrough = false;
+    };
+    // One drawn copy of a mesh: std140-free plain floats, uploaded as instance attributes.
+    struct Instance {
+        glm::mat4 model;
+        Vector4 tint;
+        Vector4 glow;  // rgb emission added, a = 1 for unlit
+    };
+    struct Bucket {
+        std::vector<Instance> items;
+        bool listed = false;
     };
     struct EffectVertex {
         Vector3 position;
         Vector4 color;
         Vector2 disc;  // -1..1 across a particle, 0 on lines and trails
     };
-    void DrawMesh(const MeshRenderer& m, const glm::mat4& model);
+
+    Mesh Upload(const Model::Mesh& mesh);
+    int MeshOf(const Model* model);  // first GPU mesh of the model's meshes, uploaded once
+    void Collect(const RenderList& list);
+    void Add(std::vector<Bucket>& buckets, std::vector<int>& listed, int mesh,
+             const Instance& instance);
+    void DrawBuckets(std::vector<Bucket>& buckets, const std::vector<int>& listed);
+    bool EnsureShadowMap();
     void BuildEffects(const RenderList& list, const CameraView& view, double now);
     void Strip(const Vector3& a, const Vector3& b, float widthA, float widthB, Vector4 colorA,
                Vector4 colorB, const Vector3& eye);
 
-    std::array<Mesh, kPrimitiveMeshCount> meshes{};
+    std::vector<Mesh> meshes;  // the built-in shapes first, then model meshes as first seen
+    std::unordered_map<const Model*, int> modelMeshes;
     Mesh ground;
-    GlShader lit, groundShader, effects;
-    int uLitViewProj = -1, uLitModel = -1, uLitNormal = -1, uLitColor = -1, uLitEmission = -1,
-        uLitUnlit = -1, uLitSun = -1, uLitSunColor = -1, uLitSky = -1, uLitEarth = -1;
-    int uGroundViewProj = -1, uGroundSunColor = -1, uGroundSun = -1, uGroundSky = -1,
-        uGroundEye = -1, uGroundColor = -1, uGroundFog = -1;
-    int uEffectsViewProj = -1;
+    GlShader lit, depth, groundShader, effects;
+    int uLitViewProj = -1, uLitLight = -1, uLitShadow = -1, uLitSun = -1, uLitSunColor = -1,
+        uLitSky = -1, uLitEarth = -1, uLitEye = -1, uLitFog = -1, uLitFogRange = -1, uLitTexel = -1;
+    int uDepthLight = -1;
+    int uGroundViewProj = -1, uGroundLight = -1, uGroundShadow = -1, uGroundSun = -1,
+        uGroundSunColor = -1, uGroundSky = -1, uGroundEye = -1, uGroundColor = -1, uGroundFog = -1,
+        uGroundFogRange = -1, uGroundTile = -1, uGroundTexel = -1;
+    int uEffectsViewProj = -1, uEffectsEye = -1, uEffectsFog = -1, uEffectsFogRange = -1;
+
+    unsigned instanceVbo = 0;
+    size_t instanceCapacity = 0;  // bytes
+    unsigned shadowFbo = 0, shadowTexture = 0;
+    int shadowSize = 2048;
+
+    std::vector<Bucket> opaque, casters, blended;
+    std::vector<int> opaqueListed, castersListed, blendedListed;
+    std::vector<Instance> uploadScratch;
+
     unsigned effectVao = 0, effectVbo = 0;
     size_t effectCapacity = 0;
     std::vector<EffectVertex> effectVertices;
-    std::vector<const MeshRenderer*> seeThrough;
+    ScenePassStats stats;
 };
 
 }  // namespace platform

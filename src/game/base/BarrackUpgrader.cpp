@@ -1,0 +1,147 @@
+#include "game/base/BarrackUpgrader.h"
+
+#include "game/base/PaymentSteps.h"
+#include "game/base/UnitPositionHandler.h"
+#include "game/flow/CoinWallet.h"
+#include "game/flow/Saver.h"
+#include "game/player/PlayerController.h"
+#include "game/units/BotData.h"
+#include "platform/core/Format.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/ui/Text.h"
+
+namespace game {
+
+const BarrackData& BarrackUpgrader::Data() const {
+    static const BarrackData defaults;
+    return barrackData ? *barrackData : defaults;
+}
+
+void BarrackUpgrader::Start() {
+    coinWallet = CoinWallet::Instance();
+    Load();
+    if (positionHandler) positionHandler->SetMaxPos(barrackStats.unitPosCount);
+}
+
+void BarrackUpgrader::Load() {
+    if (Saver::LoadInto(Data().fileName, barrackStats)) {
+        prise = barrackStats.prise - barrackStats.wastedMoney;
+    } else {
+        static const BotData noBot;
+        const BotData& bot = botData ? *botData : noBot;
+        barrackStats = {};
+        barrackStats.maxLevel = Data().maxLevel;
+        barrackStats.prise = Data().prise;
+        barrackStats.health = bot.healthPoints;
+        barrackStats.speed = bot.movementSpeed;
+        barrackStats.range = bot.triggerDistance;
+        prise = Data().prise;
+    }
+    ShowPrise();
+}
+
+void BarrackUpgrader::Save() {
+    Saver::Save(barrackStats, Data().fileName);
+}
+
+void BarrackUpgrader::ShowPrise() {
+    if (priseText) priseText->text = platform::Format("{0}", prise);
+}
+
+void BarrackUpgrader::OnTriggerStay(platform::Collider& other) {
+    if (inBuildProgress) return;
+    auto* tank = other.gameObject()->GetComponent<PlayerController>();
+    if (!tank || tank->State() != CharacterStates::Idle) return;
+    inBuildProgress = true;
+    payment = StartRoutine(Payment());
+}
+
+void BarrackUpgrader::OnTriggerExit(platform::Collider& other) {
+    if (!other.gameObject()->GetComponent<PlayerController>()) return;
+    inBuildProgress = false;
+    StopRoutine(payment);
+}
+
+platform::Routine BarrackUpgrader::Payment() {
+    PaymentSteps steps;
+    for (;;) {
+        if (prise <= 0) {
+            // inBuildProgress stays set: the next upgrade needs a new visit.
+            Upgrade();
+            co_return;
+        }
+        const int coins = coinWallet ? coinWallet->Coins() : 0;
+        if (coins >= 1) {
+            const int pay = steps.Next(prise, coins);
+            prise -= pay;
+            coinWallet->GetCoinFromStorage(pay);
+            barrackStats.wastedMoney += pay;
+            ShowPrise();
+            Save();
+            co_await platform::NextFrame{};
+        } else {
+            co_await platform::Seconds{1.0f};
+        }
+    }
+}
+
+void BarrackUpgrader::RaiseLevel() {
+    barrackStats.level += 1;
+    if (barrackStats.unitPosCount < Data().unitPosCount) {
+        if (positionHandler) positionHandler->AddPosition();
+        barrackStats.unitPosCount += 1;
+    }
+}
+
+void BarrackUpgrader::RaisePrise() {
+    barrackStats.wastedMoney = 0;
+    barrackStats.prise += barrackStats.prise * Data().prisePercent / 100;
+    prise = barrackStats.prise;
+}
+
+void BarrackUpgrader::Upgrade() {
+    RaiseLevel();
+    RaisePrise();
+    barrackStats.health += barrackStats.health * Data().upgradePercent / 100;
+    barrackStats.speed += barrackStats.speed * 5 / 100;
+    barrackStats.range += barrackStats.range * 5 / 100;
+    ShowPrise();
+    OnStatsChanged.Invoke();
+    Save();
+}
+
+void RiflemanBarrackUpgrader::ShowBarrack(int index) {
+    for (platform::GameObject* b : barracks)
+        if (b) b->SetActive(false);
+    if (index >= 0 && index < static_cast<int>(barracks.size()) && barracks[index])
+        barracks[index]->SetActive(true);
+}
+
+void RiflemanBarrackUpgrader::Load() {
+    BarrackUpgrader::Load();
+    ShowBarrack(barrackStats.barrackLevel);
+    OnMeshChanged.Invoke(barrackStats.meshLevel);
+}
+
+void RiflemanBarrackUpgrader::Upgrade() {
+    RaiseLevel();
+    if (barrackStats.barrackLevel <= 1) {
+        barrackStats.barrackLevel += 1;
+        ShowBarrack(barrackStats.barrackLevel);
+    }
+    if (barrackStats.meshLevel <= 1) {
+        barrackStats.meshLevel += 1;
+        OnMeshChanged.Invoke(barrackStats.meshLevel);
+    }
+    RaisePrise();
+    const float percent = static_cast<float>(Data().upgradePercent);
+    barrackStats.health += barrackStats.health * percent / 100;
+    barrackStats.speed += barrackStats.speed * 5 / 100;
+    barrackStats.range += barrackStats.range * percent / 100;
+    ShowPrise();
+    OnStatsChanged.Invoke();
+    Save();
+}
+
+}  // namespace game

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/core/GameObject.h"
+#include "platform/ui/Text.h"
+
+#include <string>
+
+#include "game/base/BarracksBuildStats.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Event.h"
+
+namespace platform {
+class GameObject;
+class Text;
+}  // namespace platform
+
+namespace game {
+
+class CoinWallet;
+class LootCollectionArea;
+class UnitFactory;
+
+// A barrack's build place. While the tank stands still on it, coins flow from the wallet into
+// the price frame by frame (see PaymentSteps); every payment is saved, so the price can be paid
+// over several visits and restarts. With nothing left to pay the building and its parking
+// places replace the build place, the factory starts, and OnFactoryBuilded is reported. The
+// builder's own triggers go off once built, so the tank is never reported to it again.
+class BarracksBuilder : public platform::Behaviour {
+public:
+    static constexpr const char* kFileSuffix = "_BarrackPrise.json";
+
+    platform::GameObject* factory = nullptr;     // the building, shown once built
+    platform::GameObject* unitPos = nullptr;     // the parking places, shown once built
+    platform::GameObject* buildPlace = nullptr;  // shown until built
+    platform::Text* priseText = nullptr;         // coins still due
+    std::string barrackName;                     // names the save file; unique per barrack
+    int prise = 1000;                            // the full price, coins
+
+    platform::Event<> OnFactoryBuilded;
+
+    int CurrentPrise() const { return currentPrise; }
+    bool IsBuilded() const { return buildStats.isBuilded; }
+    bool InBuildProgress() const { return inBuildProgress; }
+    std::string FileName() const { return barrackName + kFileSuffix; }
+
+    void Awake() override;
+    void Start() override;
+    void OnTriggerStay(platform::Collider& other) override;
+    void OnTriggerExit(platform::Collider& other) override;
+
+    template <class F>
+    static void Reflect(F& f) {
+        f.Field("factory", &BarracksBuilder::factory);
+        f.Field("unitPos", &BarracksBuilder::unitPos);
+        f.Field("buildPlace", &BarracksBuilder::buildPlace);
+        f.Field("priseText", &BarracksBuilder::priseText);
+        f.Field("barrackName", &BarracksBuilder::barrackName);
+        f.Field("prise", &BarracksBuilder::prise);
+    }
+
+private:
+    void Load();
+    void Save();
+    void ShowPrise();
+    void CheckIfBuilded();
+    platform::Routine Payment();
+
+    int currentPrise = 0;
+    bool inBuildProgress = false;
+    platform::RoutineHandle payment;
+    LootCollectionArea* collectionArea = nullptr;
+    UnitFactory* unitFactory = nullptr;
+    CoinWallet* coinWallet = nullptr;
+    BarracksBuildStats buildStats;
+};
+
+}  // namespace game

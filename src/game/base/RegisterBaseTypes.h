@@ -1,0 +1,11 @@
+#pragma once
+
+namespace platform {
+class TypeRegistry;
+}
+
+namespace game {
+
+void RegisterBaseTypes(platform::TypeRegistry& r);
+
+}  // namespace game

@@ -1,0 +1,62 @@
+#include "game/base/UnitFactory.h"
+
+#include "game/base/BarrackUpgrader.h"
+#include "game/base/UnitPositionHandler.h"
+#include "game/units/BaseBotAI.h"
+#include "game/units/BotStateProvider.h"
+#include "game/units/StatsHandler.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+
+namespace game {
+
+void UnitFactory::Start() {
+    botStateProvider = BotStateProvider::Instance();
+}
+
+void UnitFactory::StartUnitSpawn() {
+    spawning = true;
+    if (!running && isActiveAndEnabled()) {
+        running = true;
+        StartRoutine(Production());
+    }
+}
+
+void UnitFactory::OnEnable() {
+    if (spawning && !running) {
+        running = true;
+        StartRoutine(Production());
+    }
+}
+
+void UnitFactory::OnDisable() {
+    running = false;  // the engine stops the routine with the object
+}
+
+platform::Routine UnitFactory::Production() {
+    for (;;) {
+        // A place freed during the wait is noticed by the next cycle.
+        bool freePlace = positionHandler && positionHandler->PositionsCount() > 0;
+        co_await platform::Seconds{cooldown};
+        if (freePlace) ProduceOne();
+    }
+}
+
+void UnitFactory::ProduceOne() {
+    platform::Engine* e = platform::Engine::Current();
+    const platform::Vector3 door =
+        spawnPosition ? spawnPosition->transform().position() : transform()->position();
+    BaseBotAI* bot = e->TakeFromPool<BaseBotAI>(botPoolName, door);
+    if (!bot) return;
+    bot->homePool = botPoolName;
+    bot->Revive();
+    bot->ChangeDestinationTarget(positionHandler->TakePosition());
+    bot->ChangeState(CharacterStates::Move);
+    if (StatsHandler* stats = bot->Stats()) stats->SetUpgrader(upgrader);
+    bot->LoadStats();
+    if (!botStateProvider) botStateProvider = BotStateProvider::Instance();
+    if (botStateProvider) botStateProvider->AddBotToList(bot);
+    ++produced;
+}
+
+}  // namespace game

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Math.h"
+
+namespace game {
+
+class BotStateProvider;
+class UnitPosition;
+
+// A barrack's parking places: its child markers, in child order. The first maxPosCount are
+// unlocked; of those, the free ones are handed out newest first. All unlocked places are free
+// again when the parked army is sent into battle.
+class UnitPositionHandler : public platform::Behaviour {
+public:
+    int MaxPosCount() const { return maxPosCount; }
+    int PositionsCount() const { return positionCount; }
+    const std::vector<UnitPosition*>& Positions() const { return positions; }
+
+    // A free place's world position, taken; the world origin, changing nothing, when none is free.
+    platform::Vector3 TakePosition();
+    // Unlocks exactly the first `posCount` places, all free.
+    void SetMaxPos(int posCount);
+    // Unlocks the next place, free; nothing when every place is unlocked already.
+    void AddPosition();
+    void ResetPositionsCount();
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    template <class F>
+    static void Reflect(F&) {}
+
+private:
+    int maxPosCount = 0;
+    int positionCount = 0;
+    std::vector<UnitPosition*> unlockedPositions;
+    std::vector<UnitPosition*> positions;
+    BotStateProvider* subscribed = nullptr;
+};
+
+}  // namespace game

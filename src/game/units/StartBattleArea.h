@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/core/GameObject.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Slider.h"
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Event.h"
+
+namespace platform {
+class BoxCollider;
+class CanvasGroup;
+class GameObject;
+class Slider;
+}  // namespace platform
+
+namespace game {
+
+class BotStateProvider;
+class GameStateHandler;
+
+// The battle-start pad. The tank entering it while bots are parked and no army is out starts a
+// fill of the slider (0.45 in steps of 0.01, each after 0.01 s of real time); staying to the end
+// sends the army (the game enters Attack). Leaving early cancels; the pad waits again once the
+// last attacker has died. A tank already on the pad when bots arrive must leave and come back.
+class StartBattleArea : public platform::Behaviour {
+public:
+    static constexpr float kFull = 0.45f;
+    static constexpr float kStep = 0.01f;
+    static constexpr float kStepSeconds = 0.01f;  // real time
+
+    platform::GameObject* waitState = nullptr;    // shown while waiting for a command
+    platform::GameObject* attackState = nullptr;  // shown while the army is out
+    platform::Slider* slider = nullptr;
+    platform::CanvasGroup* sliderGroup = nullptr;
+
+    inline static platform::Event<> OnBattleStarted;
+
+    bool PlayerInArea() const { return playerInArea; }
+    bool BotsInAttack() const { return botsInAttack; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Start() override;
+    void OnTriggerEnter(platform::Collider& other) override;
+    void OnTriggerExit(platform::Collider& other) override;
+
+    template <class F>
+    static void Reflect(F& f) {
+        f.Field("waitState", &StartBattleArea::waitState);
+        f.Field("attackState", &StartBattleArea::attackState);
+        f.Field("slider", &StartBattleArea::slider);
+        f.Field("sliderGroup", &StartBattleArea::sliderGroup);
+    }
+
+private:
+    static bool IsPlayer(platform::Collider& other);
+    void OnAllSupportsDead();
+    void SetSliderAlpha(float alpha);
+    platform::Routine Command();
+
+    BotStateProvider* botStateProvider = nullptr;
+    GameStateHandler* stateHandler = nullptr;
+    platform::BoxCollider* boxCollider = nullptr;
+    BotStateProvider* subscribed = nullptr;
+    bool playerInArea = false;
+    bool botsInAttack = false;
+};
+
+}  // namespace game

@@ -1,0 +1,28 @@
+#include "platform/data/JsonText.h"
+
+#include "platform/storage/PrintableText.h"
+
+namespace platform {
+
+namespace json_detail {
+
+std::string ParseErrorText(const nlohmann::json::exception& e) {
+    // The library quotes the last token it read, which may be a whole megabyte of string.
+    return "not valid JSON: " + PrintableText(e.what(), 200);
+}
+
+std::string TooDeepText() {
+    return "not valid JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+}
+
+}  // namespace json_detail
+
+bool ParseJson(std::string_view text, nlohmann::json& out, std::string& why) {
+    out = nullptr;
+    nlohmann::detail::json_sax_dom_parser<nlohmann::json> dom(out, false);
+    if (ScanJson(text, dom, why) && !dom.is_errored()) return true;
+    out = nullptr;
+    return false;
+}
+
+}  // namespace platform

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstddef>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Every JSON text the game reads from outside (data files, saves, preferences, input scripts)
+// goes through here. Values nested deeper than this are refused before any of them is built:
+// nothing the game ships comes near it, and copying or freeing a deep value recurses once per
+// level.
+inline constexpr int kMaxJsonDepth = 64;
+
+namespace json_detail {
+
+std::string ParseErrorText(const nlohmann::json::exception& e);
+std::string TooDeepText();
+
+// Forwards SAX events to `inner` and stops the parse at the first container opened below
+// kMaxJsonDepth.
+template <class Inner>
+class DepthLimited {
+public:
+    using J = nlohmann::json;
+    explicit DepthLimited(Inner& inner) : inner(inner) {}
+
+    bool null() { return inner.null(); }
+    bool boolean(bool v) { return inner.boolean(v); }
+    bool number_integer(J::number_integer_t v) { return inner.number_integer(v); }
+    bool number_unsigned(J::number_unsigned_t v) { return inner.number_unsigned(v); }
+    bool number_float(J::number_float_t v, const J::string_t& s) {
+        return inner.number_float(v, s);
+    }
+    bool string(J::string_t& v) { return inner.string(v); }
+    bool binary(J::binary_t& v) { return inner.binary(v); }
+    bool key(J::string_t& v) { return inner.key(v); }
+    bool start_object(std::size_t n) { return Enter() && inner.start_object(n); }
+    bool end_object() { return --depth, inner.end_object(); }
+    bool start_array(std::size_t n) { return Enter() && inner.start_array(n); }
+    bool end_array() { return --depth, inner.end_array(); }
+    bool parse_error(std::size_t at, const std::string& token, const nlohmann::json::exception& e) {
+        error = ParseErrorText(e);
+        return false;
+    }
+
+    bool tooDeep = false;
+    std::string error;
+
+private:
+    bool Enter() {
+        if (++depth <= kMaxJsonDepth) return true;
+        tooDeep = true;
+        error = TooDeepText();
+        return false;
+    }
+    Inner& inner;
+    int depth = 0;
+};
+
+}  // namespace json_detail
+
+// Feeds `text` to a SAX handler (nlohmann's interface, for nlohmann::json's value types) under
+// the nesting limit. False with `why` ("not valid JSON: ..." or "nested deeper than 64 levels")
+// when the text is not one whole JSON value or the handler stopped it.
+template <class Handler>
+bool ScanJson(std::string_view text, Handler& handler, std::string& why) {
+    json_detail::DepthLimited<Handler> guard(handler);
+    const bool ok = nlohmann::json::sax_parse(text.begin(), text.end(), &guard,
+                                              nlohmann::json::input_format_t::json, true);
+    if (!ok) why = guard.error.empty() ? "not valid JSON" : guard.error;
+    return ok;
+}
+
+// Parses `text` into `out` under the nesting limit. False with `why`, `out` left null, when it
+// is not a whole JSON value.
+bool ParseJson(std::string_view text, nlohmann::json& out, std::string& why);
+
+}  // namespace platform

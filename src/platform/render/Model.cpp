@@ -1,0 +1,280 @@
+#include "platform/render/Model.h"
+
+#include <tiny_gltf.h>
+
+#include <cstring>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+namespace platform {
+
+namespace {
+
+std::string Ptr(std::string_view what, size_t i) {
+    return "/" + std::string(what) + "/" + std::to_string(i);
+}
+
+// Reads accessor `index` as `count` rows of up to four floats (normalised integers scaled to
+// 0..1), or throws naming `where`.
+std::vector<glm::vec4> ReadFloats(const tinygltf::Model& m, int index, int minComponents,
+                                  const std::string& file, const std::string& where) {
+    if (index < 0 || index >= static_cast<int>(m.accessors.size()))
+        throw LoadError(file, where, "no accessor " + std::to_string(index));
+    const auto& a = m.accessors[index];
+    const std::string at = Ptr("accessors", index);
+    const int components = tinygltf::GetNumComponentsInType(a.type);
+    if (components < minComponents || components > 4)
+        throw LoadError(
+            file, at + "/type",
+            "expected a vector of " + std::to_string(minComponents) + " to 4 components");
+    if (a.bufferView < 0 || a.bufferView >= static_cast<int>(m.bufferViews.size()))
+        throw LoadError(file, at + "/bufferView", "missing buffer view");
+    const auto& view = m.bufferViews[a.bufferView];
+    if (view.buffer < 0 || view.buffer >= static_cast<int>(m.buffers.size()))
+        throw LoadError(file, Ptr("bufferViews", a.bufferView) + "/buffer", "missing buffer");
+    const auto& data = m.buffers[view.buffer].data;
+    const int size = tinygltf::GetComponentSizeInBytes(a.componentType);
+    if (size <= 0) throw LoadError(file, at + "/componentType", "unknown component type");
+    const size_t stride =
+        view.byteStride ? view.byteStride : static_cast<size_t>(size) * components;
+    const size_t start = view.byteOffset + a.byteOffset;
+    if (a.count > 0 &&
+        (start + stride * (a.count - 1) + static_cast<size_t>(size) * components > data.size() ||
+         view.byteOffset + view.byteLength > data.size()))
+        throw LoadError(file, at + "/count", "reaches past the end of its buffer");
+    std::vector<glm::vec4> out(a.count, glm::vec4(0, 0, 0, 1));
+    for (size_t i = 0; i < a.count; ++i) {
+        const unsigned char* p = data.data() + start + stride * i;
+        for (int c = 0; c < components; ++c) {
+            const unsigned char* q = p + c * size;
+            float v = 0;
+            switch (a.componentType) {
+                case TINYGLTF_COMPONENT_TYPE_FLOAT:
+                    std::memcpy(&v, q, 4);
+                    break;
+                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+                    v = *q / 255.0f;
+                    break;
+                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+                    uint16_t s;
+                    std::memcpy(&s, q, 2);
+                    v = s / 65535.0f;
+                    break;
+                }
+                default:
+                    throw LoadError(file, at + "/componentType",
+                                    "expected floats or normalised unsigned integers");
+            }
+            out[i][c] = v;
+        }
+    }
+    return out;
+}
+
+std::vector<uint32_t> ReadIndices(const tinygltf::Model& m, int index, size_t vertexCount,
+                                  const std::string& file, const std::string& where) {
+    if (index < 0 || index >= static_cast<int>(m.accessors.size()))
+        throw LoadError(file, where, "no accessor " + std::to_string(index));
+    const auto& a = m.accessors[index];
+    const std::string at = Ptr("accessors", index);
+    if (a.type != TINYGLTF_TYPE_SCALAR)
+        throw LoadError(file, at + "/type", "expected SCALAR indices");
+    if (a.bufferView < 0 || a.bufferView >= static_cast<int>(m.bufferViews.size()))
+        throw LoadError(file, at + "/bufferView", "missing buffer view");
+    const auto& view = m.bufferViews[a.bufferView];
+    if (view.buffer < 0 || view.buffer >= static_cast<int>(m.buffers.size()))
+        throw LoadError(file, Ptr("bufferViews", a.bufferView) + "/buffer", "missing buffer");
+    const auto& data = m.buffers[view.buffer].data;
+    const int size = tinygltf::GetComponentSizeInBytes(a.componentType);
+    if (size != 1 && size != 2 && size != 4)
+        throw LoadError(file, at + "/componentType", "expected unsigned integer indices");
+    const size_t stride = view.byteStride ? view.byteStride : size;
+    const size_t start = view.byteOffset + a.byteOffset;
+    if (a.count > 0 && start + stride * (a.count - 1) + size > data.size())
+        throw LoadError(file, at + "/count", "reaches past the end of its buffer");
+    if (a.count % 3 != 0) throw LoadError(file, at + "/count", "not a whole number of triangles");
+    std::vector<uint32_t> out(a.count);
+    for (size_t i = 0; i < a.count; ++i) {
+        const unsigned char* p = data.data() + start + stride * i;
+        uint32_t v = 0;
+        if (size == 1)
+            v = *p;
+        else if (size == 2) {
+            uint16_t s;
+            std::memcpy(&s, p, 2);
+            v = s;
+        } else
+            std::memcpy(&v, p, 4);
+        if (v >= vertexCount)
+            throw LoadError(file, at, "index " + std::to_string(v) + " past the last vertex");
+        out[i] = v;
+    }
+    return out;
+}
+
+glm::mat4 LocalMatrix(const tinygltf::Node& n) {
+    if (n.matrix.size() == 16) {
+        glm::mat4 m;
+        for (int i = 0; i < 16; ++i) glm::value_ptr(m)[i] = static_cast<float>(n.matrix[i]);
+        return m;
+    }
+    glm::mat4 m(1.0f);
+    if (n.translation.size() == 3)
+        m = glm::translate(m, glm::vec3(n.translation[0], n.translation[1], n.translation[2]));
+    if (n.rotation.size() == 4)
+        m *= glm::mat4_cast(
+            glm::quat(static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]),
+                      static_cast<float>(n.rotation[1]), static_cast<float>(n.rotation[2])));
+    if (n.scale.size() == 3) m = glm::scale(m, glm::vec3(n.scale[0], n.scale[1], n.scale[2]));
+    return m;
+}
+
+}  // namespace
+
+int Model::FindNode(std::string_view name) const {
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (nodes[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+const std::vector<Model::Part>& Model::NodeParts(int node) const {
+    static const std::vector<Part> kNone;
+    if (node < 0 || node >= static_cast<int>(own.size())) return kNone;
+    return own[node];
+}
+
+void Model::Finish() {
+    whole.clear();
+    own.assign(nodes.size(), {});
+    // Parents come before their children once the tree is walked from its roots.
+    std::vector<int> order;
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (nodes[i].parent < 0) order.push_back(static_cast<int>(i));
+    for (size_t k = 0; k < order.size(); ++k)
+        for (int c : nodes[order[k]].children) order.push_back(c);
+    for (int i : order) {
+        Node& n = nodes[i];
+        n.world = n.parent < 0 ? n.local : nodes[n.parent].world * n.local;
+        if (n.mesh < 0) continue;
+        whole.push_back(Part{n.mesh, n.world});
+        own[i].push_back(Part{n.mesh, glm::mat4(1.0f)});
+    }
+}
+
+std::unique_ptr<Model> Model::Load(const std::filesystem::path& file,
+                                   const std::string& assetPath) {
+    tinygltf::TinyGLTF reader;
+    tinygltf::Model g;
+    std::string err, warn;
+    const bool binary = file.extension() == ".glb";
+    const bool ok = binary ? reader.LoadBinaryFromFile(&g, &err, &warn, file.string())
+                           : reader.LoadASCIIFromFile(&g, &err, &warn, file.string());
+    if (!ok)
+        throw LoadError(assetPath, "", "not a readable glTF file: " + (err.empty() ? warn : err));
+
+    auto model = std::make_unique<Model>();
+    model->meshes.resize(g.meshes.size());
+    for (size_t mi = 0; mi < g.meshes.size(); ++mi) {
+        Mesh& out = model->meshes[mi];
+        for (size_t pi = 0; pi < g.meshes[mi].primitives.size(); ++pi) {
+            const auto& p = g.meshes[mi].primitives[pi];
+            const std::string at = Ptr("meshes", mi) + Ptr("primitives", pi);
+            if (p.mode != TINYGLTF_MODE_TRIANGLES && p.mode != -1)
+                throw LoadError(assetPath, at + "/mode", "only triangle lists are drawn");
+            auto pos = p.attributes.find("POSITION");
+            if (pos == p.attributes.end())
+                throw LoadError(assetPath, at + "/attributes", "a primitive needs POSITION");
+            const auto positions =
+                ReadFloats(g, pos->second, 3, assetPath, at + "/attributes/POSITION");
+            std::vector<glm::vec4> normals, colors;
+            if (auto it = p.attributes.find("NORMAL"); it != p.attributes.end()) {
+                normals = ReadFloats(g, it->second, 3, assetPath, at + "/attributes/NORMAL");
+                if (normals.size() != positions.size())
+                    throw LoadError(assetPath, at + "/attributes/NORMAL",
+                                    "count differs from POSITION");
+            }
+            if (auto it = p.attributes.find("COLOR_0"); it != p.attributes.end()) {
+                colors = ReadFloats(g, it->second, 3, assetPath, at + "/attributes/COLOR_0");
+                if (colors.size() != positions.size())
+                    throw LoadError(assetPath, at + "/attributes/COLOR_0",
+                                    "count differs from POSITION");
+            }
+            std::vector<uint32_t> indices;
+            if (p.indices >= 0)
+                indices = ReadIndices(g, p.indices, positions.size(), assetPath, at + "/indices");
+            else {
+                if (positions.size() % 3 != 0)
+                    throw LoadError(assetPath, at + "/attributes/POSITION",
+                                    "not a whole number of triangles");
+                for (uint32_t i = 0; i < positions.size(); ++i) indices.push_back(i);
+            }
+            glm::vec4 base(1);
+            glm::vec3 emissive(0);
+            if (p.material >= 0) {
+                if (p.material >= static_cast<int>(g.materials.size()))
+                    throw LoadError(assetPath, at + "/material", "no such material");
+                const auto& mat = g.materials[p.material];
+                const auto& f = mat.pbrMetallicRoughness.baseColorFactor;
+                if (f.size() == 4) base = glm::vec4(f[0], f[1], f[2], f[3]);
+                if (mat.emissiveFactor.size() == 3)
+                    emissive = glm::vec3(mat.emissiveFactor[0], mat.emissiveFactor[1],
+                                         mat.emissiveFactor[2]);
+            }
+            const uint32_t first = static_cast<uint32_t>(out.vertices.size());
+            for (size_t v = 0; v < positions.size(); ++v) {
+                Vertex vx;
+                vx.position = Vector3(positions[v]);
+                vx.normal = normals.empty() ? Vector3(0, 1, 0) : Vector3(normals[v]);
+                vx.color = base * (colors.empty() ? glm::vec4(1) : colors[v]);
+                vx.emission = emissive;
+                if (vx.color.w < 0.999f) out.seeThrough = true;
+                out.vertices.push_back(vx);
+            }
+            if (normals.empty())
+                // Flat normals from each triangle's winding.
+                for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+                    Vertex& a = out.vertices[first + indices[t]];
+                    Vertex& b = out.vertices[first + indices[t + 1]];
+                    Vertex& c = out.vertices[first + indices[t + 2]];
+                    const Vector3 n = glm::cross(b.position - a.position, c.position - a.position);
+                    const float len = glm::length(n);
+                    if (len > 1e-12f) a.normal = b.normal = c.normal = n / len;
+                }
+            for (uint32_t i : indices) out.indices.push_back(first + i);
+        }
+    }
+
+    model->nodes.resize(g.nodes.size());
+    for (size_t i = 0; i < g.nodes.size(); ++i) {
+        const auto& n = g.nodes[i];
+        Node& out = model->nodes[i];
+        out.name = n.name;
+        out.local = LocalMatrix(n);
+        if (n.mesh >= static_cast<int>(g.meshes.size()))
+            throw LoadError(assetPath, Ptr("nodes", i) + "/mesh", "no such mesh");
+        out.mesh = n.mesh;
+        for (size_t k = 0; k < n.children.size(); ++k) {
+            const int c = n.children[k];
+            if (c < 0 || c >= static_cast<int>(g.nodes.size()) || c == static_cast<int>(i))
+                throw LoadError(assetPath, Ptr("nodes", i) + Ptr("children", k), "no such node");
+            if (model->nodes[c].parent >= 0)
+                throw LoadError(assetPath, Ptr("nodes", i) + Ptr("children", k),
+                                "node " + std::to_string(c) + " has two parents");
+            model->nodes[c].parent = static_cast<int>(i);
+            out.children.push_back(c);
+        }
+    }
+    // Every node must hang from a root: a cycle leaves its nodes unreachable.
+    for (size_t i = 0; i < model->nodes.size(); ++i) {
+        int steps = 0;
+        for (int p = static_cast<int>(i); p >= 0; p = model->nodes[p].parent)
+            if (++steps > static_cast<int>(model->nodes.size()))
+                throw LoadError(assetPath, Ptr("nodes", i), "the node tree has a cycle");
+    }
+    model->Finish();
+    return model;
+}
+
+}  // namespace platform

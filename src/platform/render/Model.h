@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+
+#include "platform/core/Math.h"
+#include "platform/data/Reflection.h"
+
+namespace platform {
+
+// A mesh model read from a glTF 2.0 file (.gltf, buffers embedded or beside it, or .glb):
+// its node tree with names, and per node one mesh with every primitive merged into one
+// vertex list. A primitive's material is baked into its vertices: the colour is the
+// material's base colour times the vertex colour (COLOR_0), the emission is the material's
+// emissive factor. Textures are not read. Loaded by path like any data asset and shared
+// read-only; the renderer uploads each mesh once.
+//
+// Units are metres, +Y up, +Z the model's front (glTF's own convention).
+class Model : public DataAsset {
+public:
+    struct Vertex {
+        Vector3 position;
+        Vector3 normal;
+        Vector4 color;     // linear RGBA 0..1
+        Vector3 emission;  // linear RGB 0..1, added after lighting
+    };
+    struct Mesh {
+        std::vector<Vertex> vertices;
+        std::vector<uint32_t> indices;  // triangles
+        bool seeThrough = false;        // some colour has alpha below 1
+    };
+    struct Node {
+        std::string name;
+        int parent = -1;
+        int mesh = -1;  // index into meshes, -1 for a node with no mesh of its own
+        glm::mat4 local{1.0f};
+        glm::mat4 world{1.0f};  // from the model's origin
+        std::vector<int> children;
+    };
+    // One mesh to draw and where it stands relative to whoever draws it.
+    struct Part {
+        int mesh;
+        glm::mat4 transform;
+    };
+
+    std::vector<Mesh> meshes;
+    std::vector<Node> nodes;
+
+    // The node named `name` (the first in file order), or -1.
+    int FindNode(std::string_view name) const;
+    // Every node mesh of the model at its place from the model's origin.
+    const std::vector<Part>& WholeParts() const { return whole; }
+    // The node's own mesh at the origin of the node (its children are left to the objects
+    // that stand for them); empty for a node without a mesh or an index out of range.
+    const std::vector<Part>& NodeParts(int node) const;
+
+    // Reads a glTF file. Throws LoadError naming `assetPath` and the JSON path of the fault
+    // (an accessor of the wrong type, an index past a buffer, a node cycle); loads nothing then.
+    static std::unique_ptr<Model> Load(const std::filesystem::path& file,
+                                       const std::string& assetPath);
+
+    // Fills world matrices and the part lists from nodes and meshes; Load calls it, and so
+    // does code that builds a model by hand (tests, the model tool).
+    void Finish();
+
+private:
+    std::vector<Part> whole;
+    std::vector<std::vector<Part>> own;
+};
+
+}  // namespace platform

@@ -1,0 +1,369 @@
+// modelgen: makes the game's glTF models from readable recipes.
+//
+//   modelgen RECIPE_DIR OUT_DIR      every *.json recipe in RECIPE_DIR, one or more .gltf each
+//   modelgen RECIPE.json OUT_DIR     one recipe
+//
+// A recipe is a JSON object:
+//   "palette":  named paints, [r, g, b] or [r, g, b, a] (0..1), or {"color": [...],
+//               "emissive": [r, g, b]} for parts that glow;
+//   "variants": optional, output name -> palette entries to change (a soldier of each side);
+//               without it the output is named after the recipe file;
+//   "nodes":    the node tree: {"name", "at": [x, y, z], "rotate": [x, y, z] (degrees),
+//               "parts": [...], "children": [...]}.
+// A part is {"shape": "box" | "cylinder" | "sphere" | "ring", "paint": name, "at", "rotate",
+// "scale", and the shape's sizes}: box "size" [x, y, z], "top" [x, z] (a frustum or wedge),
+// "topShift" (z), "bevel"; cylinder "radius", "radiusTop", "length", "axis" ("x", "y", "z"),
+// "segments"; sphere "radius", "segments"; ring "inner", "outer", "segments".
+// Parts of one node are merged into one mesh with one primitive per paint.
+//
+// Output: glTF 2.0, one file per model with its buffer embedded, node names as in the recipe,
+// metres, +Y up, +Z the model's front. The same recipe always gives the same bytes.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
+
+#include "Shapes.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using nlohmann::ordered_json;
+using namespace modelgen;
+
+namespace {
+
+struct RecipeError : std::runtime_error {
+    RecipeError(const std::string& where, const std::string& what)
+        : std::runtime_error(where + ": " + what) {}
+};
+
+struct Reader {
+    std::string file;
+    std::string At(const std::string& ptr) const { return file + ": " + (ptr.empty() ? "/" : ptr); }
+
+    float Number(const json& j, const std::string& key, float fallback, const std::string& ptr) const {
+        auto it = j.find(key);
+        if (it == j.end()) return fallback;
+        if (!it->is_number()) throw RecipeError(At(ptr + "/" + key), "expected a number");
+        return it->get<float>();
+    }
+    template <int N>
+    glm::vec<N, float> Vector(const json& j, const std::string& key, glm::vec<N, float> fallback,
+                              const std::string& ptr) const {
+        auto it = j.find(key);
+        if (it == j.end()) return fallback;
+        if (!it->is_array() || it->size() != N)
+            throw RecipeError(At(ptr + "/" + key), "expected " + std::to_string(N) + " numbers");
+        glm::vec<N, float> v;
+        for (int i = 0; i < N; ++i) {
+            if (!(*it)[i].is_number())
+                throw RecipeError(At(ptr + "/" + key + "/" + std::to_string(i)), "expected a number");
+            v[i] = (*it)[i].get<float>();
+        }
+        return v;
+    }
+};
+
+Paint ReadPaint(const json& j, const Reader& r, const std::string& ptr) {
+    Paint p;
+    const json* colour = &j;
+    if (j.is_object()) {
+        auto it = j.find("color");
+        if (it == j.end()) throw RecipeError(r.At(ptr), "a paint needs a color");
+        colour = &*it;
+        p.emissive = r.Vector<3>(j, "emissive", glm::vec3(0), ptr);
+    }
+    if (!colour->is_array() || (colour->size() != 3 && colour->size() != 4))
+        throw RecipeError(r.At(ptr), "expected [r, g, b] or [r, g, b, a]");
+    for (size_t i = 0; i < colour->size(); ++i) {
+        if (!(*colour)[i].is_number()) throw RecipeError(r.At(ptr), "expected numbers");
+        p.color[static_cast<int>(i)] = (*colour)[i].get<float>();
+    }
+    return p;
+}
+
+glm::mat4 Placement(const json& j, const Reader& r, const std::string& ptr) {
+    const glm::vec3 at = r.Vector<3>(j, "at", glm::vec3(0), ptr);
+    const glm::vec3 turn = glm::radians(r.Vector<3>(j, "rotate", glm::vec3(0), ptr));
+    const glm::vec3 scale = r.Vector<3>(j, "scale", glm::vec3(1), ptr);
+    glm::mat4 m = glm::translate(glm::mat4(1), at);
+    m *= glm::mat4_cast(glm::quat(turn));
+    return glm::scale(m, scale);
+}
+
+struct OutNode {
+    std::string name;
+    glm::vec3 at{0};
+    glm::quat turn{1, 0, 0, 0};
+    MeshBuilder mesh;
+    std::vector<int> children;
+};
+
+void ReadPart(const json& part, const std::map<std::string, Paint>& palette, const Reader& r,
+              const std::string& ptr, MeshBuilder& out) {
+    if (!part.is_object()) throw RecipeError(r.At(ptr), "a part is an object");
+    const std::string shape = part.value("shape", "");
+    const std::string paintName = part.value("paint", "");
+    auto pit = palette.find(paintName);
+    if (pit == palette.end())
+        throw RecipeError(r.At(ptr + "/paint"), "no paint '" + paintName + "' in the palette");
+    const Paint& paint = pit->second;
+    glm::mat4 place = Placement(part, r, ptr);
+    if (shape == "box") {
+        const glm::vec3 size = r.Vector<3>(part, "size", glm::vec3(1), ptr);
+        const glm::vec2 top = r.Vector<2>(part, "top", glm::vec2(size.x, size.z), ptr);
+        out.Box(paint, place, size, top, r.Number(part, "topShift", 0, ptr),
+                r.Number(part, "bevel", 0, ptr));
+    } else if (shape == "cylinder") {
+        const std::string axis = part.value("axis", "y");
+        if (axis == "x")
+            place *= glm::mat4_cast(glm::quat(glm::vec3(0, 0, glm::radians(90.0f))));
+        else if (axis == "z")
+            place *= glm::mat4_cast(glm::quat(glm::vec3(glm::radians(90.0f), 0, 0)));
+        else if (axis != "y")
+            throw RecipeError(r.At(ptr + "/axis"), "expected x, y or z");
+        const float radius = r.Number(part, "radius", 0.5f, ptr);
+        out.Cylinder(paint, place, radius, r.Number(part, "radiusTop", radius, ptr),
+                     r.Number(part, "length", 1, ptr),
+                     static_cast<int>(r.Number(part, "segments", 12, ptr)));
+    } else if (shape == "sphere") {
+        out.Sphere(paint, place, r.Number(part, "radius", 0.5f, ptr),
+                   static_cast<int>(r.Number(part, "segments", 10, ptr)));
+    } else if (shape == "ring") {
+        out.Ring(paint, place, r.Number(part, "inner", 0, ptr), r.Number(part, "outer", 1, ptr),
+                 static_cast<int>(r.Number(part, "segments", 32, ptr)));
+    } else {
+        throw RecipeError(r.At(ptr + "/shape"), "expected box, cylinder, sphere or ring");
+    }
+}
+
+int ReadNode(const json& j, const std::map<std::string, Paint>& palette, const Reader& r,
+             const std::string& ptr, std::vector<OutNode>& nodes) {
+    if (!j.is_object() || !j.contains("name") || !j["name"].is_string())
+        throw RecipeError(r.At(ptr), "a node is an object with a name");
+    const int index = static_cast<int>(nodes.size());
+    nodes.emplace_back();
+    nodes[index].name = j["name"].get<std::string>();
+    nodes[index].at = r.Vector<3>(j, "at", glm::vec3(0), ptr);
+    nodes[index].turn = glm::quat(glm::radians(r.Vector<3>(j, "rotate", glm::vec3(0), ptr)));
+    if (auto parts = j.find("parts"); parts != j.end()) {
+        if (!parts->is_array()) throw RecipeError(r.At(ptr + "/parts"), "expected a list");
+        for (size_t i = 0; i < parts->size(); ++i)
+            ReadPart((*parts)[i], palette, r, ptr + "/parts/" + std::to_string(i),
+                     nodes[index].mesh);
+    }
+    if (auto kids = j.find("children"); kids != j.end()) {
+        if (!kids->is_array()) throw RecipeError(r.At(ptr + "/children"), "expected a list");
+        for (size_t i = 0; i < kids->size(); ++i) {
+            const int c = ReadNode((*kids)[i], palette, r, ptr + "/children/" + std::to_string(i), nodes);
+            nodes[index].children.push_back(c);
+        }
+    }
+    return index;
+}
+
+std::string Base64(const std::vector<unsigned char>& bytes) {
+    static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const unsigned v = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
+        out += abc[(v >> 18) & 63];
+        out += abc[(v >> 12) & 63];
+        out += abc[(v >> 6) & 63];
+        out += abc[v & 63];
+    }
+    if (i + 1 == bytes.size()) {
+        const unsigned v = bytes[i] << 16;
+        out += abc[(v >> 18) & 63];
+        out += abc[(v >> 12) & 63];
+        out += "==";
+    } else if (i + 2 == bytes.size()) {
+        const unsigned v = (bytes[i] << 16) | (bytes[i + 1] << 8);
+        out += abc[(v >> 18) & 63];
+        out += abc[(v >> 12) & 63];
+        out += abc[(v >> 6) & 63];
+        out += '=';
+    }
+    return out;
+}
+
+template <class T>
+void Append(std::vector<unsigned char>& buf, const T* data, size_t count) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    buf.insert(buf.end(), p, p + sizeof(T) * count);
+    while (buf.size() % 4) buf.push_back(0);
+}
+
+ordered_json Gltf(const std::vector<OutNode>& nodes, const std::vector<int>& roots) {
+    ordered_json g;
+    g["asset"] = {{"version", "2.0"}, {"generator", "tankgame modelgen"}};
+    g["scene"] = 0;
+    g["scenes"] = ordered_json::array({{{"nodes", roots}}});
+    ordered_json jn = ordered_json::array(), meshes = ordered_json::array(),
+                 materials = ordered_json::array(), accessors = ordered_json::array(),
+                 views = ordered_json::array();
+    std::map<Paint, int> materialOf;
+    std::vector<unsigned char> buf;
+    auto view = [&](size_t offset, size_t length, int target) {
+        views.push_back({{"buffer", 0}, {"byteOffset", offset}, {"byteLength", length}, {"target", target}});
+        return static_cast<int>(views.size() - 1);
+    };
+    for (const OutNode& n : nodes) {
+        ordered_json o;
+        o["name"] = n.name;
+        if (n.at != glm::vec3(0)) o["translation"] = {n.at.x, n.at.y, n.at.z};
+        if (n.turn != glm::quat(1, 0, 0, 0)) o["rotation"] = {n.turn.x, n.turn.y, n.turn.z, n.turn.w};
+        if (!n.children.empty()) o["children"] = n.children;
+        if (!n.mesh.empty()) {
+            ordered_json prims = ordered_json::array();
+            for (const auto& [paint, s] : n.mesh.Surfaces()) {
+                if (!materialOf.count(paint)) {
+                    ordered_json m;
+                    m["pbrMetallicRoughness"] = {
+                        {"baseColorFactor", {paint.color.x, paint.color.y, paint.color.z, paint.color.w}},
+                        {"metallicFactor", 0.0},
+                        {"roughnessFactor", 0.9}};
+                    if (paint.emissive != glm::vec3(0))
+                        m["emissiveFactor"] = {paint.emissive.x, paint.emissive.y, paint.emissive.z};
+                    if (paint.color.w < 1) m["alphaMode"] = "BLEND";
+                    materialOf[paint] = static_cast<int>(materials.size());
+                    materials.push_back(m);
+                }
+                glm::vec3 lo(1e9f), hi(-1e9f);
+                for (const auto& p : s.positions) {
+                    lo = glm::min(lo, p);
+                    hi = glm::max(hi, p);
+                }
+                size_t at = buf.size();
+                Append(buf, s.positions.data(), s.positions.size());
+                const int pv = view(at, s.positions.size() * sizeof(glm::vec3), 34962);
+                at = buf.size();
+                Append(buf, s.normals.data(), s.normals.size());
+                const int nv = view(at, s.normals.size() * sizeof(glm::vec3), 34962);
+                at = buf.size();
+                Append(buf, s.indices.data(), s.indices.size());
+                const int iv = view(at, s.indices.size() * sizeof(uint32_t), 34963);
+                const int first = static_cast<int>(accessors.size());
+                accessors.push_back({{"bufferView", pv}, {"componentType", 5126},
+                                     {"count", s.positions.size()}, {"type", "VEC3"},
+                                     {"min", {lo.x, lo.y, lo.z}}, {"max", {hi.x, hi.y, hi.z}}});
+                accessors.push_back({{"bufferView", nv}, {"componentType", 5126},
+                                     {"count", s.normals.size()}, {"type", "VEC3"}});
+                accessors.push_back({{"bufferView", iv}, {"componentType", 5125},
+                                     {"count", s.indices.size()}, {"type", "SCALAR"}});
+                prims.push_back({{"attributes", {{"POSITION", first}, {"NORMAL", first + 1}}},
+                                 {"indices", first + 2},
+                                 {"material", materialOf[paint]}});
+            }
+            o["mesh"] = static_cast<int>(meshes.size());
+            meshes.push_back({{"name", n.name}, {"primitives", prims}});
+        }
+        jn.push_back(o);
+    }
+    g["nodes"] = jn;
+    if (!meshes.empty()) {
+        g["meshes"] = meshes;
+        g["materials"] = materials;
+        g["accessors"] = accessors;
+        g["bufferViews"] = views;
+        g["buffers"] = ordered_json::array(
+            {{{"byteLength", buf.size()},
+              {"uri", "data:application/octet-stream;base64," + Base64(buf)}}});
+    }
+    return g;
+}
+
+int Make(const fs::path& recipe, const fs::path& outDir) {
+    Reader r{recipe.filename().string()};
+    std::ifstream in(recipe);
+    if (!in) throw RecipeError(r.At(""), "cannot read the file");
+    json j;
+    try {
+        j = json::parse(in);
+    } catch (const json::parse_error& e) {
+        throw RecipeError(r.At(""), std::string("not valid JSON: ") + e.what());
+    }
+    if (!j.is_object()) throw RecipeError(r.At(""), "a recipe is an object");
+    std::map<std::string, Paint> base;
+    if (auto pal = j.find("palette"); pal != j.end()) {
+        if (!pal->is_object()) throw RecipeError(r.At("/palette"), "expected an object");
+        for (auto it = pal->begin(); it != pal->end(); ++it)
+            base[it.key()] = ReadPaint(it.value(), r, "/palette/" + it.key());
+    }
+    std::map<std::string, std::map<std::string, Paint>> outputs;
+    if (auto var = j.find("variants"); var != j.end()) {
+        if (!var->is_object()) throw RecipeError(r.At("/variants"), "expected an object");
+        for (auto it = var->begin(); it != var->end(); ++it) {
+            auto palette = base;
+            for (auto p = it.value().begin(); p != it.value().end(); ++p) {
+                const std::string ptr = "/variants/" + it.key() + "/" + p.key();
+                if (!palette.count(p.key()))
+                    throw RecipeError(r.At(ptr), "not a paint of the palette");
+                palette[p.key()] = ReadPaint(p.value(), r, ptr);
+            }
+            outputs[it.key()] = palette;
+        }
+    } else {
+        outputs[recipe.stem().string()] = base;
+    }
+    auto list = j.find("nodes");
+    if (list == j.end() || !list->is_array() || list->empty())
+        throw RecipeError(r.At("/nodes"), "a recipe needs a list of nodes");
+    int written = 0;
+    for (const auto& [name, palette] : outputs) {
+        std::vector<OutNode> nodes;
+        std::vector<int> roots;
+        for (size_t i = 0; i < list->size(); ++i)
+            roots.push_back(ReadNode((*list)[i], palette, r, "/nodes/" + std::to_string(i), nodes));
+        const fs::path out = outDir / (name + ".gltf");
+        const std::string text = Gltf(nodes, roots).dump(1) + "\n";
+        const fs::path tmp = out.string() + ".tmp";
+        {
+            std::ofstream o(tmp, std::ios::binary);
+            o << text;
+            if (!o) throw RecipeError(out.string(), "cannot write");
+        }
+        fs::rename(tmp, out);
+        std::printf("modelgen: %s\n", out.string().c_str());
+        ++written;
+    }
+    return written;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: modelgen RECIPE_DIR|RECIPE.json OUT_DIR\n");
+        return 2;
+    }
+    const fs::path source = argv[1], outDir = argv[2];
+    try {
+        fs::create_directories(outDir);
+        std::vector<fs::path> recipes;
+        if (fs::is_directory(source)) {
+            for (const auto& e : fs::directory_iterator(source))
+                if (e.path().extension() == ".json") recipes.push_back(e.path());
+        } else {
+            recipes.push_back(source);
+        }
+        std::sort(recipes.begin(), recipes.end());
+        int written = 0;
+        for (const auto& r : recipes) written += Make(r, outDir);
+        std::printf("modelgen: %d models from %zu recipes\n", written, recipes.size());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "modelgen: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -14,6 +14,11 @@ std::vector<GameObject*>& ActivationScratch() {
     static std::vector<GameObject*> scratch;
     return scratch;
 }
+// Something below `o` started or stopped running.
+void MarkOrderDirty(GameObject* o) {
+    if (Engine* e = Engine::Current()) e->MarkOrderDirty(o);
+}
+// The hierarchy itself changed.
 void MarkOrderDirty() {
     if (Engine* e = Engine::Current()) e->MarkOrderDirty();
 }
@@ -37,8 +42,8 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     c->owner = this;
     components.push_back(std::move(component));
     if (!live) return c;
-    MarkOrderDirty();
-    if (auto* b = dynamic_cast<Behaviour*>(c); b && activeInTree) {
+    MarkOrderDirty(this);
+    if (auto* b = c->AsBehaviour(); b && activeInTree) {
         b->awoken = true;
         b->Awake();
         if (b->enabledFlag && activeInTree && !b->running) {
@@ -76,6 +81,7 @@ void GameObject::AdoptChild(std::unique_ptr<GameObject> child) {
 }
 
 void GameObject::BecomeRootOf(Scene& scene, std::unique_ptr<GameObject> self) {
+    MarkOrderDirty();
     xform.parentTransform = nullptr;
     scene.roots.push_back(std::move(self));
     SetSceneRecursive(&scene);
@@ -87,6 +93,7 @@ void GameObject::SetSceneRecursive(Scene* scene) {
 }
 
 std::unique_ptr<GameObject> GameObject::DetachFromParent() {
+    MarkOrderDirty();
     if (GameObject* p = Parent()) {
         auto it = std::find_if(p->childObjects.begin(), p->childObjects.end(),
                                [this](const auto& u) { return u.get() == this; });
@@ -121,7 +128,7 @@ void GameObject::RefreshActive(bool parentActive) {
     };
     collect(collect, *this, parentActive);
     if (scratch.size() == first) return;
-    MarkOrderDirty();
+    MarkOrderDirty(this);
     // Phase two: moments in depth-first order. Nested activations append and truncate beyond
     // `end`, so indices below it stay valid.
     const size_t end = scratch.size();
@@ -138,7 +145,7 @@ void GameObject::RefreshActive(bool parentActive) {
 void GameObject::Activate() {
     const size_t n = components.size();
     for (size_t i = 0; i < n && activeInTree; ++i) {
-        auto* b = dynamic_cast<Behaviour*>(components[i].get());
+        auto* b = components[i]->AsBehaviour();
         if (!b) continue;
         if (!b->awoken) {
             b->awoken = true;
@@ -154,7 +161,7 @@ void GameObject::Activate() {
 void GameObject::Deactivate(bool destroying) {
     const size_t n = components.size();
     for (size_t i = 0; i < n; ++i) {
-        auto* b = dynamic_cast<Behaviour*>(components[i].get());
+        auto* b = components[i]->AsBehaviour();
         if (!b) continue;
         if (b->running) {
             b->running = false;
@@ -172,7 +179,7 @@ void GameObject::SetLive(Scene* scene) {
         o.ownerScene = scene;
         if (o.activeInTree) scratch.push_back(&o);
     });
-    MarkOrderDirty();
+    MarkOrderDirty(this);
     const size_t end = scratch.size();
     for (size_t i = first; i < end; ++i)
         if (scratch[i]->activeInTree) scratch[i]->Activate();
@@ -184,7 +191,7 @@ void GameObject::RunDestroyMoments() {
         if (!o.live) return;
         o.Deactivate(true);
         for (size_t i = 0; i < o.components.size(); ++i) {
-            auto* b = dynamic_cast<Behaviour*>(o.components[i].get());
+            auto* b = o.components[i]->AsBehaviour();
             if (b && b->awoken) {
                 b->awoken = false;
                 b->OnDestroy();

@@ -10,6 +10,7 @@
 #include "game/loot/RegisterLootTypes.h"
 #include "game/player/RegisterPlayerTypes.h"
 #include "game/units/RegisterUnitsTypes.h"
+#include "game/upgrades/RegisterUpgradesTypes.h"
 #include "platform/animation/RegisterAnimationTypes.h"
 #include "platform/audio/RegisterAudioTypes.h"
 #include "platform/camera/RegisterVirtualCameraTypes.h"
@@ -36,6 +37,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
     game::RegisterCameraTypes(r);
     game::RegisterCombatTypes(r);
     game::RegisterHudTypes(r);
+    game::RegisterUpgradesTypes(r);
     game::RegisterUnitsTypes(r);
     game::RegisterPlayerTypes(r);
     game::RegisterLootTypes(r);

@@ -96,6 +96,7 @@ int WindowApp::Run() {
     const double started = platform::Window::Now();
     double last = started;
     for (;;) {
+        const double frameStart = platform::Window::Now();
         if (fixedClock) {
             const double wait = last + kFixedFrame - platform::Window::Now();
             if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));

@@ -4,6 +4,8 @@
 #include "game/flow/BonusLifeDisplay.h"
 #include "game/flow/GameStateHandler.h"
 #include "game/flow/Saver.h"
+#include "game/player/MeshHandler.h"
+#include "game/upgrades/UpgradePanel.h"
 #include "game/hud/Bars.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Format.h"
@@ -24,6 +26,11 @@ PlayerController::~PlayerController() {
 bool PlayerController::LoadStats() {
     PlayerStats loaded;
     if (!Saver::LoadInto(STATS_FILE, loaded)) return false;
+    if (!loaded.InRange()) {
+        platform::Log::Warning(std::string("PlayerController: ") + STATS_FILE +
+                               " holds values out of range; using the tank's defaults");
+        return false;
+    }
     playerStats = loaded;
     return true;
 }
@@ -32,10 +39,11 @@ void PlayerController::Awake() {
     instance = this;
     SetPlayer(this);
     animationController = GetComponent<AnimationController>();
+    meshHandler = GetComponent<MeshHandler>();
     if (LoadStats()) {
         healthPoints = playerStats.healthPoint;
         movementSpeed = playerStats.speedPoint;
-        platform::Log::Info(platform::Format("Tank speed {0}", movementSpeed));
+        platform::Log::Debug(platform::Format("Tank speed {0}", movementSpeed));
     } else {
         healthPoints = Data().healthPoint;
         movementSpeed = Data().movementSpeed;
@@ -45,11 +53,21 @@ void PlayerController::Awake() {
 void PlayerController::OnEnable() {
     bonusLife = BonusLifeDisplay::Instance();
     if (bonusLife) bonusLife->GetLifeBonus.Subscribe(this, &PlayerController::Heal);
+    upgradePanel = UpgradePanel::Instance();
+    if (upgradePanel) {
+        upgradePanel->OnHpChanged.Subscribe(this, &PlayerController::OnHpChanged);
+        upgradePanel->OnSpeedChanged.Subscribe(this, &PlayerController::OnSpeedChanged);
+    }
 }
 
 void PlayerController::OnDisable() {
     if (bonusLife) bonusLife->GetLifeBonus.Unsubscribe(this, &PlayerController::Heal);
     bonusLife = nullptr;
+    if (upgradePanel) {
+        upgradePanel->OnHpChanged.Unsubscribe(this, &PlayerController::OnHpChanged);
+        upgradePanel->OnSpeedChanged.Unsubscribe(this, &PlayerController::OnSpeedChanged);
+    }
+    upgradePanel = nullptr;
 }
 
 void PlayerController::Start() {
@@ -79,6 +97,7 @@ void PlayerController::GetDamage(int damagePoints) {
     healthPoints -= damagePoints;
     if (healthBar) healthBar->SetCurrentValue(healthPoints);
     if (healthPoints <= 0) {
+        if (meshHandler) meshHandler->ChangeTankMaterial(false);
         state = CharacterStates::Die;
         if (stateHandler) stateHandler->ChangeState(GameState::Lose);
         if (animator) animator->SetEnabled(false);
@@ -87,6 +106,7 @@ void PlayerController::GetDamage(int damagePoints) {
 
 void PlayerController::Heal() {
     healthPoints = LoadStats() ? playerStats.healthPoint : Data().healthPoint;
+    if (meshHandler) meshHandler->ChangeTankMaterial(true);
     if (healthBar) healthBar->SetCurrentValue(healthPoints);
     state = CharacterStates::Idle;
     if (stateHandler) stateHandler->ChangeState(GameState::Game);

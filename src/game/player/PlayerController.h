@@ -9,6 +9,8 @@
 namespace game {
 
 class BonusLifeDisplay;
+class MeshHandler;
+class UpgradePanel;
 
 class AnimationController;
 class GameStateHandler;
@@ -63,6 +65,8 @@ private:
     AnimationController* animationController = nullptr;
     GameStateHandler* stateHandler = nullptr;
     BonusLifeDisplay* bonusLife = nullptr;
+    MeshHandler* meshHandler = nullptr;
+    UpgradePanel* upgradePanel = nullptr;
     HealthBar* healthBar = nullptr;
 };
 

@@ -114,6 +114,8 @@ bool GameApp::Init(std::string& error) {
         autopilot = std::make_unique<Autopilot>(opts.seed);
         e.AddSystem(autopilot.get());
     }
+    e.SetService<platform::Tweens>(&tweens);
+    e.AddSystem(&tweens);
     clock = std::make_unique<ServiceClock>(*adService, haptic, *preferences);
     e.AddSystem(clock.get());
 

@@ -23,6 +23,7 @@
 #include "platform/services/NetworkReachability.h"
 #include "platform/storage/FileStore.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/tween/Tweens.h"
 
 namespace app {
 
@@ -85,6 +86,7 @@ private:
     platform::ScriptedInput scripted;
     std::unique_ptr<platform::InputRecorder> inputRecorder;
     std::unique_ptr<Autopilot> autopilot;
+    platform::Tweens tweens;
     std::unique_ptr<ServiceClock> clock;
     std::unique_ptr<platform::PhysicsSystem> physicsSystem;
     std::unique_ptr<platform::NavigationSystem> navigationSystem;

@@ -86,11 +86,16 @@ int WindowApp::Run() {
     // shown and never faster than real time, so its replay runs the very same frames.
     const bool fixedClock = !opts.recordFile.empty() || !opts.inputFile.empty();
     constexpr double kFixedFrame = 1.0 / 60.0;
+    // Without vsync nothing else holds the loop back: wait out the rest of each frame.
+    int cap = opts.fps.value_or(0);
+    if (!opts.fps && !window.HasVsync()) cap = window.DisplayRate() > 0 ? window.DisplayRate() : 60;
+    const double frameBudget = cap > 0 ? 1.0 / cap : 0;
     int code = 0;
     bool lastFrameInBuffer = false;
     const double started = platform::Window::Now();
     double last = started;
     for (;;) {
+        const double frameStart = platform::Window::Now();
         if (fixedClock) {
             const double wait = last + kFixedFrame - platform::Window::Now();
             if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
@@ -112,6 +117,11 @@ int WindowApp::Run() {
             break;
         }
         window.Swap();
+        if (frameBudget > 0 && !fixedClock) {
+            const double spent = platform::Window::Now() - frameStart;
+            if (spent < frameBudget)
+                std::this_thread::sleep_for(std::chrono::duration<double>(frameBudget - spent));
+        }
     }
 
     if (!opts.screenshot.empty()) {

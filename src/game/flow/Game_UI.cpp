@@ -28,6 +28,7 @@ void Game_UI::OpenWindow(WindowType type) {
     else
         platform::Log::Error("Game_UI: no window for type " + std::to_string(index));
     if (type == WindowType::BonusLife && bonusLifeDisplay) bonusLifeDisplay->ShowPanel(1, true);
+    if (type == WindowType::Upgrade && upgradeWindow) upgradeWindow->OpenUpgradeMenu();
 }
 
 void Game_UI::Restart() {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "game/flow/UpgradeMenu.h"
 #include "game/flow/WindowType.h"
 #include "platform/core/Singleton.h"
 #include "platform/ui/Button.h"
@@ -17,6 +18,8 @@ class Game_UI : public platform::Singleton<Game_UI> {
 public:
     std::vector<platform::CanvasGroup*> windows;  // nine, in WindowType order
     BonusLifeDisplay* bonusLifeDisplay = nullptr;
+    // Opened with the Upgrade window; set by the upgrade menu itself while it runs.
+    UpgradeMenu* upgradeWindow = nullptr;
     platform::Button* winButton = nullptr;
     platform::Button* loseButton = nullptr;
 

@@ -4,6 +4,9 @@
 #include "game/flow/BonusLifeDisplay.h"
 #include "game/flow/GameStateHandler.h"
 #include "game/flow/Saver.h"
+#include "game/player/MeshHandler.h"
+#include "game/upgrades/UpgradePanel.h"
+#include "game/hud/Bars.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
@@ -23,6 +26,11 @@ PlayerController::~PlayerController() {
 bool PlayerController::LoadStats() {
     PlayerStats loaded;
     if (!Saver::LoadInto(STATS_FILE, loaded)) return false;
+    if (!loaded.InRange()) {
+        platform::Log::Warning(std::string("PlayerController: ") + STATS_FILE +
+                               " holds values out of range; using the tank's defaults");
+        return false;
+    }
     playerStats = loaded;
     return true;
 }
@@ -31,6 +39,7 @@ void PlayerController::Awake() {
     instance = this;
     SetPlayer(this);
     animationController = GetComponent<AnimationController>();
+    meshHandler = GetComponent<MeshHandler>();
     if (LoadStats()) {
         healthPoints = playerStats.healthPoint;
         movementSpeed = playerStats.speedPoint;
@@ -44,20 +53,33 @@ void PlayerController::Awake() {
 void PlayerController::OnEnable() {
     bonusLife = BonusLifeDisplay::Instance();
     if (bonusLife) bonusLife->GetLifeBonus.Subscribe(this, &PlayerController::Heal);
+    upgradePanel = UpgradePanel::Instance();
+    if (upgradePanel) {
+        upgradePanel->OnHpChanged.Subscribe(this, &PlayerController::OnHpChanged);
+        upgradePanel->OnSpeedChanged.Subscribe(this, &PlayerController::OnSpeedChanged);
+    }
 }
 
 void PlayerController::OnDisable() {
     if (bonusLife) bonusLife->GetLifeBonus.Unsubscribe(this, &PlayerController::Heal);
     bonusLife = nullptr;
+    if (upgradePanel) {
+        upgradePanel->OnHpChanged.Unsubscribe(this, &PlayerController::OnHpChanged);
+        upgradePanel->OnSpeedChanged.Unsubscribe(this, &PlayerController::OnSpeedChanged);
+    }
+    upgradePanel = nullptr;
 }
 
 void PlayerController::Start() {
     stateHandler = GameStateHandler::Instance();
     state = CharacterStates::Idle;
+    healthBar = HealthBar::Instance();
+    if (healthBar) healthBar->SetMaxValue(healthPoints, healthPoints);
 }
 
 void PlayerController::OnHpChanged(int point) {
     healthPoints = point;
+    if (healthBar) healthBar->SetMaxValue(healthPoints, healthPoints);
 }
 
 void PlayerController::OnSpeedChanged(float point) {
@@ -73,7 +95,9 @@ void PlayerController::ChangeState(CharacterStates newState, int animName) {
 void PlayerController::GetDamage(int damagePoints) {
     if (healthPoints <= 0) return;
     healthPoints -= damagePoints;
+    if (healthBar) healthBar->SetCurrentValue(healthPoints);
     if (healthPoints <= 0) {
+        if (meshHandler) meshHandler->ChangeTankMaterial(false);
         state = CharacterStates::Die;
         if (stateHandler) stateHandler->ChangeState(GameState::Lose);
         if (animator) animator->SetEnabled(false);
@@ -82,6 +106,8 @@ void PlayerController::GetDamage(int damagePoints) {
 
 void PlayerController::Heal() {
     healthPoints = LoadStats() ? playerStats.healthPoint : Data().healthPoint;
+    if (meshHandler) meshHandler->ChangeTankMaterial(true);
+    if (healthBar) healthBar->SetCurrentValue(healthPoints);
     state = CharacterStates::Idle;
     if (stateHandler) stateHandler->ChangeState(GameState::Game);
 }

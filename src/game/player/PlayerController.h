@@ -9,9 +9,12 @@
 namespace game {
 
 class BonusLifeDisplay;
+class MeshHandler;
+class UpgradePanel;
 
 class AnimationController;
 class GameStateHandler;
+class HealthBar;
 
 // The player's tank as a combatant: health and speed from the saved stats, damage, death
 // (the level's Lose request) and healing.
@@ -62,6 +65,9 @@ private:
     AnimationController* animationController = nullptr;
     GameStateHandler* stateHandler = nullptr;
     BonusLifeDisplay* bonusLife = nullptr;
+    MeshHandler* meshHandler = nullptr;
+    UpgradePanel* upgradePanel = nullptr;
+    HealthBar* healthBar = nullptr;
 };
 
 }  // namespace game

@@ -3,6 +3,8 @@
 #include "game/player/BallisticTankGun.h"
 #include "game/player/GunHandler.h"
 #include "game/player/HealArea.h"
+#include "game/player/MeshHandler.h"
+#include "game/player/MeshSwapper.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerData.h"
 #include "game/player/PlayerMover.h"
@@ -29,6 +31,8 @@ void RegisterPlayerTypes(platform::TypeRegistry& r) {
     r.RegisterComponent<BallisticTankGun>("BallisticTankGun");
     r.RegisterComponent<TankMachineGun>("TankMachineGun");
     r.RegisterComponent<PTRK>("PTRK");
+    r.RegisterComponent<MeshHandler>("MeshHandler");
+    r.RegisterComponent<MeshSwapper>("MeshSwapper");
 }
 
 }  // namespace game

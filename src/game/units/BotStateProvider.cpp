@@ -1,8 +1,8 @@
 #include "game/units/BotStateProvider.h"
 
 #include <algorithm>
-#include <limits>
 
+#include "game/combat/TargetList.h"
 #include "game/flow/GameStateHandler.h"
 #include "game/units/BaseBotAI.h"
 #include "game/units/EnemyGroup.h"
@@ -55,6 +55,12 @@ void BotStateProvider::Start() {
     if (player) units.insert(units.begin(), player);
 }
 
+void BotStateProvider::ShowAlive() {
+    // A label made after the army's start is found at its first use.
+    if (!supportDispay) supportDispay = SupportDispay::Instance();
+    if (supportDispay) supportDispay->SetText(static_cast<int>(botsInAttack.size()));
+}
+
 void BotStateProvider::AddBotToList(BaseBotAI* bot) {
     if (!bot || std::find(botsOnBase.begin(), botsOnBase.end(), bot) != botsOnBase.end()) return;
     botsOnBase.push_back(bot);
@@ -78,7 +84,7 @@ void BotStateProvider::Attack() {
     botsOnBase.clear();
     OnUnitPositionCleared.Invoke();
     FindTargetForGroup();
-    if (supportDispay) supportDispay->SetText(static_cast<int>(botsInAttack.size()));
+    ShowAlive();
     // An attack with nobody to send has nobody to wait for either.
     if (botsInAttack.empty()) OnAllSupportsDead.Invoke();
 }
@@ -112,18 +118,11 @@ platform::GameObject* BotStateProvider::GetClosestEnemyGroup() const {
 platform::GameObject* BotStateProvider::GetClosestEnemyGroup(
     const platform::GameObject* from) const {
     if (!from || !enemyHandler) return nullptr;
-    const platform::Vector3 origin = from->transform().position();
-    float best = std::numeric_limits<float>::infinity();
-    platform::GameObject* result = nullptr;
-    for (EnemyGroup* group : enemyHandler->Groups()) {
-        if (group->EnemyCount() < 1) continue;
-        float d = platform::Distance(group->transform()->position(), origin);
-        if (d < best) {
-            best = d;
-            result = group->gameObject();
-        }
-    }
-    return result;
+    EnemyGroup* group = NearestOf(
+        enemyHandler->Groups(), from->transform().position(),
+        [](const EnemyGroup& g) { return g.transform()->position(); },
+        [](const EnemyGroup& g) { return g.EnemyCount() >= 1; });
+    return group ? group->gameObject() : nullptr;
 }
 
 void BotStateProvider::RemoveBotFromList(BaseBotAI* bot) {
@@ -131,7 +130,7 @@ void BotStateProvider::RemoveBotFromList(BaseBotAI* bot) {
     Erase(units, static_cast<BaseEntity*>(bot));
     bot->OnBotDied.Unsubscribe(this, &BotStateProvider::RemoveBotFromList);
     if (!wasAttacking) return;
-    if (supportDispay) supportDispay->SetText(static_cast<int>(botsInAttack.size()));
+    ShowAlive();
     if (botsInAttack.empty()) OnAllSupportsDead.Invoke();
 }
 

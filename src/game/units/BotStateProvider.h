@@ -62,6 +62,7 @@ public:
 private:
     void Attack();
     void FindTargetForGroup();
+    void ShowAlive();
     void OnParkedBotDied(BaseBotAI* bot);
     platform::Routine EnemyCount();
     platform::Routine TargetRoutine();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace game {
@@ -9,6 +10,13 @@ struct PlayerStats {
     float speedPoint = 0;
     int32_t healthPoint = 0;
     int32_t damagePoint = 0;
+
+    // Values a save file may hold: a living, moving tank. Anything else is a damaged or edited
+    // file, and the owners fall back on the tank's defaults.
+    bool InRange() const {
+        return std::isfinite(speedPoint) && speedPoint > 0 && speedPoint < 1000 &&
+               healthPoint > 0 && damagePoint >= 0;
+    }
 
     template <class F>
     static void Reflect(F& f) {

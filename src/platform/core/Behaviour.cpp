@@ -19,7 +19,7 @@ void Behaviour::SetEnabled(bool value) {
     enabledFlag = value;
     GameObject* o = gameObject();
     if (!o || !o->IsLive() || !o->activeInHierarchy()) return;
-    if (Engine* e = Engine::Current()) e->MarkOrderDirty();
+    if (Engine* e = Engine::Current()) e->MarkOrderDirty(o);
     if (value && !running) {
         if (!awoken) {
             awoken = true;

@@ -94,22 +94,67 @@ void Engine::RunFor(float seconds, float frameSeconds) {
     while (gameTime < end) Tick(frameSeconds);
 }
 
+void Engine::CollectOrder(GameObject& o, std::vector<Behaviour*>& out) {
+    if (!o.activeInHierarchy() || !o.IsLive()) return;
+    for (const auto& c : o.Components())
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->running) out.push_back(b);
+    for (size_t i = 0; i < o.childObjects.size(); ++i) CollectOrder(*o.childObjects[i], out);
+}
+
+void Engine::MarkOrderDirty(GameObject* object) {
+    if (orderDirty || !object) return;
+    GameObject* root = object;
+    while (GameObject* p = root->Parent()) root = p;
+    const int32_t span = root->orderSpan;
+    if (span < 0 || size_t(span) >= orderSpans.size() || orderSpans[span].root != root) {
+        orderDirty = true;  // a root the order has not seen yet
+        return;
+    }
+    if (!root->orderSpanDirty) {
+        root->orderSpanDirty = true;
+        ++dirtySpans;
+    }
+}
+
 void Engine::RebuildOrder() {
-    order.clear();
-    auto visit = [this](auto& self, GameObject& o) -> void {
-        if (!o.activeInHierarchy() || !o.IsLive()) return;
-        for (const auto& c : o.Components())
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->running) order.push_back(b);
-        for (size_t i = 0; i < o.childObjects.size(); ++i) self(self, *o.childObjects[i]);
-    };
-    ForEachLiveScene([&](Scene& s) {
-        for (size_t i = 0; i < s.roots.size(); ++i) visit(visit, *s.roots[i]);
-    });
-    orderDirty = false;
+    if (orderDirty) {
+        order.clear();
+        orderSpans.clear();
+        ForEachLiveScene([&](Scene& s) {
+            for (size_t i = 0; i < s.roots.size(); ++i) {
+                GameObject& root = *s.roots[i];
+                const size_t begin = order.size();
+                CollectOrder(root, order);
+                root.orderSpan = static_cast<int32_t>(orderSpans.size());
+                root.orderSpanDirty = false;
+                orderSpans.push_back({&root, begin, order.size() - begin});
+            }
+        });
+        orderDirty = false;
+        dirtySpans = 0;
+        return;
+    }
+    // Only the roots below which something started or stopped are walked; the other stretches
+    // are copied as they stand.
+    orderNext.clear();
+    for (OrderSpan& span : orderSpans) {
+        const size_t begin = orderNext.size();
+        if (span.root->orderSpanDirty) {
+            span.root->orderSpanDirty = false;
+            CollectOrder(*span.root, orderNext);
+        } else {
+            orderNext.insert(orderNext.end(), order.begin() + span.begin,
+                             order.begin() + span.begin + span.size);
+        }
+        span.begin = begin;
+        span.size = orderNext.size() - begin;
+    }
+    order.swap(orderNext);
+    dirtySpans = 0;
 }
 
 void Engine::RunMoment(Moment moment) {
-    if (orderDirty) RebuildOrder();
+    if (orderDirty || dirtySpans > 0) RebuildOrder();
     // Iterate a copy: moments may activate objects, which only marks the order dirty; the
     // behaviours listed stay alive until the end of the frame.
     orderScratch.assign(order.begin(), order.end());

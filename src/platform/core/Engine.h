@@ -157,7 +157,10 @@ public:
     void StopRoutine(RoutineHandle handle);
     void StopRoutinesOf(Behaviour* owner);
     void QueueDestroy(GameObject* object);
+    // The hierarchy changed: the whole order is walked again.
     void MarkOrderDirty() { orderDirty = true; }
+    // A behaviour at or below `object` started or stopped running: only its root is walked again.
+    void MarkOrderDirty(GameObject* object);
     void NotifyPoolObjectMade(GameObject& object) {
         for (size_t i = 0; i < systems.size(); ++i) systems[i]->OnPoolObjectMade(object);
     }
@@ -170,6 +173,8 @@ private:
 
     void RunMoment(Moment moment);
     void RebuildOrder();
+    // Appends the running behaviours of the tree under `o`, depth first.
+    void CollectOrder(GameObject& o, std::vector<Behaviour*>& out);
     void ResumeRoutines(bool fixedStep);
     bool Ready(const RoutineState& s, bool fixedStep) const;
     void Resume(RoutineState* s);
@@ -211,8 +216,17 @@ private:
     std::unique_ptr<Scene> dontDestroyScene;
     int pendingLoad = -1;
 
+    // Running behaviours in scene order, made of one stretch per live root, in order.
+    struct OrderSpan {
+        GameObject* root;
+        size_t begin;
+        size_t size;
+    };
     std::vector<Behaviour*> order;
     std::vector<Behaviour*> orderScratch;
+    std::vector<Behaviour*> orderNext;
+    std::vector<OrderSpan> orderSpans;
+    size_t dirtySpans = 0;  // roots waiting to be walked again
     bool orderDirty = true;
 
     std::vector<std::unique_ptr<RoutineState>> routineStates;

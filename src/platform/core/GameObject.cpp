@@ -14,6 +14,11 @@ std::vector<GameObject*>& ActivationScratch() {
     static std::vector<GameObject*> scratch;
     return scratch;
 }
+// Something below `o` started or stopped running.
+void MarkOrderDirty(GameObject* o) {
+    if (Engine* e = Engine::Current()) e->MarkOrderDirty(o);
+}
+// The hierarchy itself changed.
 void MarkOrderDirty() {
     if (Engine* e = Engine::Current()) e->MarkOrderDirty();
 }
@@ -37,7 +42,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     c->owner = this;
     components.push_back(std::move(component));
     if (!live) return c;
-    MarkOrderDirty();
+    MarkOrderDirty(this);
     if (auto* b = dynamic_cast<Behaviour*>(c); b && activeInTree) {
         b->awoken = true;
         b->Awake();
@@ -76,6 +81,7 @@ void GameObject::AdoptChild(std::unique_ptr<GameObject> child) {
 }
 
 void GameObject::BecomeRootOf(Scene& scene, std::unique_ptr<GameObject> self) {
+    MarkOrderDirty();
     xform.parentTransform = nullptr;
     scene.roots.push_back(std::move(self));
     SetSceneRecursive(&scene);
@@ -87,6 +93,7 @@ void GameObject::SetSceneRecursive(Scene* scene) {
 }
 
 std::unique_ptr<GameObject> GameObject::DetachFromParent() {
+    MarkOrderDirty();
     if (GameObject* p = Parent()) {
         auto it = std::find_if(p->childObjects.begin(), p->childObjects.end(),
                                [this](const auto& u) { return u.get() == this; });
@@ -121,7 +128,7 @@ void GameObject::RefreshActive(bool parentActive) {
     };
     collect(collect, *this, parentActive);
     if (scratch.size() == first) return;
-    MarkOrderDirty();
+    MarkOrderDirty(this);
     // Phase two: moments in depth-first order. Nested activations append and truncate beyond
     // `end`, so indices below it stay valid.
     const size_t end = scratch.size();
@@ -172,7 +179,7 @@ void GameObject::SetLive(Scene* scene) {
         o.ownerScene = scene;
         if (o.activeInTree) scratch.push_back(&o);
     });
-    MarkOrderDirty();
+    MarkOrderDirty(this);
     const size_t end = scratch.size();
     for (size_t i = first; i < end; ++i)
         if (scratch[i]->activeInTree) scratch[i]->Activate();

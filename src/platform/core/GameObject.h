@@ -123,6 +123,10 @@ private:
     bool activeInTree = true;
     bool live = false;
     bool destroyPending = false;
+    // A root's stretch of the engine's behaviour order (an index into it), and whether it waits
+    // to be walked again; kept by the engine.
+    int32_t orderSpan = -1;
+    bool orderSpanDirty = false;
     // Set by the object pool that made this object, so releases can be checked in O(1).
     const void* poolTag = nullptr;
     bool inPoolFreeList = false;

@@ -1,6 +1,7 @@
 #include "platform/data/SceneLoader.h"
 
 #include "platform/core/Log.h"
+#include "platform/data/PoolSet.h"
 #include "platform/storage/PrintableText.h"
 
 namespace platform {
@@ -94,7 +95,8 @@ std::unique_ptr<Scene> SceneLoader::BuildSceneFile(const std::string& path, int 
         file.ctx.fixups = &file.fixups;
         if (!j.is_object()) file.ctx.Fail("expected an object");
         for (auto it = j.begin(); it != j.end(); ++it)
-            if (it.key() != "name" && it.key() != "objects" && it.key() != "pools") {
+            if (it.key() != "name" && it.key() != "objects" && it.key() != "pools" &&
+                it.key() != "poolSets") {
                 PointerScope scope(file.ctx, it.key());
                 file.ctx.Fail("unknown member");
             }
@@ -114,6 +116,11 @@ std::unique_ptr<Scene> SceneLoader::BuildSceneFile(const std::string& path, int 
             }
         }
         Resolve(file, scene.get(), nullptr);
+        if (j.contains("poolSets")) {
+            PointerScope scope(file.ctx, "poolSets");
+            DeclarePoolSets(j["poolSets"], j.contains("pools") ? &j["pools"] : nullptr, file.ctx,
+                            *scene);
+        }
         if (j.contains("pools")) {
             PointerScope scope(file.ctx, "pools");
             const Json& pools = j["pools"];
@@ -153,6 +160,45 @@ std::unique_ptr<Scene> SceneLoader::BuildSceneFile(const std::string& path, int 
     } catch (const LoadError& e) {
         error = e.what();
         return nullptr;
+    }
+}
+
+void SceneLoader::DeclarePoolSets(const Json& list, const Json* ownPools, ReadContext& ctx,
+                                  Scene& scene) {
+    if (!list.is_array()) ctx.Fail("expected an array of pool set paths");
+    // A pool the scene declares itself replaces the set's pool of that name.
+    auto declaredByScene = [ownPools](const std::string& name) {
+        if (!ownPools || !ownPools->is_array()) return false;
+        for (const Json& p : *ownPools)
+            if (p.is_object() && p.contains("name") && p["name"] == name) return true;
+        return false;
+    };
+    std::vector<std::pair<std::string, std::string>> fromSets;  // pool name, set file
+    for (size_t i = 0; i < list.size(); ++i) {
+        PointerScope item(ctx, std::to_string(i));
+        if (!list[i].is_string()) ctx.Fail("expected a pool set path");
+        const auto* set = dynamic_cast<const PoolSet*>(LoadAssetForField(ctx, list[i]));
+        if (!set) ctx.Fail("the asset is not a PoolSet");
+        ReadContext setCtx;
+        setCtx.file = set->assetPath;
+        PointerScope pools(setCtx, "pools");
+        for (size_t k = 0; k < set->pools.size(); ++k) {
+            PointerScope entry(setCtx, std::to_string(k));
+            const PoolEntry& pool = set->pools[k];
+            if (pool.name.empty() || pool.prefab.empty())
+                setCtx.Fail("a pool has a name and a prefab");
+            if (pool.size < 0) setCtx.Fail("a pool size is not negative");
+            for (const auto& [name, file] : fromSets)
+                if (name == pool.name)
+                    setCtx.Fail("the pool '" + name + "' is already declared by " + file);
+            fromSets.emplace_back(pool.name, set->assetPath);
+            if (declaredByScene(pool.name)) continue;
+            // Build one now so a bad prefab fails the scene, not the first shot.
+            BuildPrefabTree(pool.prefab.path, 0).reset();
+            std::string prefab = pool.prefab.path;
+            scene.pools().Declare(
+                pool.name, [this, prefab] { return InstantiatePrefab(prefab); }, pool.size);
+        }
     }
 }
 

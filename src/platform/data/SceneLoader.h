@@ -11,13 +11,21 @@ namespace platform {
 
 // Builds scenes and prefab instances from JSON under assets/.
 //
-// Scene file:  {"name": "...", "objects": [object...], "pools": [{"name", "prefab", "size"}]}
+// Scene file:  {"name": "...", "objects": [object...], "poolSets": ["data/pools/x.json"...],
+//               "pools": [{"name", "prefab", "size"}]}
+//               The pools of every listed PoolSet are declared, then the scene's own "pools"; a
+//               pool of the scene's own replaces the set's pool of that name, and two sets may
+//               not both declare one name.
 // Object:      {"name", "active", "position", "rotation" (Euler degrees), "scale",
 //               "components": [{"type": "TypeName", field: value...}], "children": [object...]}
 // Instance:    {"prefab": "prefabs/x.json", any object member above (replacing the prefab's),
 //               "overrides": {"Child/Path": {"TypeName": {field: value...}}}}
 //               ("" in overrides names the instance's root; extra components and children
 //               are added to the root.)
+// Variant:     a prefab file that is itself an instance: it names its base under "prefab" and
+//               changes it with the members and overrides above. The base's references are
+//               resolved inside the copy before the variant's own; the variant's name them by
+//               the variant's root name.
 // Reference:   a field that points at an object or component holds a path: "." is the object
 //               holding the field, "./A/B" and "../C" go down and up from it, and anything else
 //               starts at a root of the file (a scene root; in a prefab, the prefab's root by
@@ -57,6 +65,7 @@ private:
                             int depth);
     void AddComponents(GameObject& o, const Json& list, FileContext& file);
     void Resolve(FileContext& file, Scene* scene, GameObject* root);
+    void DeclarePoolSets(const Json& list, const Json* ownPools, ReadContext& ctx, Scene& scene);
 
     AssetDatabase& db;
     std::vector<std::string> scenePaths;

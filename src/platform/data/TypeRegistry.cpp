@@ -1,6 +1,12 @@
 #include "platform/data/TypeRegistry.h"
 
+#include "platform/data/PoolSet.h"
+
 namespace platform {
+
+TypeRegistry::TypeRegistry() {
+    RegisterAsset<PoolSet>("PoolSet");
+}
 
 TypeRegistry& TypeRegistry::Global() {
     static TypeRegistry registry;

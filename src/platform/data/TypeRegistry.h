@@ -25,6 +25,9 @@ public:
         std::function<void(DataAsset&, const Json&, ReadContext&)> read;
     };
 
+    // Knows the loader's own data types (PoolSet) from the start.
+    TypeRegistry();
+
     static TypeRegistry& Global();
 
     template <class T>

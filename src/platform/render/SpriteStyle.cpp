@@ -12,7 +12,14 @@ SpriteStyle SpriteStyle::For(std::string_view name) {
     SpriteStyle s;
     // Specific names first: "joystick_base" must not read as a plain base, "coin_panel" not
     // as a panel.
-    if (Has(name, "joystick_base") || Has(name, "ring")) {
+    if (Has(name, "arrow")) {
+        s.shape = Shape::Arrow;
+    } else if (Has(name, "sound_off")) {
+        s.shape = Shape::Ring;
+        s.ringWidth = 8;
+    } else if (Has(name, "sound_on")) {
+        s.shape = Shape::Circle;
+    } else if (Has(name, "joystick_base") || Has(name, "ring")) {
         s.shape = Shape::Ring;
         s.ringWidth = 10;
     } else if (Has(name, "joystick") || Has(name, "handle") || Has(name, "knob") ||

@@ -8,7 +8,7 @@ namespace platform {
 // shape drawn in code, tinted by the Image's colour. Unknown names are plain rectangles.
 // Sizes are reference pixels (of the 720 x 1280 screen).
 struct SpriteStyle {
-    enum class Shape { Rect, RoundedRect, Pill, Circle, Ring };
+    enum class Shape { Rect, RoundedRect, Pill, Circle, Ring, Arrow };
 
     Shape shape = Shape::Rect;
     float cornerRadius = 0;  // RoundedRect

@@ -61,6 +61,33 @@ protected:
         Frames(1);
     }
     bool Cleared(EnemyGroup* g) const { return g->EnemyCount() == 0; }
+    // Living members whose model is drawn, and the living members.
+    static std::pair<int, int> Shown(EnemyGroup* g) {
+        int shown = 0, alive = 0;
+        for (BaseBotAI* b : g->enemies) {
+            if (b->States() == CharacterStates::Die) continue;
+            ++alive;
+            shown += b->mesh->activeInHierarchy() ? 1 : 0;
+        }
+        return {shown, alive};
+    }
+    float TankDistance(EnemyGroup* g) const {
+        return platform::Distance(TankAt(), g->transform()->position());
+    }
+    // What the player sees of every group still standing: all of its members within the
+    // group's distance of the tank, none beyond it (after one full visibility cycle).
+    void ExpectGroupsShownOnlyNearTheTank(const std::vector<EnemyGroup*>& groups) {
+        Frames(12);
+        for (EnemyGroup* g : groups) {
+            auto [shown, alive] = Shown(g);
+            if (alive == 0) continue;
+            SCOPED_TRACE(g->gameObject()->name);
+            if (TankDistance(g) <= EnemyGroup::kShowDistance - 2)
+                EXPECT_EQ(shown, alive) << "at " << TankDistance(g);
+            else if (TankDistance(g) > EnemyGroup::kShowDistance + 2)
+                EXPECT_EQ(shown, 0) << "at " << TankDistance(g);
+        }
+    }
     void FightUntilCleared(EnemyGroup* g, float seconds = 30) {
         for (int i = 0; i < int(seconds * 60) && !Cleared(g); ++i) Frames(1);
     }
@@ -108,10 +135,18 @@ TEST_F(Combat, TheTankClearsEveryGroupCollectsTheLootAndWins) {
                             {"GroupVehicles", {0, 0, 25}, 18},
                             {"GroupTower", {0, 0, 60}, 18},
                             {"GroupHeavy", {0, 0, 100}, 3}};
+    std::vector<EnemyGroup*> all;
+    for (const Stage& s : stages) all.push_back(Group(s.group));
+    // From the start: the near groups are drawn, the far ones are not.
+    ExpectGroupsShownOnlyNearTheTank(all);
+    ASSERT_EQ(Shown(Group("GroupSoldiers")).first, 3);
+    ASSERT_EQ(Shown(Group("GroupHeavy")).first, 0);
     for (const Stage& s : stages) {
         SCOPED_TRACE(s.group);
         EnemyGroup* g = Group(s.group);
         DriveTo(s.at, s.approach);
+        ExpectGroupsShownOnlyNearTheTank(all);
+        EXPECT_EQ(Shown(g).first, Shown(g).second);
         FightUntilCleared(g);
         ASSERT_TRUE(Cleared(g)) << "tank health " << tank->HealthPoints() << " at z " << TankAt().z
                                 << ", state " << int(GameStateHandler::Instance()->gameState());

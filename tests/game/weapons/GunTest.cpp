@@ -43,6 +43,10 @@ struct GunRig {
         main->weaponData = &mainData;
         mg->weaponData = &mgData;
         ptrk->weaponData = &ptrkData;
+        // The machine gun and the third gun are damage-level parts, hidden on a new tank: shown
+        // here as at the highest damage level.
+        mg->gameObject()->SetActive(true);
+        ptrk->gameObject()->SetActive(true);
         // The idle sway lifts the turret by a hair, which would move the edge of the range.
         tank->GetComponent<Animator>()->SetEnabled(false);
         w.Frames(2);

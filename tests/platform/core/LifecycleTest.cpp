@@ -80,6 +80,55 @@ TEST(Lifecycle, SceneOrderIsDepthFirstWithComponentsInOrder) {
     EXPECT_EQ(updates, (Journal{"root:Update", "child:Update", "second:Update"}));
 }
 
+// The order is kept per root and only the roots where something changed are walked again; it
+// must stay the full depth-first order through every kind of change.
+TEST(Lifecycle, SceneOrderHoldsWhileObjectsSwitchOnAndOff) {
+    Journal j;  // outlives the world, whose teardown still writes to it
+    TestWorld w;
+    GameObject* a = w.Make("A");
+    GameObject* b = w.Make("B");
+    GameObject* b1 = w.Make("B1", b);
+    GameObject* c = w.Make("C");
+    auto record = [&](GameObject* o, const char* tag) {
+        auto* r = o->AddComponent<Recorder>(&j, tag);
+        r->recordSteps = true;
+        return r;
+    };
+    record(a, "a");
+    Recorder* bRec = record(b, "b");
+    record(b1, "b1");
+    record(c, "c");
+    auto updates = [&] {
+        j.clear();
+        w.Frames(1);
+        Journal u;
+        for (auto& e : j)
+            if (e.ends_with(":Update")) u.push_back(e.substr(0, e.find(':')));
+        return u;
+    };
+    EXPECT_EQ(updates(), (Journal{"a", "b", "b1", "c"}));
+    b1->SetActive(false);
+    EXPECT_EQ(updates(), (Journal{"a", "b", "c"}));
+    b1->SetActive(true);
+    bRec->SetEnabled(false);
+    EXPECT_EQ(updates(), (Journal{"a", "b1", "c"}));
+    bRec->SetEnabled(true);
+    record(w.Make("B2", b), "b2");  // a new child of a root the order knows
+    record(a, "a2");                // a component added to a live object
+    EXPECT_EQ(updates(), (Journal{"a", "a2", "b", "b1", "b2", "c"}));
+    record(w.Make("D"), "d");  // a new root
+    c->SetActive(false);
+    EXPECT_EQ(updates(), (Journal{"a", "a2", "b", "b1", "b2", "d"}));
+    b1->transform().SetParent(&c->transform());  // moves below an inactive root
+    c->SetActive(true);
+    EXPECT_EQ(updates(), (Journal{"a", "a2", "b", "b2", "c", "b1", "d"}));
+    GameObject::Destroy(b);
+    w.Frames(1);
+    a->SetActive(false);
+    a->SetActive(true);
+    EXPECT_EQ(updates(), (Journal{"a", "a2", "c", "b1", "d"}));
+}
+
 TEST(Lifecycle, InactiveObjectWaitsForItsCreationUntilActivated) {
     Journal j;  // outlives the world, whose teardown still writes to it
     TestWorld w;

@@ -201,6 +201,143 @@ TEST_F(LoaderTest, PoolsAreDeclaredFromPrefabs) {
     EXPECT_EQ(scene->pools().CountInactive("Doors"), 3);
 }
 
+// A prefab variant names its base prefab and changes fields; the base's own references keep
+// pointing inside the copy, and the variant's point by the variant's root name.
+TEST_F(LoaderTest, PrefabVariantsOverrideTheirBase) {
+    Write("prefabs/red_door.json", R"({"prefab": "prefabs/door.json", "name": "RedDoor",
+        "overrides": {"": {"Door": {"open": true, "codes": [7]}},
+                      "Handle": {"Keeper": {"target": "RedDoor/Handle"}}}})");
+    Write("prefabs/big_red_door.json", R"({"prefab": "prefabs/red_door.json", "name": "BigRedDoor",
+        "scale": [2, 2, 2], "overrides": {"": {"Door": {"speed": 5}}}})");
+    std::string error;
+    auto scene = Build(R"({"objects": [{"prefab": "prefabs/big_red_door.json"},
+                                      {"prefab": "prefabs/door.json"}]})",
+                       error);
+    ASSERT_TRUE(scene) << error;
+    GameObject* big = scene->Find("BigRedDoor");
+    ASSERT_TRUE(big);
+    auto* door = big->GetComponent<Door>();
+    EXPECT_TRUE(door->open);                        // from the variant
+    EXPECT_EQ(door->codes, (std::vector<int>{7}));  // from the variant
+    EXPECT_EQ(door->speed, 5.0f);                   // from the variant's variant
+    EXPECT_EQ(big->transform().localScale().x, 2.0f);
+    auto* keeper = scene->Find("BigRedDoor/Handle")->GetComponent<Keeper>();
+    EXPECT_EQ(keeper->door, door);
+    EXPECT_EQ(keeper->target, scene->Find("BigRedDoor/Handle"));
+    // The base is untouched by its variants.
+    auto* plain = scene->Find("Door")->GetComponent<Door>();
+    EXPECT_FALSE(plain->open);
+    EXPECT_EQ(plain->speed, 2.0f);
+    EXPECT_TRUE(plain->codes.empty());
+}
+
+TEST_F(LoaderTest, BadVariantFailsNamingTheVariantFile) {
+    struct Case {
+        const char* name;
+        const char* variant;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no base", R"({"prefab": "prefabs/none.json"})",
+         "prefabs/variant.json: /prefab: no prefab at 'prefabs/none.json'"},
+        {"no such child", R"({"prefab": "prefabs/door.json", "overrides": {"Knob": {"Door": {}}}})",
+         "prefabs/variant.json: /overrides/Knob: the prefab has no object at 'Knob'"},
+        {"no such component",
+         R"({"prefab": "prefabs/door.json", "overrides": {"Handle": {"Door": {}}}})",
+         "prefabs/variant.json: /overrides/Handle/Door: the object has no Door to change"},
+        {"no such field",
+         R"({"prefab": "prefabs/door.json", "overrides": {"": {"Door": {"wide": 1}}}})",
+         "prefabs/variant.json: /overrides//Door/wide: unknown field"},
+        {"bad reference",
+         R"({"prefab": "prefabs/door.json", "overrides": {"Handle": {"Keeper": {"door": "Door/X"}}}})",
+         "prefabs/variant.json: /overrides/Handle/Keeper/door: no object at 'Door/X'"},
+        {"itself as base", R"({"prefab": "prefabs/variant.json"})", "prefabs/variant.json"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("prefabs/variant.json", c.variant);
+        std::string error;
+        auto scene = Build(R"({"objects": [{"prefab": "prefabs/variant.json"}]})", error);
+        EXPECT_FALSE(scene);
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+// Scenes share their pools through pool sets; a scene may add pools and replace a set's pool.
+TEST_F(LoaderTest, PoolSetsDeclareSharedPoolsAndTheSceneMayAddOrReplace) {
+    Write("prefabs/bolt.json", R"({"name": "Bolt"})");
+    Write("data/pools/yard.json", R"({"type": "PoolSet", "pools": [
+        {"name": "Doors", "prefab": "prefabs/door.json", "size": 2},
+        {"name": "Bolts", "prefab": "prefabs/bolt.json", "size": 4}]})");
+    Write("data/pools/extra.json", R"({"type": "PoolSet", "pools": [
+        {"name": "Spare Doors", "prefab": "prefabs/door.json", "size": 1}]})");
+    std::string error;
+    auto scene = Build(R"({"poolSets": ["data/pools/yard.json", "data/pools/extra.json"],
+        "pools": [{"name": "Bolts", "prefab": "prefabs/bolt.json", "size": 1},
+                  {"name": "Own", "prefab": "prefabs/bolt.json", "size": 2}]})",
+                       error);
+    ASSERT_TRUE(scene) << error;
+    EXPECT_EQ(scene->pools().CountInactive("Doors"), 2);
+    EXPECT_EQ(scene->pools().CountInactive("Spare Doors"), 1);
+    EXPECT_EQ(scene->pools().CountAll("Bolts"), 1);  // the scene's own, not the set's four
+    EXPECT_EQ(scene->pools().CountInactive("Own"), 2);
+    GameObject* door = scene->pools().Take("Doors", {0, 0, 0});
+    ASSERT_TRUE(door);
+    EXPECT_TRUE(door->GetComponent<Door>());
+
+    // A second scene shares the loaded set.
+    auto again = loader->BuildSceneFile("scenes/test.json", 4, error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(again->pools().CountInactive("Doors"), 2);
+}
+
+TEST_F(LoaderTest, BadPoolSetFailsTheSceneNamingTheSetFile) {
+    Write("data/pools/nameless.json",
+          R"({"type": "PoolSet", "pools": [{"prefab": "prefabs/door.json"}]})");
+    Write(
+        "data/pools/negative.json",
+        R"({"type": "PoolSet", "pools": [{"name": "D", "prefab": "prefabs/door.json", "size": -1}]})");
+    Write(
+        "data/pools/typo.json",
+        R"({"type": "PoolSet", "pools": [{"name": "D", "prefab": "prefabs/door.json", "sise": 1}]})");
+    Write("data/pools/missing.json",
+          R"({"type": "PoolSet", "pools": [{"name": "D", "prefab": "prefabs/none.json"}]})");
+    Write("data/pools/one.json",
+          R"({"type": "PoolSet", "pools": [{"name": "D", "prefab": "prefabs/door.json"}]})");
+    Write("data/pools/two.json", R"({"type": "PoolSet", "pools": [
+        {"name": "E", "prefab": "prefabs/door.json"}, {"name": "D", "prefab": "prefabs/door.json"}]})");
+    struct Case {
+        const char* name;
+        const char* sets;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"not a list", R"("data/pools/one.json")",
+         "scenes/test.json: /poolSets: expected an array of pool set paths"},
+        {"not a path", "[3]", "scenes/test.json: /poolSets/0: expected a pool set path"},
+        {"no such set", R"(["data/pools/none.json"])", "data/pools/none.json"},
+        {"another asset type", R"(["data/settings.json"])",
+         "scenes/test.json: /poolSets/0: the asset is not a PoolSet"},
+        {"pool without a name", R"(["data/pools/nameless.json"])",
+         "data/pools/nameless.json: /pools/0: a pool has a name and a prefab"},
+        {"negative size", R"(["data/pools/negative.json"])",
+         "data/pools/negative.json: /pools/0: a pool size is not negative"},
+        {"misspelt member", R"(["data/pools/typo.json"])",
+         "data/pools/typo.json: /pools/0/sise: unknown field"},
+        {"missing prefab", R"(["data/pools/missing.json"])",
+         "data/pools/missing.json: /pools/0/prefab: no prefab at 'prefabs/none.json'"},
+        {"two sets, one name", R"(["data/pools/one.json", "data/pools/two.json"])",
+         "data/pools/two.json: /pools/1: the pool 'D' is already declared by data/pools/one.json"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        auto scene = Build(std::string(R"({"poolSets": )") + c.sets + "}", error);
+        EXPECT_FALSE(scene);
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
 namespace {
 struct Stats {
     float speedPoint = 0;

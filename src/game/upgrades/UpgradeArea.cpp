@@ -1,0 +1,67 @@
+#include "game/upgrades/UpgradeArea.h"
+
+#include <algorithm>
+
+#include "game/combat/BaseEntity.h"
+#include "game/flow/Game_UI.h"
+#include "game/upgrades/UpgradePanel.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
+
+namespace game {
+
+bool UpgradeArea::IsTank(const platform::Collider& other) {
+    const BaseEntity* tank = BaseEntity::Player();
+    return tank && other.gameObject() == tank->gameObject();
+}
+
+void UpgradeArea::ShowSlider(bool shown) {
+    if (sliderGroup) sliderGroup->alpha = shown ? 1.0f : 0.0f;
+}
+
+void UpgradeArea::Start() {
+    upgradePanel = UpgradePanel::Instance();
+    gameUI = Game_UI::Instance();
+    ShowSlider(false);
+    if (slider) slider->SetValue(0);
+}
+
+void UpgradeArea::OnTriggerStay(platform::Collider& other) {
+    if (!IsTank(other) || playerInArea) return;
+    if (upgradePanel && upgradePanel->IsOpened()) return;
+    playerInArea = true;
+    StartRoutine(Fill());
+}
+
+void UpgradeArea::OnTriggerExit(platform::Collider& other) {
+    if (IsTank(other)) playerInArea = false;
+}
+
+platform::Routine UpgradeArea::Fill() {
+    // The slider holds the fill; without one the same sums run here.
+    float value = 0;
+    if (slider) {
+        slider->SetValue(0);
+        slider->maxValue = kFull;
+    }
+    ShowSlider(true);
+    while (true) {
+        if (value >= kFull) {
+            if (gameUI) gameUI->OpenWindow(WindowType::Upgrade);
+            ShowSlider(false);
+            co_return;
+        }
+        if (!playerInArea) {
+            ShowSlider(false);
+            co_return;
+        }
+        value = std::min(value + kStep, kFull);
+        if (slider) {
+            slider->SetValue(value);
+            value = slider->value();
+        }
+        co_await platform::SecondsRealtime{kStepSeconds};
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/core/Behaviour.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Slider.h"
+
+namespace game {
+
+class Game_UI;
+class UpgradePanel;
+
+// The trigger at the base that opens the upgrade window: while the tank stays inside, a small
+// slider fills (0.01 per 0.01 s of real time, at most one step a frame, up to 0.45); full, it
+// opens the window. Leaving cancels. Once per visit: after the window closes, the tank must
+// leave and come back.
+class UpgradeArea : public platform::Behaviour {
+public:
+    static constexpr float kFull = 0.45f;
+    static constexpr float kStep = 0.01f;
+    static constexpr float kStepSeconds = 0.01f;
+
+    platform::Slider* slider = nullptr;
+    platform::CanvasGroup* sliderGroup = nullptr;
+
+    bool PlayerInArea() const { return playerInArea; }
+
+    void Start() override;
+    void OnTriggerStay(platform::Collider& other) override;
+    void OnTriggerExit(platform::Collider& other) override;
+
+    template <class F>
+    static void Reflect(F& f) {
+        f.Field("slider", &UpgradeArea::slider);
+        f.Field("sliderGroup", &UpgradeArea::sliderGroup);
+    }
+
+private:
+    static bool IsTank(const platform::Collider& other);
+    platform::Routine Fill();
+    void ShowSlider(bool shown);
+
+    UpgradePanel* upgradePanel = nullptr;
+    Game_UI* gameUI = nullptr;
+    bool playerInArea = false;
+};
+
+}  // namespace game

@@ -1,0 +1,225 @@
+#include "game/upgrades/UpgradePanel.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "game/camera/CameraManager.h"
+#include "game/flow/GameStateHandler.h"
+#include "game/flow/Game_UI.h"
+#include "game/flow/Saver.h"
+#include "game/upgrades/SwapTierPanel.h"
+#include "platform/core/Log.h"
+#include "platform/storage/PlayerPrefs.h"
+
+namespace game {
+
+namespace {
+
+UpgradeStats DefaultsFor(UpgradeType type) {
+    UpgradeStats s;
+    s.maxLevel = type == UpgradeType::Damage ? 4 : 3;
+    return s;
+}
+
+// A record from its file, or the type's defaults (kept in memory only) when the file is
+// missing, damaged or holds values no game could have written.
+UpgradeStats LoadRecord(UpgradeType type, const char* saveKey) {
+    UpgradeStats s = DefaultsFor(type);
+    if (!Saver::LoadInto(saveKey, s)) return DefaultsFor(type);
+    if (!s.InRange()) {
+        platform::Log::Warning(std::string("UpgradePanel: ") + saveKey +
+                               " holds values out of range; using defaults");
+        return DefaultsFor(type);
+    }
+    return s;
+}
+
+// a + a * percent / 100 in integers, truncating; held at the int32 ceiling instead of wrapping.
+int32_t GrowBy(int32_t value, int32_t percent) {
+    int64_t grown = int64_t{value} + int64_t{value} * percent / 100;
+    return static_cast<int32_t>(std::clamp<int64_t>(grown, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+}  // namespace
+
+const PlayerData& UpgradePanel::Data() const {
+    static const PlayerData defaults;
+    return playerData ? *playerData : defaults;
+}
+
+int UpgradePanel::Tier() const {
+    return platform::PlayerPrefs::GetInt(CURRENT_TIER, 1);
+}
+
+void UpgradePanel::Awake() {
+    Singleton::Awake();
+    LoadAllStats();
+}
+
+void UpgradePanel::OnEnable() {
+    if (closeButton) closeButton->onClick.Subscribe(this, &UpgradePanel::CloseUpgradeMenu);
+    gameUI = Game_UI::Instance();
+    if (gameUI) gameUI->upgradeWindow = this;
+}
+
+void UpgradePanel::OnDisable() {
+    if (closeButton) closeButton->onClick.Unsubscribe(this, &UpgradePanel::CloseUpgradeMenu);
+    if (gameUI && gameUI->upgradeWindow == this) gameUI->upgradeWindow = nullptr;
+}
+
+void UpgradePanel::Start() {
+    stateHandler = GameStateHandler::Instance();
+    cameraManager = CameraManager::Instance();
+    gameUI = Game_UI::Instance();
+    CloseUpgradeMenu();
+    UnlockTierButtons(platform::PlayerPrefs::GetInt(MAX_TIER, 1));
+    OnTierChanged.Invoke(Tier() - 1);
+}
+
+void UpgradePanel::LoadAllStats() {
+    damageStats = LoadRecord(UpgradeType::Damage, DAMAGE_SAVE_KEY);
+    healthStats = LoadRecord(UpgradeType::Health, HEALTH_SAVE_KEY);
+    speedStats = LoadRecord(UpgradeType::Speed, SPEED_SAVE_KEY);
+
+    PlayerStats defaults{Data().movementSpeed, Data().healthPoint, 0};
+    PlayerStats loaded = defaults;
+    if (!Saver::LoadInto(PLAYER_STATS_KEY, loaded)) {
+        loaded = defaults;
+    } else if (!loaded.InRange()) {
+        platform::Log::Warning(std::string("UpgradePanel: ") + PLAYER_STATS_KEY +
+                               " holds values out of range; using defaults");
+        loaded = defaults;
+    }
+    playerStats = loaded;
+    StartRoutine(SendEvents());
+}
+
+platform::Routine UpgradePanel::SendEvents() {
+    co_await platform::SecondsRealtime{kAnnounceDelay};
+    OnDamageLevelChanged.Invoke(Tier(), damageStats.level - 1);
+    OnSpeedLevelChanged.Invoke(Tier(), speedStats.level);
+    OnHPLevelChanged.Invoke(Tier(), healthStats.level);
+    OnSpeedChanged.Invoke(playerStats.speedPoint);
+    OnHpChanged.Invoke(playerStats.healthPoint);
+}
+
+UpgradeStats* UpgradePanel::RecordOf(UpgradeType type) {
+    switch (type) {
+        case UpgradeType::Health:
+            return &healthStats;
+        case UpgradeType::Damage:
+            return &damageStats;
+        case UpgradeType::Speed:
+            return &speedStats;
+    }
+    return nullptr;
+}
+
+UpgradeStats UpgradePanel::GetStatsForUI(UpgradeType upgradeType) const {
+    if (upgradeType == UpgradeType::Health) return healthStats;
+    if (upgradeType == UpgradeType::Speed) return speedStats;
+    return damageStats;
+}
+
+int UpgradePanel::CheckPrise(UpgradeType type) const {
+    UpgradeStats* record = const_cast<UpgradePanel*>(this)->RecordOf(type);
+    return record ? record->prise : 0;
+}
+
+void UpgradePanel::UpgradeRecord(UpgradeStats& record, const char* saveKey) {
+    record.subLevel += 1;
+    const int upAmount = priseData ? priseData->upAmount : UpPriseData{}.upAmount;
+    record.prise = record.upgradesCount == 0 ? GrowBy(record.prise, 900)  // x10
+                                             : GrowBy(record.prise, upAmount);
+    record.level += 1;
+    if (record.level < record.maxLevel) record.subLevel = 0;
+    record.pointToTier += 1;
+    record.upgradesCount += 1;
+    Saver::Save(record, saveKey);
+}
+
+void UpgradePanel::TryUpgrade(UpgradeType upgradeType) {
+    switch (upgradeType) {
+        case UpgradeType::Health:
+            UpgradeRecord(healthStats, HEALTH_SAVE_KEY);
+            playerStats.healthPoint = GrowBy(playerStats.healthPoint, 10);
+            Saver::Save(playerStats, PLAYER_STATS_KEY);
+            OnHPLevelChanged.Invoke(Tier(), healthStats.level);
+            OnHpChanged.Invoke(playerStats.healthPoint);
+            return;
+        case UpgradeType::Damage:
+            UpgradeRecord(damageStats, DAMAGE_SAVE_KEY);
+            playerStats.damagePoint = GrowBy(playerStats.damagePoint, 5);
+            Saver::Save(playerStats, PLAYER_STATS_KEY);
+            OnDamageLevelChanged.Invoke(Tier(), damageStats.level - 1);
+            OnDamageChanged.Invoke(playerStats.damagePoint);
+            return;
+        case UpgradeType::Speed:
+            UpgradeRecord(speedStats, SPEED_SAVE_KEY);
+            playerStats.speedPoint += playerStats.speedPoint * 1.5f / 100;
+            Saver::Save(playerStats, PLAYER_STATS_KEY);
+            OnSpeedLevelChanged.Invoke(Tier(), speedStats.level);
+            OnSpeedChanged.Invoke(playerStats.speedPoint);
+            return;
+    }
+}
+
+void UpgradePanel::UpgradeTier() {
+    if (damageStats.pointToTier >= 4 && healthStats.pointToTier >= 3 &&
+        speedStats.pointToTier >= 3) {
+        int maxTier = platform::PlayerPrefs::GetInt(MAX_TIER, 1);
+        if (maxTier < 3) maxTier += 1;
+        platform::PlayerPrefs::SetInt(MAX_TIER, maxTier);
+        UnlockTierButtons(maxTier);
+    }
+}
+
+void UpgradePanel::UnlockTierButtons(int tier) {
+    if ((tier == 2 || tier == 3) && swapTierPanel) swapTierPanel->UnlockButton(tier);
+}
+
+void UpgradePanel::ResetStatsLevels(UpgradeStats& record, const char* saveKey) {
+    record.level = 1;
+    record.subLevel = 0;
+    record.pointToTier = 1;
+    Saver::Save(record, saveKey);
+}
+
+void UpgradePanel::ChangeTier(int tier) {
+    ResetStatsLevels(damageStats, DAMAGE_SAVE_KEY);
+    ResetStatsLevels(healthStats, HEALTH_SAVE_KEY);
+    ResetStatsLevels(speedStats, SPEED_SAVE_KEY);
+    // Subscribers still read the old tier here; the new one is stored after.
+    OnTierChanged.Invoke(tier - 1);
+    platform::PlayerPrefs::SetInt(CURRENT_TIER, tier);
+}
+
+void UpgradePanel::OpenUpgradeMenu() {
+    Game_UI::ShowGroup(window, true);
+    isOpened = true;
+    if (cameraManager) cameraManager->ChangeCamera(CameraManager::CameraTypes::UPGRADE);
+    WindowOpened.Invoke();
+    if (stateHandler) stateHandler->ChangeState(GameState::OnUpgrade);
+}
+
+void UpgradePanel::CloseUpgradeMenu() {
+    if (gameUI) gameUI->OpenWindow(WindowType::Game);
+    Game_UI::ShowGroup(window, false);
+    isOpened = false;
+    if (cameraManager) cameraManager->ChangeCameraToPrevoius();
+    if (stateHandler) stateHandler->ChangeState(GameState::Game);
+}
+
+void UpgradePanel::CloseAllPanels() {
+    for (platform::CanvasGroup* p : panels) Game_UI::ShowGroup(p, false);
+}
+
+void UpgradePanel::OpenPanel(int index) {
+    CloseAllPanels();
+    if (index >= 0 && index < static_cast<int>(panels.size()))
+        Game_UI::ShowGroup(panels[index], true);
+}
+
+}  // namespace game

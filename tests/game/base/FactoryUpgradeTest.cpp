@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include "game/base/BarrackUpgrader.h"
+#include "game/base/SupportMeshSwapper.h"
+#include "game/base/UnitPosition.h"
+#include "game/units/StatsHandler.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "support/BaseRig.h"
+
+using namespace game;
+using platform::Vector3;
+using testing_support::BaseRig;
+
+namespace {
+
+constexpr const char* kBuilt =
+    R"({"_prise": 0, "_barrackName": "Rifleman_BarrackPrise.json", "isBuilded": true})";
+
+// A rifleman barrack built earlier, standing at the origin, its upgrader started.
+class Barracks : public ::testing::Test, public BaseRig {
+protected:
+    void SetUp() override {
+        Write("Rifleman_BarrackPrise.json", kBuilt);
+        barrack = Barrack();
+        w.Frames(2);
+        factory = Factory(barrack);
+        parking = Parking(barrack);
+        upgrader = static_cast<RiflemanBarrackUpgrader*>(Upgrader(barrack));
+    }
+    // Runs until `n` units have come out, or `seconds` have passed.
+    void UntilProduced(int n, float seconds) {
+        for (int i = 0; i < int(seconds * 60) && factory->Produced() < n; ++i) w.Frames(1);
+    }
+    void StartAttack() { GameStateHandler::Instance()->ChangeState(GameState::Attack); }
+    Vector3 Place(int i) { return parking->Positions()[i]->transform()->position(); }
+    // Stands the tank in the upgrade area until an upgrade completes (or 20 s pass), then
+    // drives it away.
+    void UpgradeOnce() {
+        int level = upgrader->BarrackStats().level;
+        Park(upgrader->transform()->position() + Vector3{0, 0.8f, 0});
+        for (int i = 0; i < 60 * 20 && upgrader->BarrackStats().level == level; ++i) w.Frames(1);
+        Park({60, 0.8f, 60});
+        w.Frames(3);
+    }
+
+    platform::GameObject* barrack = nullptr;
+    UnitFactory* factory = nullptr;
+    UnitPositionHandler* parking = nullptr;
+    RiflemanBarrackUpgrader* upgrader = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Barracks, ProductionFillsTheUnlockedPlacesThenWaitsForTheArmyToLeave) {
+    parking->SetMaxPos(3);
+    UntilProduced(3, 30);
+    EXPECT_EQ(factory->Produced(), 3);
+    w.Seconds(20);
+    EXPECT_EQ(factory->Produced(), 3);  // every place taken
+    EXPECT_EQ(Army()->BotsOnBase().size(), 3u);
+    for (BaseBotAI* bot : Army()->BotsOnBase()) {
+        EXPECT_EQ(bot->type, EntityType::Friend);
+        EXPECT_EQ(bot->HealthPoints(), upgrader->BarrackStats().health);
+    }
+    StartAttack();
+    EXPECT_TRUE(Army()->BotsOnBase().empty());
+    EXPECT_EQ(parking->PositionsCount(), 3);
+    UntilProduced(6, 30);
+    EXPECT_EQ(factory->Produced(), 6);
+    w.Seconds(10);
+    EXPECT_EQ(factory->Produced(), 6);
+}
+
+TEST_F(Barracks, PlacesAreHandedOutNewestFirstAndAllFreedWhenTheArmyLeaves) {
+    parking->SetMaxPos(3);
+    UntilProduced(1, 10);
+    ASSERT_EQ(Army()->BotsOnBase().size(), 1u);
+    EXPECT_EQ(Army()->BotsOnBase()[0]->Destination(), Place(2));
+    StartAttack();
+    UntilProduced(4, 30);
+    const auto& parked = Army()->BotsOnBase();
+    ASSERT_EQ(parked.size(), 3u);
+    EXPECT_EQ(parked[0]->Destination(), Place(2));
+    EXPECT_EQ(parked[1]->Destination(), Place(1));
+    EXPECT_EQ(parked[2]->Destination(), Place(0));
+}
+
+TEST_F(Barracks, APlaceUnlockedWhileAllAreTakenLetsTheNextCycleProduceOneMore) {
+    UntilProduced(1, 10);
+    w.Seconds(8);
+    ASSERT_EQ(factory->Produced(), 1);
+    parking->AddPosition();
+    UntilProduced(2, 10);
+    EXPECT_EQ(factory->Produced(), 2);
+    EXPECT_EQ(Army()->BotsOnBase().back()->Destination(), Place(1));
+}
+
+TEST_F(Barracks, TakingAPlaceWithNoneFreeGivesTheOriginAndChangesNothing) {
+    parking->SetMaxPos(1);
+    parking->TakePosition();
+    EXPECT_EQ(parking->PositionsCount(), 0);
+    EXPECT_EQ(parking->TakePosition(), Vector3(0, 0, 0));
+    EXPECT_EQ(parking->PositionsCount(), 0);
+    EXPECT_EQ(parking->MaxPosCount(), 1);
+}
+
+TEST_F(Barracks, UpgradesUnlockPlacesUpToTheMostAndRaiseThePriceAndTheStats) {
+    // rifleman_barrack.json: price 80, +50 % a time, health +20 %, five places at most.
+    const BarrackStats first = upgrader->BarrackStats();
+    EXPECT_EQ(first.prise, 80);
+    EXPECT_EQ(first.unitPosCount, 1);
+    int meshReports = 0;
+    upgrader->OnMeshChanged.Subscribe([&](int) { ++meshReports; });
+    struct Row {
+        int prise, places, barrackLevel, meshLevel;
+    };
+    const Row rows[] = {{120, 2, 1, 1}, {180, 3, 2, 2}, {270, 4, 2, 2},
+                        {405, 5, 2, 2}, {607, 5, 2, 2}, {910, 5, 2, 2}};
+    float health = first.health;
+    for (const Row& r : rows) {
+        upgrader->Upgrade();
+        health += health * 20 / 100;
+        const BarrackStats s = upgrader->BarrackStats();
+        SCOPED_TRACE(s.level);
+        EXPECT_EQ(s.prise, r.prise);
+        EXPECT_EQ(upgrader->Prise(), r.prise);
+        EXPECT_EQ(s.unitPosCount, r.places);
+        EXPECT_EQ(parking->MaxPosCount(), r.places);
+        EXPECT_EQ(s.barrackLevel, r.barrackLevel);
+        EXPECT_EQ(s.meshLevel, r.meshLevel);
+        EXPECT_FLOAT_EQ(s.health, health);
+        EXPECT_EQ(s.wastedMoney, 0);
+    }
+    EXPECT_EQ(meshReports, 2);
+    EXPECT_TRUE(upgrader->barracks[2]->activeSelf());
+    EXPECT_FALSE(upgrader->barracks[0]->activeSelf());
+}
+
+TEST_F(Barracks, AnUpgradeIsPaidInTheAreaOncePerVisitAndSurvivesARestart) {
+    Coins(1000);
+    Park(upgrader->transform()->position() + Vector3{0, 0.8f, 0});
+    for (int i = 0; i < 60 * 20 && upgrader->BarrackStats().level == 1; ++i) w.Frames(1);
+    EXPECT_EQ(upgrader->BarrackStats().level, 2);
+    EXPECT_EQ(Wallet()->Coins(), 920);
+    // Staying after the upgrade starts no second one.
+    w.Seconds(5);
+    EXPECT_EQ(upgrader->BarrackStats().level, 2);
+    EXPECT_EQ(Wallet()->Coins(), 920);
+    Park({60, 0.8f, 60});
+    w.Frames(3);
+
+    // Part of the next price paid, then the level reloads.
+    Coins(40);
+    Park(upgrader->transform()->position() + Vector3{0, 0.8f, 0});
+    w.Seconds(3);
+    Park({60, 0.8f, 60});
+    w.Frames(3);
+    EXPECT_EQ(Wallet()->Coins(), 0);
+    EXPECT_EQ(upgrader->BarrackStats().wastedMoney, 40);
+    EXPECT_EQ(upgrader->Prise(), 80);
+    upgrader->Load();
+    EXPECT_EQ(upgrader->Prise(), 80);
+    EXPECT_EQ(upgrader->priseText->text, "80");
+    Coins(80);
+    UpgradeOnce();
+    EXPECT_EQ(upgrader->BarrackStats().level, 3);
+    EXPECT_EQ(Wallet()->Coins(), 0);
+}
+
+TEST_F(Barracks, AnUpgradeReloadsTheUnitsInTheFieldAndChangesTheirLook) {
+    UntilProduced(1, 10);
+    ASSERT_EQ(Army()->BotsOnBase().size(), 1u);
+    BaseBotAI* unit = Army()->BotsOnBase()[0];
+    auto* look = unit->GetComponent<SupportMeshSwapper>();
+    ASSERT_TRUE(look);
+    w.Frames(2);
+    EXPECT_TRUE(look->meshes[0]->activeSelf());
+    unit->GetDamage(30);
+    EXPECT_FLOAT_EQ(unit->HealthPoints(), 40);
+    Coins(1000);
+    UpgradeOnce();
+    ASSERT_EQ(upgrader->BarrackStats().level, 2);
+    EXPECT_FLOAT_EQ(unit->HealthPoints(), 84);  // 70 + 20 %, and healed
+    EXPECT_FLOAT_EQ(unit->Agent()->speed, 4.2f);
+    EXPECT_TRUE(look->meshes[1]->activeSelf());
+    EXPECT_FALSE(look->meshes[0]->activeSelf());
+    // A unit produced later starts with the new values.
+    parking->AddPosition();
+    UntilProduced(2, 10);
+    EXPECT_FLOAT_EQ(Army()->BotsOnBase().back()->HealthPoints(), 84);
+}
+
+TEST_F(Barracks, AKilledUnitGoesBackToItsPoolAndComesOutWhole) {
+    UntilProduced(1, 10);
+    BaseBotAI* unit = Army()->BotsOnBase()[0];
+    unit->GetDamage(1000);
+    EXPECT_TRUE(Army()->BotsOnBase().empty());  // a dead bot is never sent
+    w.Seconds(4);                               // it falls, then goes home
+    EXPECT_FALSE(unit->gameObject()->activeSelf());
+    StartAttack();  // the place is free again
+    UntilProduced(2, 10);
+    ASSERT_EQ(Army()->BotsOnBase().size(), 1u);
+    BaseBotAI* again = Army()->BotsOnBase()[0];
+    EXPECT_EQ(again, unit);  // the same object, reused
+    EXPECT_EQ(again->States(), CharacterStates::Move);
+    EXPECT_FLOAT_EQ(again->HealthPoints(), 70);
+}

@@ -110,13 +110,13 @@ bool GameApp::Init(std::string& error) {
     }
     e.SetService<platform::ScriptedInput>(&scripted);
     e.AddSystem(&scripted);
-    e.SetService<platform::Tweens>(&tweens);
-    e.AddSystem(&tweens);
     if (opts.autoplay) {
         // Right after scripted input: the pilot's taps and drags act where a script's would.
         autopilot = std::make_unique<Autopilot>(opts.seed);
         e.AddSystem(autopilot.get());
     }
+    e.SetService<platform::Tweens>(&tweens);
+    e.AddSystem(&tweens);
     clock = std::make_unique<ServiceClock>(*adService, haptic, *preferences);
     e.AddSystem(clock.get());
 

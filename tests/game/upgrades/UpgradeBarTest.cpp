@@ -30,7 +30,7 @@ struct FakeAds : RewardedAds {
 };
 
 // The shipped window, opened, with its three bars.
-class UpgradeBars : public UpgradeRig {
+class Bars : public UpgradeRig {
 protected:
     void Open(int coins) {
         Load();
@@ -59,7 +59,7 @@ protected:
 
 }  // namespace
 
-TEST_F(UpgradeBars, TheFaceFollowsTheWalletAndTheRecord) {
+TEST_F(Bars, TheFaceFollowsTheWalletAndTheRecord) {
     struct Case {
         int coins;
         int healthLevel;
@@ -89,7 +89,7 @@ TEST_F(UpgradeBars, TheFaceFollowsTheWalletAndTheRecord) {
     EXPECT_EQ(panel->healthStats.upgradesCount, 0);
 }
 
-TEST_F(UpgradeBars, BuyingWithCoinsRefreshesTheBarTheOthersAndTheCounter) {
+TEST_F(Bars, BuyingWithCoinsRefreshesTheBarTheOthersAndTheCounter) {
     Open(10);
     EXPECT_EQ(Price(UpgradeType::Health), "10");
     EXPECT_EQ(Label(UpgradeType::Health), "1/3");
@@ -105,7 +105,7 @@ TEST_F(UpgradeBars, BuyingWithCoinsRefreshesTheBarTheOthersAndTheCounter) {
         EXPECT_EQ(Face(t), ButtonState::Ads);
 }
 
-TEST_F(UpgradeBars, AStaleStandardFaceWithoutTheCoinsBuysNothingAndShowsNoAd) {
+TEST_F(Bars, AStaleStandardFaceWithoutTheCoinsBuysNothingAndShowsNoAd) {
     FakeAds ads;
     Open(5);
     Bar(UpgradeType::Speed).button->ChangeState(ButtonState::Standard);  // not refreshed yet
@@ -115,7 +115,7 @@ TEST_F(UpgradeBars, AStaleStandardFaceWithoutTheCoinsBuysNothingAndShowsNoAd) {
     EXPECT_TRUE(ads.asked.empty());
 }
 
-TEST_F(UpgradeBars, AnAdPaysForOneUpgradeOnlyWhenWatchedAndWaitsOutItsCooldown) {
+TEST_F(Bars, AnAdPaysForOneUpgradeOnlyWhenWatchedAndWaitsOutItsCooldown) {
     FakeAds ads;
     Open(0);
     ASSERT_EQ(Face(UpgradeType::Damage), ButtonState::Ads);
@@ -137,7 +137,7 @@ TEST_F(UpgradeBars, AnAdPaysForOneUpgradeOnlyWhenWatchedAndWaitsOutItsCooldown) 
     EXPECT_EQ(wallet->Coins(), 0);
 }
 
-TEST_F(UpgradeBars, LabelsCountUpToMax) {
+TEST_F(Bars, LabelsCountUpToMax) {
     Open(100000);
     for (UpgradeType t : {UpgradeType::Damage, UpgradeType::Health}) {
         std::vector<std::string> labels{Label(t)};
@@ -152,7 +152,7 @@ TEST_F(UpgradeBars, LabelsCountUpToMax) {
     }
 }
 
-TEST_F(UpgradeBars, MaxingEveryTypeOffersTheNextTankAndBuyingItStartsTheLevelsAgain) {
+TEST_F(Bars, MaxingEveryTypeOffersTheNextTankAndBuyingItStartsTheLevelsAgain) {
     Open(100000);
     SwapTierPanel& offer = *panel->swapTierPanel;
     for (UpgradeType t : {UpgradeType::Health, UpgradeType::Damage, UpgradeType::Speed}) {
@@ -186,7 +186,7 @@ TEST_F(UpgradeBars, MaxingEveryTypeOffersTheNextTankAndBuyingItStartsTheLevelsAg
     }
 }
 
-TEST_F(UpgradeBars, ABoughtTierIsNotOfferedAgainAtStartButTheNextOneIs) {
+TEST_F(Bars, ABoughtTierIsNotOfferedAgainAtStartButTheNextOneIs) {
     Write("panelStat.json", R"({"tierIsBought": 1})");
     w.prefs.SetInt("maxTier", 2);  // earned and bought in an earlier run
     w.prefs.SetInt("currentTier", 2);
@@ -201,7 +201,7 @@ TEST_F(UpgradeBars, ABoughtTierIsNotOfferedAgainAtStartButTheNextOneIs) {
     EXPECT_EQ(offer.OfferedTier(), 3);
 }
 
-TEST_F(UpgradeBars, AnEarnedTierNotBoughtIsOfferedAgainAtStart) {
+TEST_F(Bars, AnEarnedTierNotBoughtIsOfferedAgainAtStart) {
     w.prefs.SetInt("maxTier", 2);
     Open(0);
     EXPECT_EQ(panel->swapTierPanel->canvasGroup->alpha, 1);

@@ -44,6 +44,8 @@ void BaseBotAI::ChangeState(CharacterStates newState) {
 
 void BaseBotAI::SetMesh(bool flag) {
     if (mesh) mesh->SetActive(flag);
+    for (platform::MeshRenderer* part : hiddenParts)
+        if (part) part->SetEnabled(flag);
 }
 
 void BaseBotAI::Awake() {

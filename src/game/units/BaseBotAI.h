@@ -1,10 +1,13 @@
 #pragma once
 
+#include <vector>
+
 #include "game/combat/BaseEntity.h"
 #include "game/combat/CharacterStates.h"
 #include "game/units/BotData.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
+#include "platform/render/MeshRenderer.h"
 
 #include <string>
 
@@ -32,6 +35,10 @@ public:
     const BotData* botData = nullptr;
     platform::GameObject* rotateTransform = nullptr;  // the part that turns to the target
     platform::GameObject* mesh = nullptr;             // the visible model
+    // Renderers drawn outside `mesh` (a turret, its gun, a rotor, a tail) that hide and show
+    // with it. Only their drawing switches: their objects stay on, so a hidden bot's weapon
+    // still aims and fires.
+    std::vector<platform::MeshRenderer*> hiddenParts;
 
     platform::Event<BaseBotAI*> OnBotDied;
 
@@ -85,6 +92,7 @@ public:
         f.Field("botData", &BaseBotAI::botData);
         f.Field("rotateTransform", &BaseBotAI::rotateTransform);
         f.Field("mesh", &BaseBotAI::mesh);
+        f.Field("hiddenParts", &BaseBotAI::hiddenParts);
     }
 
 protected:

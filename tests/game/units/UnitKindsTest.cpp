@@ -2,6 +2,7 @@
 
 #include "game/effects/RagdollController.h"
 #include "game/flow/GameStatistic.h"
+#include "game/units/BaseWeapon.h"
 #include "game/units/Helicopter.h"
 #include "game/units/MLRS.h"
 #include "game/units/SniperTank.h"
@@ -10,6 +11,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
 #include "support/CombatWorld.h"
 
 using namespace game;
@@ -177,4 +179,42 @@ TEST_F(Kinds, ASniperDestroyedDuringItsFreezeDoesNotFire) {
     EXPECT_EQ(w.scene().pools().CountInactive("Tank Shell"),
               w.scene().pools().CountAll("Tank Shell"));
     EXPECT_EQ(GameStatistic::Instance()->vehicleDied, 1);
+}
+
+// A group hides a far-away bot by its model: every piece the player would see goes with it (no
+// turret or rotor left floating), while the weapon keeps running.
+TEST_F(Kinds, AHiddenVehicleHidesEveryDrawnPartAndKeepsItsWeapon) {
+    const char* prefabs[] = {"prefabs/units/vehicle_enemy.json",
+                             "prefabs/units/helicopter_enemy.json", "prefabs/units/mlrs_enemy.json",
+                             "prefabs/units/sniper_enemy.json"};
+    float x = 0;
+    for (const char* prefab : prefabs) {
+        SCOPED_TRACE(prefab);
+        auto* bot = Unit<BaseBotAI>(prefab, {x += 20, 0, 40});
+        w.Frames(2);
+        auto isModelPart = [&](MeshRenderer* r) {
+            // The launcher's target marker is not part of the model.
+            return r->gameObject()->name != "Area";
+        };
+        auto countDrawn = [&] {
+            std::vector<MeshRenderer*> renderers;
+            bot->gameObject()->GetComponentsInChildren(renderers);
+            int shown = 0, model = 0;
+            for (MeshRenderer* r : renderers) {
+                if (!isModelPart(r)) continue;
+                ++model;
+                if (r->isActiveAndEnabled()) ++shown;
+            }
+            return std::pair{shown, model};
+        };
+        auto [shownBefore, parts] = countDrawn();
+        ASSERT_GT(parts, 1);
+        EXPECT_EQ(shownBefore, parts);
+        bot->SetMesh(false);
+        EXPECT_EQ(countDrawn().first, 0);
+        if (auto* weapon = bot->gameObject()->GetComponentInChildren<BaseWeapon>(true))
+            EXPECT_TRUE(weapon->isActiveAndEnabled());
+        bot->SetMesh(true);
+        EXPECT_EQ(countDrawn().first, parts);
+    }
 }

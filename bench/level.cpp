@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <string>
@@ -198,7 +199,10 @@ int main(int argc, char** argv) {
     std::vector<double> frameMs;
     frameMs.reserve(frames);
     const uint64_t allocStart = bench::AllocationCount();
+    // Processor time too: on a busy machine it is steadier than the wall clock.
+    const std::clock_t cpuStart = std::clock();
     const double wallMs = MeasuredFrames(engine, barrage, frames, frameMs);
+    const double cpuMs = 1000.0 * double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     const double allocs = double(bench::AllocationCount() - allocStart) / frames;
     std::sort(frameMs.begin(), frameMs.end());
     int fighting = 0;
@@ -207,11 +211,12 @@ int main(int argc, char** argv) {
     std::printf(
         "{\"scene\": %d, \"level_load_ms\": %.2f, \"first_frame_ms\": %.2f, \"enemies\": %zu, "
         "\"enemies_fighting\": %d, \"army\": %d, \"shots_in_flight\": %d, \"frames\": %d, "
-        "\"mean_ms_per_frame\": %.4f, \"p50_ms\": %.4f, \"p99_ms\": %.4f, \"max_ms\": %.4f, "
+        "\"mean_ms_per_frame\": %.4f, \"cpu_ms_per_frame\": %.4f, \"p50_ms\": %.4f, \"p99_ms\": "
+        "%.4f, \"max_ms\": %.4f, "
         "\"allocs_per_frame\": %.3f, \"tank_health\": %d}\n",
         kLevelScene, loadMs, firstFrameMs, bots.size(), fighting, 2 * kArmy, kInFlight, frames,
-        wallMs / frames, frameMs[frameMs.size() / 2], frameMs[frameMs.size() * 99 / 100],
-        frameMs.back(), allocs, tank->HealthPoints());
+        wallMs / frames, cpuMs / frames, frameMs[frameMs.size() / 2],
+        frameMs[frameMs.size() * 99 / 100], frameMs.back(), allocs, tank->HealthPoints());
     std::filesystem::remove_all(dataDir);
     return 0;
 }

@@ -85,8 +85,8 @@ private:
     platform::Input keys;
     platform::ScriptedInput scripted;
     std::unique_ptr<platform::InputRecorder> inputRecorder;
-    platform::Tweens tweens;
     std::unique_ptr<Autopilot> autopilot;
+    platform::Tweens tweens;
     std::unique_ptr<ServiceClock> clock;
     std::unique_ptr<platform::PhysicsSystem> physicsSystem;
     std::unique_ptr<platform::NavigationSystem> navigationSystem;

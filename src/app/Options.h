@@ -24,7 +24,7 @@ struct Options {
     bool offline = false;
     platform::AdSettings ads;
     std::string screenshot;
-    std::string assetsDir;  // empty: the assets folder the build knows
+    std::string assetsDir;                  // empty: the assets folder the build knows
     int windowWidth = 0, windowHeight = 0;  // pixels; 0: fit the desktop
     bool verbose = false;  // the systems' running commentary on standard output too
     bool help = false;

@@ -9,6 +9,7 @@
 #include "game/hud/RegisterHudTypes.h"
 #include "game/loot/RegisterLootTypes.h"
 #include "game/player/RegisterPlayerTypes.h"
+#include "game/tutorial/RegisterTutorialTypes.h"
 #include "game/units/RegisterUnitsTypes.h"
 #include "game/upgrades/RegisterUpgradesTypes.h"
 #include "platform/animation/RegisterAnimationTypes.h"
@@ -42,6 +43,7 @@ void RegisterTypes(platform::TypeRegistry& r) {
     game::RegisterPlayerTypes(r);
     game::RegisterLootTypes(r);
     game::RegisterBaseTypes(r);
+    game::RegisterTutorialTypes(r);
 }
 
 }  // namespace app

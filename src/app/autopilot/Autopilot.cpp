@@ -10,6 +10,7 @@
 #include "game/player/PlayerController.h"
 #include "game/units/BaseBotAI.h"
 #include "game/units/StartBattleArea.h"
+#include "game/upgrades/UpgradeArea.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
@@ -84,6 +85,7 @@ void Autopilot::OnSceneUnloading(platform::Scene&) {
     builders.clear();
     upgraders.clear();
     pad = nullptr;
+    shop = nullptr;
     errand = nullptr;
     looked = false;
 }
@@ -118,6 +120,10 @@ void Autopilot::Look(platform::Scene& scene) {
     std::vector<game::StartBattleArea*> pads;
     for (const auto& root : scene.Roots()) root->GetComponentsInChildren(pads, true);
     pad = pads.empty() ? nullptr : pads.front();
+    std::vector<game::UpgradeArea*> shops;
+    for (const auto& root : scene.Roots()) root->GetComponentsInChildren(shops, true);
+    shop = shops.empty() ? nullptr : shops.front();
+    shopAgainAt = 0;
     errandAgainAt = 0;
     fullHealth = 0;
     retreating = false;
@@ -148,14 +154,14 @@ void Autopilot::Do(const std::string& what) {
     platform::Log::Info("Autopilot: " + what);
 }
 
-bool Autopilot::Tap(GameObject* under, const char* name) {
+bool Autopilot::Tap(GameObject* under, const char* name, double settle) {
     GameObject* o = Named(under, name);
     platform::Button* b = o ? o->GetComponent<platform::Button>() : nullptr;
     if (!b || !b->IsClickable()) return false;
     // One tap, then time for it to take effect (a scene to load, an ad to play).
     const double now = platform::Engine::Current()->time();
     if (now < tapAgainAt) return false;
-    tapAgainAt = now + 3;
+    tapAgainAt = now + settle;
     platform::Log::Info(std::string("Autopilot: taps ") + name);
     b->Click();
     return true;
@@ -195,16 +201,57 @@ bool Autopilot::Answer(const std::string& window, double shownFor) {
         if (x.name == window) w = x.group->gameObject();
     Do("looking at the " + window);
     // A moment to read the window, as a player would.
-    if (shownFor < 1.0) return false;
+    if (shownFor < (window == "UpgradeWindow" ? 0.5 : 1.0)) return false;
     if (window == "WinWindow") return Tap(w, "NextLevelButton");
     if (window == "LoseWindow") return Tap(w, "RestartButton");
     if (window == "RateUsWindow") return Tap(w, "ExcellentButton");
+    if (window == "UpgradeWindow") return Shop(w);
     if (window == "BonusLifeWindow") {
         // The ad may still be loading; give up on it only after a long wait.
         if (Tap(w, "AdButton")) return true;
         return shownFor > 20 && Tap(w, "CloseButton");
     }
     return false;
+}
+
+bool Autopilot::Shop(GameObject* window) {
+    const int coinsShown = Number(coinLabel);
+    int cheapest = -1;
+    // A bar's button shows its price while it sells for coins (not while it offers an ad or
+    // shows the maximum).
+    for (const char* bar : {"DamageBar", "HealthBar", "SpeedBar"}) {
+        GameObject* b = Named(Named(window, bar), "Button");
+        GameObject* standard = Named(b, "Standard");
+        if (!b || !standard || !standard->activeInHierarchy()) continue;
+        const int price = Number(Named(standard, "Prise")
+                                     ? Named(standard, "Prise")->GetComponent<platform::Text>()
+                                     : nullptr);
+        if (price < 0) continue;
+        if (cheapest < 0 || price < cheapest) cheapest = price;
+        auto* button = b->GetComponent<platform::Button>();
+        if (button && button->IsClickable() && price <= coinsShown) {
+            Do(std::string("buying ") + bar);
+            return Tap(b, "Button", 0.6);
+        }
+    }
+    if (GameObject* tier = Named(window, "TierPanel")) {
+        auto* group = tier->GetComponent<platform::CanvasGroup>();
+        GameObject* buy = Named(tier, "BuyButton");
+        GameObject* priceLabel = Named(buy, "Prise");
+        const int price = Number(priceLabel ? priceLabel->GetComponent<platform::Text>() : nullptr);
+        if (Shown(group) && price >= 0) {
+            if (cheapest < 0 || price < cheapest) cheapest = price;
+            if (price <= coinsShown && Tap(tier, "BuyButton", 0.6)) {
+                Do("buying the next tier");
+                return true;
+            }
+        }
+    }
+    // Nothing on sale for coins: no reason to come back until something is.
+    cheapestUpgrade = cheapest >= 0 ? cheapest : 1 << 30;
+    const bool closed = Tap(window, "CloseButton", 0.6);
+    if (closed) shopAgainAt = platform::Engine::Current()->time() + 15;
+    return closed;
 }
 
 float Autopilot::HealthShare() {
@@ -334,6 +381,11 @@ bool Autopilot::Errand(double now, const Vector3& at) {
         if (worth(u->gameObject(), u->priseText))
             place = u->gameObject(), price = u->priseText, what = "upgrading a barrack";
     }
+    if (!place && shop && errand == shop->gameObject() && now > errandUntil)
+        shopAgainAt = now + 15;  // the window would not open
+    if (!place && shop && shop->gameObject()->activeInHierarchy() && now >= shopAgainAt &&
+        coinsShown >= cheapestUpgrade)
+        place = shop->gameObject(), what = "going to the upgrade area";
     // The pad takes a command while its waiting sign shows; three parked units make an army.
     if (!place && pad && pad->waitState && pad->waitState->activeInHierarchy() &&
         allies.size() >= 3) {

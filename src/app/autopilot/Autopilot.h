@@ -25,6 +25,7 @@ class BarracksBuilder;
 class BaseBotAI;
 class Loot;
 class StartBattleArea;
+class UpgradeArea;
 }  // namespace game
 
 namespace app {
@@ -46,7 +47,9 @@ namespace app {
 // the guns' ring and hold there while they fire, fall back to the heal area when the health
 // bar runs low, sweep up coins, and drive round an obstacle it is stuck on. Between fights it
 // runs the base's errands: it stands on a build place or a barrack's upgrade place whose price
-// label the coin counter covers, and on the battle pad once an army is parked.
+// label the coin counter covers, and on the battle pad once an army is parked; it visits the
+// upgrade area when the coins cover the cheapest upgrade it saw there, buys what the window
+// offers for coins (damage first, then health, then speed, then the next tier) and closes it.
 class Autopilot : public platform::EngineSystem {
 public:
     static constexpr int kThinkFrames = 6;
@@ -73,11 +76,14 @@ private:
     void Look(platform::Scene& scene);
     void Think(double now);
     bool Answer(const std::string& window, double shownFor);
+    bool Shop(platform::GameObject* window);
     void Play(double now);
     bool Errand(double now, const platform::Vector3& at);
     void Steer(platform::Vector3 towards);
     void LetGo();
-    bool Tap(platform::GameObject* under, const char* name);
+    // Taps the clickable button of that name under `under`, then lets `settle` seconds pass
+    // before the next tap.
+    bool Tap(platform::GameObject* under, const char* name, double settle = 3);
     void Do(const std::string& what);
     const std::string* ShownWindow() const;
     float HealthShare();
@@ -104,6 +110,9 @@ private:
     std::vector<game::BarracksBuilder*> builders;
     std::vector<game::BarrackUpgrader*> upgraders;
     game::StartBattleArea* pad = nullptr;
+    game::UpgradeArea* shop = nullptr;  // where the upgrade window opens
+    int cheapestUpgrade = 10;           // the lowest price it saw in that window last time
+    double shopAgainAt = 0;
     // The errand under way: where to stand, and until when at most.
     platform::GameObject* errand = nullptr;
     double errandUntil = 0;

@@ -6,6 +6,7 @@
 #include "game/effects/BloodSplatter.h"
 #include "game/effects/EngineSound.h"
 #include "game/effects/MaterialSwapper.h"
+#include "game/effects/OneShotSound.h"
 #include "game/effects/PEDestoryTimed.h"
 #include "game/effects/ParticleHandler.h"
 #include "game/effects/RagdollController.h"
@@ -29,6 +30,7 @@ void RegisterEffectsTypes(platform::TypeRegistry& r) {
     r.RegisterComponent<ParticleHandler>("ParticleHandler");
     r.RegisterComponent<PEDestoryTimed>("PEDestoryTimed");
     r.RegisterComponent<EngineSound>("EngineSound");
+    r.RegisterComponent<OneShotSound>("OneShotSound");
 }
 
 }  // namespace game

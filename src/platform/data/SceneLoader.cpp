@@ -187,7 +187,8 @@ void SceneLoader::DeclarePoolSets(const Json& list, const Json* ownPools, ReadCo
             const PoolEntry& pool = set->pools[k];
             if (pool.name.empty() || pool.prefab.empty())
                 setCtx.Fail("a pool has a name and a prefab");
-            if (pool.size < 0) setCtx.Fail("a pool size is not negative");
+            if (pool.size < 0 || pool.size > kMaxPoolSize)
+                setCtx.Fail("a pool holds 0 to " + std::to_string(kMaxPoolSize) + " objects");
             for (const auto& [name, file] : fromSets)
                 if (name == pool.name)
                     setCtx.Fail("the pool '" + name + "' is already declared by " + file);

@@ -21,7 +21,7 @@ public:
     bool GetKey(Key key) const { return held[Index(key)]; }
     // The window lost the player's attention (focus gone, minimised) during this frame; read
     // like a key press, in that frame's moments only.
-    void ReportFocusLost() { focusLost = true; }
+    void ReportFocusLost();
     bool FocusLost() const { return focusLost; }
 
     static bool KeyFromName(std::string_view name, Key* out);

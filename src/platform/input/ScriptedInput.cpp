@@ -88,8 +88,7 @@ bool ScriptedInput::Parse(std::string_view text, std::string* error) {
                     return failAt("\"joystick\" is [horizontal, vertical] or null");
                 }
             } else if (k == "focus") {
-                if (!it->is_boolean())
-                    return failAt("\"focus\" is true (gained) or false (lost)");
+                if (!it->is_boolean()) return failAt("\"focus\" is true (gained) or false (lost)");
                 ev.kind = Event::Kind::Focus;
                 ev.focused = it->get<bool>();
             } else {
@@ -175,7 +174,10 @@ void ScriptedInput::Apply(const Event& ev) {
         }
         case Event::Kind::Focus:
             Log::Debug(ev.focused ? "Input: focus gained" : "Input: focus lost");
-            if (Input* in = e->Service<Input>(); in && !ev.focused) in->ReleaseAll();
+            if (Input* in = e->Service<Input>(); in && !ev.focused) {
+                in->ReportFocusLost();
+                in->ReleaseAll();
+            }
             return;
     }
 }

@@ -245,7 +245,6 @@ bool Window::PollEvents(Input& input, InputRouter& router, const UiLayout& layou
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                     if (InputRecorder* r = InputRecorder::Current()) r->FocusChanged(true);
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    if (InputRecorder* r = InputRecorder::Current()) r->FocusChanged(false);
                     // Keys and presses that end while another window has focus never
                     // report their end here.
                     router.CancelPointers();

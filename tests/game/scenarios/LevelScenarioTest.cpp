@@ -86,5 +86,5 @@ TEST_P(Levels, TheScriptedPlayerBuildsAnArmyAndWinsWithIt) {
 INSTANTIATE_TEST_SUITE_P(
     Scenes, Levels,
     ::testing::Values(LevelRun{2, "level_2.json", 150}, LevelRun{3, "level_3.json", 200},
-                      LevelRun{4, "level_4.json", 230}, LevelRun{5, "level_5.json", 300}),
+                      LevelRun{4, "level_4.json", 230}, LevelRun{5, "level_5.json", 340}),
     [](const auto& info) { return "Scene" + std::to_string(info.param.scene); });

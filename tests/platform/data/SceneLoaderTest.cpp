@@ -414,7 +414,7 @@ TEST_F(LoaderTest, BadPoolSetFailsTheSceneNamingTheSetFile) {
         {"pool without a name", R"(["data/pools/nameless.json"])",
          "data/pools/nameless.json: /pools/0: a pool has a name and a prefab"},
         {"negative size", R"(["data/pools/negative.json"])",
-         "data/pools/negative.json: /pools/0: a pool size is not negative"},
+         "data/pools/negative.json: /pools/0: a pool holds 0 to 1024 objects"},
         {"misspelt member", R"(["data/pools/typo.json"])",
          "data/pools/typo.json: /pools/0/sise: unknown field"},
         {"missing prefab", R"(["data/pools/missing.json"])",

@@ -1,5 +1,6 @@
 # Runs tank_render_check under a virtual X server, retrying when the display it picked was
-# still going away (see tests/platform/window/WindowScreenshot.cmake).
+# still going away or was taken by another test starting at the same moment (see
+# tests/platform/window/WindowScreenshot.cmake).
 #   cmake -DXVFB_RUN=... -DCHECK=... -DOUT=dir -P RenderCheck.cmake
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}")
@@ -12,10 +13,10 @@ foreach(attempt 1 2 3)
     OUTPUT_VARIABLE output
     ERROR_VARIABLE errors
     TIMEOUT 50)
-  if(NOT (result EQUAL 2 AND errors MATCHES "display"))
+  if(NOT result EQUAL 2)
     break()
   endif()
-  message(STATUS "attempt ${attempt} found no display: ${errors}")
+  message(STATUS "attempt ${attempt} could not open its window: ${errors}")
 endforeach()
 message("${output}")
 if(NOT result EQUAL 0)

@@ -6,7 +6,7 @@
 # Prints every offending line with its file and fails when there is one.
 cmake_minimum_required(VERSION 3.25)
 
-set(FLOORS effects flow ads camera combat hud upgrades units player loot base tutorial)
+set(FLOORS effects flow ads combat camera hud upgrades units player loot base tutorial)
 set(BACKEND_PATTERN "^(SDL|GL/|GLES|epoxy/|AL/|al\\.h|alc\\.h|bullet/|Bullet|bt[A-Z]|LinearMath/|Recast|Detour|DetourCrowd|recastnavigation/)")
 
 if(NOT SRC)

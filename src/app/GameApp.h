@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/Options.h"
+#include "app/autopilot/Autopilot.h"
 #include "game/units/BaseBotAI.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -22,6 +23,7 @@
 #include "platform/services/NetworkReachability.h"
 #include "platform/storage/FileStore.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/tween/Tweens.h"
 
 namespace app {
 
@@ -58,12 +60,16 @@ public:
     platform::ScriptedInput& script() { return scripted; }
     // The session's recording (nullptr unless --record).
     platform::InputRecorder* recorder() { return inputRecorder.get(); }
+    // The pilot playing (nullptr unless --autoplay).
+    Autopilot* pilot() { return autopilot.get(); }
     platform::SceneLoader& loader() { return *sceneLoader; }
     platform::PhysicsSystem& physics() { return *physicsSystem; }
     platform::NavigationSystem& navigation() { return *navigationSystem; }
     platform::AudioSystem& audio() { return *audioSystem; }
 
     static std::string DefaultAssetsDir();
+    // The game's data, once Init has run.
+    platform::AssetDatabase& assetDatabase() { return *assets; }
 
 private:
     class ServiceClock;
@@ -81,6 +87,8 @@ private:
     platform::Input keys;
     platform::ScriptedInput scripted;
     std::unique_ptr<platform::InputRecorder> inputRecorder;
+    std::unique_ptr<Autopilot> autopilot;
+    platform::Tweens tweens;
     std::unique_ptr<ServiceClock> clock;
     std::unique_ptr<platform::PhysicsSystem> physicsSystem;
     std::unique_ptr<platform::NavigationSystem> navigationSystem;

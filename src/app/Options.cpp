@@ -19,6 +19,7 @@ std::string UsageText() {
     return "usage: tankgame [--headless] [--data-dir DIR] [--scene N] [--seconds S] [--seed N]\n"
            "                [--input FILE] [--record FILE] [--autoplay] [--offline]\n"
            "                [--ads KINDS] [--screenshot FILE] [--assets DIR] [--window WxH]\n"
+           "                [--fps N] [--verbose]\n"
            "  --headless        no window or sound; fixed 1/60 s frames as fast as the CPU allows\n"
            "  --data-dir DIR    where saves, prefs.json and analytics.jsonl live\n"
            "  --scene N         start at build index N instead of the boot scene\n"
@@ -33,7 +34,9 @@ std::string UsageText() {
            "none\n"
            "  --screenshot FILE write a PNG of the last frame (window builds)\n"
            "  --assets DIR      read the game's data from DIR\n"
-           "  --window WxH      the window's size in pixels (1080x1920: a phone's screen)\n";
+           "  --window WxH      the window's size in pixels (1080x1920: a phone's screen)\n"
+           "  --fps N           window frames per second at most (0: no cap)\n"
+           "  --verbose         also print each system's running commentary (ads, input, pauses)\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
@@ -55,6 +58,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         std::string v;
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--offline") {
             o.offline = true;
         } else if (a == "--help" || a == "-h") {
@@ -102,6 +107,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 error = "--window takes a size like 1080x1920 (at least 180x320), not '" + v + "'";
                 return false;
             }
+        } else if (a == "--fps") {
+            if (!value(v)) return false;
+            int n = 0;
+            if (!ParseNumber(v, n) || n < 0) {
+                error = "--fps takes a whole number of frames per second, not '" + v + "'";
+                return false;
+            }
+            o.fps = n;
         } else if (a == "--ads") {
             if (!value(v)) return false;
             // The message already names the flag.

@@ -24,9 +24,13 @@ struct Options {
     bool offline = false;
     platform::AdSettings ads;
     std::string screenshot;
-    std::string assetsDir;  // empty: the assets folder the build knows
+    std::string assetsDir;                  // empty: the assets folder the build knows
     int windowWidth = 0, windowHeight = 0;  // pixels; 0: fit the desktop
+    bool verbose = false;  // the systems' running commentary on standard output too
     bool help = false;
+    // Window frames per second at most; 0 lifts the cap. Unset: the display's rate (60 when
+    // unknown) when there is no vsync.
+    std::optional<int> fps;
 };
 
 // Parses the command line. False with a message for a bad flag or value.

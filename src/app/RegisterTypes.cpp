@@ -6,12 +6,15 @@
 #include "game/combat/RegisterCombatTypes.h"
 #include "game/effects/RegisterEffectsTypes.h"
 #include "game/flow/RegisterFlowTypes.h"
+#include "game/hud/RegisterHudTypes.h"
 #include "game/loot/RegisterLootTypes.h"
 #include "game/player/RegisterPlayerTypes.h"
+#include "game/tutorial/RegisterTutorialTypes.h"
 #include "game/units/RegisterUnitsTypes.h"
 #include "game/upgrades/RegisterUpgradesTypes.h"
 #include "platform/animation/RegisterAnimationTypes.h"
 #include "platform/audio/RegisterAudioTypes.h"
+#include "platform/camera/RegisterVirtualCameraTypes.h"
 #include "platform/navigation/RegisterNavigationTypes.h"
 #include "platform/physics/RegisterPhysicsTypes.h"
 #include "platform/render/RegisterRenderTypes.h"
@@ -27,17 +30,20 @@ void RegisterTypes(platform::TypeRegistry& r) {
     platform::RegisterPhysicsTypes(r);
     platform::RegisterNavigationTypes(r);
     platform::RegisterRenderTypes(r);
+    platform::RegisterVirtualCameraTypes(r);
 
     game::RegisterFlowTypes(r);
     game::RegisterAdsTypes(r);
     game::RegisterEffectsTypes(r);
     game::RegisterCameraTypes(r);
     game::RegisterCombatTypes(r);
+    game::RegisterHudTypes(r);
     game::RegisterUpgradesTypes(r);
     game::RegisterUnitsTypes(r);
     game::RegisterPlayerTypes(r);
     game::RegisterLootTypes(r);
     game::RegisterBaseTypes(r);
+    game::RegisterTutorialTypes(r);
 }
 
 }  // namespace app

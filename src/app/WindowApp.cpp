@@ -9,6 +9,7 @@
 #include "app/GameApp.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
+#include "platform/render/SpriteStyle.h"
 #include "platform/render/UiLayout.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/ui/Joystick.h"
@@ -74,6 +75,14 @@ int WindowApp::Run() {
         std::fprintf(stderr, "tankgame: %s\n", error.c_str());
         return 2;
     }
+    // The interface's looks are data: a damaged file stops the window before play begins.
+    const auto* looks =
+        game.assetDatabase().Load<platform::UiLooks>(platform::UiLooks::kPath, &error);
+    if (!looks) {
+        std::fprintf(stderr, "tankgame: %s\n", error.c_str());
+        return 2;
+    }
+    renderer.SetUiLooks(looks);
     platform::Engine& engine = game.engine();
     engine.SetService<platform::Renderer>(&renderer);
     engine.AddSystem(&renderer);
@@ -86,6 +95,11 @@ int WindowApp::Run() {
     // shown and never faster than real time, so its replay runs the very same frames.
     const bool fixedClock = !opts.recordFile.empty() || !opts.inputFile.empty();
     constexpr double kFixedFrame = 1.0 / 60.0;
+    // Without vsync nothing else holds the real-time loop back: it waits out the rest of each
+    // frame at the display's rate (60 when unknown), or at --fps (0: no cap).
+    int cap = opts.fps.value_or(0);
+    if (!opts.fps && !window.HasVsync()) cap = window.DisplayRate() > 0 ? window.DisplayRate() : 60;
+    const double frameBudget = cap > 0 ? 1.0 / cap : 0;
     int code = 0;
     bool lastFrameInBuffer = false;
     const double started = platform::Window::Now();
@@ -112,6 +126,10 @@ int WindowApp::Run() {
             break;
         }
         window.Swap();
+        if (!fixedClock && frameBudget > 0) {
+            const double wait = last + frameBudget - platform::Window::Now();
+            if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        }
     }
 
     if (!opts.screenshot.empty()) {

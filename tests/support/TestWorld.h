@@ -6,6 +6,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/tween/Tweens.h"
 
 namespace testing_support {
 
@@ -14,9 +15,17 @@ class TestWorld {
 public:
     explicit TestWorld(uint32_t seed = 1) : engine(platform::EngineConfig{0.02f, 0.25f, seed}) {
         engine.CreateScene("Test", 0);
+        engine.SetService<platform::Tweens>(&tweens);
+        engine.AddSystem(&tweens);
+    }
+    // Objects destroyed after this (with the engine) find no tween service to reach.
+    ~TestWorld() {
+        engine.RemoveSystem(&tweens);
+        engine.SetService<platform::Tweens>(nullptr);
     }
 
     platform::Engine engine;
+    platform::Tweens tweens;
     static constexpr float kFrame = 1.0f / 60.0f;
 
     platform::Scene& scene() { return *engine.GetActiveScene(); }

@@ -13,7 +13,8 @@ void TimerDisplay::SetTime(float time) {
     long long totalSeconds = ms / 1000;
     long long minutes = (totalSeconds / 60) % 60;
     long long seconds = totalSeconds % 60;
-    timerText->text = platform::Format("{0}:{1}", minutes, seconds);
+    // Seconds always in two digits, as a clock reads: "5:00", "0:02".
+    timerText->text = platform::Format("{0}:{1}{2}", minutes, seconds / 10, seconds % 10);
 }
 
 }  // namespace game

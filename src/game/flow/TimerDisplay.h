@@ -5,7 +5,7 @@
 
 namespace game {
 
-// The level clock on screen: minutes and seconds as "{0}:{1}", no leading zeros, no hours.
+// The level clock on screen: minutes, then seconds in two digits ("1:05"), no hours.
 class TimerDisplay : public platform::Singleton<TimerDisplay> {
 public:
     platform::Text* timerText = nullptr;

@@ -6,6 +6,7 @@
 #include "game/flow/Saver.h"
 #include "game/player/MeshHandler.h"
 #include "game/upgrades/UpgradePanel.h"
+#include "game/hud/Bars.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
@@ -42,7 +43,7 @@ void PlayerController::Awake() {
     if (LoadStats()) {
         healthPoints = playerStats.healthPoint;
         movementSpeed = playerStats.speedPoint;
-        platform::Log::Info(platform::Format("Tank speed {0}", movementSpeed));
+        platform::Log::Debug(platform::Format("Tank speed {0}", movementSpeed));
     } else {
         healthPoints = Data().healthPoint;
         movementSpeed = Data().movementSpeed;
@@ -72,10 +73,13 @@ void PlayerController::OnDisable() {
 void PlayerController::Start() {
     stateHandler = GameStateHandler::Instance();
     state = CharacterStates::Idle;
+    healthBar = HealthBar::Instance();
+    if (healthBar) healthBar->SetMaxValue(healthPoints, healthPoints);
 }
 
 void PlayerController::OnHpChanged(int point) {
     healthPoints = point;
+    if (healthBar) healthBar->SetMaxValue(healthPoints, healthPoints);
 }
 
 void PlayerController::OnSpeedChanged(float point) {
@@ -91,6 +95,7 @@ void PlayerController::ChangeState(CharacterStates newState, int animName) {
 void PlayerController::GetDamage(int damagePoints) {
     if (healthPoints <= 0) return;
     healthPoints -= damagePoints;
+    if (healthBar) healthBar->SetCurrentValue(healthPoints);
     if (healthPoints <= 0) {
         if (meshHandler) meshHandler->ChangeTankMaterial(false);
         state = CharacterStates::Die;
@@ -102,6 +107,7 @@ void PlayerController::GetDamage(int damagePoints) {
 void PlayerController::Heal() {
     healthPoints = LoadStats() ? playerStats.healthPoint : Data().healthPoint;
     if (meshHandler) meshHandler->ChangeTankMaterial(true);
+    if (healthBar) healthBar->SetCurrentValue(healthPoints);
     state = CharacterStates::Idle;
     if (stateHandler) stateHandler->ChangeState(GameState::Game);
 }

@@ -14,6 +14,7 @@ class UpgradePanel;
 
 class AnimationController;
 class GameStateHandler;
+class HealthBar;
 
 // The player's tank as a combatant: health and speed from the saved stats, damage, death
 // (the level's Lose request) and healing.
@@ -66,6 +67,7 @@ private:
     BonusLifeDisplay* bonusLife = nullptr;
     MeshHandler* meshHandler = nullptr;
     UpgradePanel* upgradePanel = nullptr;
+    HealthBar* healthBar = nullptr;
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "game/combat/BaseEntity.h"
 #include "game/flow/GameStateHandler.h"
+#include "game/hud/WayPointer.h"
 #include "game/units/EnemyGroup.h"
 #include "game/units/Extentions.h"
 #include "platform/core/GameObject.h"
@@ -11,8 +12,17 @@ namespace game {
 
 void EnemyHandler::Start() {
     playerController = BaseEntity::Player();
-    // The enemy way pointer is taken here and aimed at NearestEnemyPos() every 0.2 s, the first
-    // time 0.2 s after start, once that pointer exists.
+    StartRoutine(AimEnemyPointer());
+}
+
+platform::Routine EnemyHandler::AimEnemyPointer() {
+    // Every 0.2 s, the first time 0.2 s after start; a level without the pointer skips it.
+    EnemyWayPointer* pointer = EnemyWayPointer::Instance();
+    if (!pointer) co_return;
+    for (;;) {
+        co_await platform::Seconds{0.2f};
+        pointer->SetTarget(NearestEnemyPos());
+    }
 }
 
 void EnemyHandler::AddGroup(EnemyGroup* enemyGroup) {

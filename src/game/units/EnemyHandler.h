@@ -35,6 +35,7 @@ public:
 
 private:
     void OnGroupCleared(EnemyGroup* group);
+    platform::Routine AimEnemyPointer();
 
     std::vector<EnemyGroup*> groups;
     int botsCount = 0;

@@ -26,6 +26,7 @@ class Collider;
 // off and on again listens again.
 class Behaviour : public Component, public EventSubscriber {
 public:
+    Behaviour() { asBehaviour = this; }
     ~Behaviour() override;
 
     bool enabled() const { return enabledFlag; }

@@ -20,7 +20,10 @@ AssetDatabase::AssetDatabase(std::filesystem::path root, const TypeRegistry& typ
     : assetRoot(std::move(root)), registry(types) {}
 
 bool AssetDatabase::Exists(const std::string& path) const {
-    return SafeAssetPath(path) && std::filesystem::is_regular_file(assetRoot / path);
+    // The error code form: a path the system refuses (too long, a loop of links) is simply not
+    // an asset, never an exception out of a loader.
+    std::error_code ec;
+    return SafeAssetPath(path) && std::filesystem::is_regular_file(assetRoot / path, ec);
 }
 
 const Json& AssetDatabase::ReadJson(const std::string& path) {
@@ -37,7 +40,7 @@ const Json& AssetDatabase::ReadJson(const std::string& path) {
             break;
     }
     Json j;
-    if (!ParseJson(text, j, why)) throw LoadError(path, "", why);
+    if (!ParseJson(text, j, why, /*rejectDuplicateKeys=*/true)) throw LoadError(path, "", why);
     return files.emplace(path, std::move(j)).first->second;
 }
 

@@ -11,16 +11,22 @@ std::string ParseErrorText(const nlohmann::json::exception& e) {
     return "not valid JSON: " + PrintableText(e.what(), 200);
 }
 
+std::string DuplicateKeyText(const std::string& key) {
+    return "not valid JSON: the member \"" + PrintableText(key, 80) +
+           "\" appears twice in one object";
+}
+
 std::string TooDeepText() {
     return "not valid JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
 }
 
 }  // namespace json_detail
 
-bool ParseJson(std::string_view text, nlohmann::json& out, std::string& why) {
+bool ParseJson(std::string_view text, nlohmann::json& out, std::string& why,
+               bool rejectDuplicateKeys) {
     out = nullptr;
     nlohmann::detail::json_sax_dom_parser<nlohmann::json> dom(out, false);
-    if (ScanJson(text, dom, why) && !dom.is_errored()) return true;
+    if (ScanJson(text, dom, why, rejectDuplicateKeys) && !dom.is_errored()) return true;
     out = nullptr;
     return false;
 }

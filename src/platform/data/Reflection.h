@@ -15,6 +15,7 @@
 #include "platform/core/Math.h"
 #include "platform/data/EnumNames.h"
 #include "platform/data/JsonText.h"
+#include "platform/storage/PrintableText.h"
 
 namespace platform {
 
@@ -30,11 +31,14 @@ public:
     std::string assetPath;  // set by the asset database
 };
 
-// A data file that cannot be used. The message names the file and the JSON path.
+// A data file that cannot be used. The message names the file and the JSON path. Text from the
+// file (member names in the path, quoted values) is cut so a damaged file cannot flood the log.
 class LoadError : public std::runtime_error {
 public:
     LoadError(const std::string& file, const std::string& jsonPath, const std::string& what)
-        : std::runtime_error(file + ": " + (jsonPath.empty() ? "/" : jsonPath) + ": " + what) {}
+        : std::runtime_error(PrintableText(file, 200) + ": " +
+                             (jsonPath.empty() ? "/" : PrintableText(jsonPath, 300)) + ": " +
+                             PrintableText(what, 1000)) {}
 };
 
 // A reference to a prefab file, kept as its path under assets/.

@@ -37,11 +37,11 @@ namespace platform {
 // message naming the file and the JSON path.
 class SceneLoader {
 public:
-    // Where object layers are named, index = layer number.
-    static constexpr const char* kLayerNamesFile = "data/physics/layers.json";
     // Limits on what a scene file may ask for; a file over them fails with its path.
     static constexpr int kMaxPoolSize = 1024;
     static constexpr size_t kMaxSceneArrayLength = 10000;
+    // Where object layers are named, index = layer number.
+    static constexpr const char* kLayerNamesFile = "data/physics/layers.json";
 
     explicit SceneLoader(AssetDatabase& assets);
 

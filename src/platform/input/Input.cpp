@@ -10,6 +10,12 @@ void Input::PressKey(Key key) {
     held[Index(key)] = true;
 }
 
+void Input::ReportFocusLost() {
+    if (!focusLost)
+        if (InputRecorder* r = InputRecorder::Current()) r->FocusChanged(false);
+    focusLost = true;
+}
+
 void Input::ReleaseKey(Key key) {
     held[Index(key)] = false;
 }

@@ -19,17 +19,25 @@ public:
     void ReleaseAll() { held.fill(false); }
     bool GetKeyDown(Key key) const { return downThisFrame[Index(key)]; }
     bool GetKey(Key key) const { return held[Index(key)]; }
+    // The window lost the player's attention (focus gone, minimised) during this frame; read
+    // like a key press, in that frame's moments only.
+    void ReportFocusLost();
+    bool FocusLost() const { return focusLost; }
 
     static bool KeyFromName(std::string_view name, Key* out);
     // The engine's input service (nullptr when the app set none).
     static Input* Current();
 
-    void OnFrameEnd() override { downThisFrame.fill(false); }
+    void OnFrameEnd() override {
+        downThisFrame.fill(false);
+        focusLost = false;
+    }
 
 private:
     static size_t Index(Key k) { return static_cast<size_t>(k); }
     std::array<bool, static_cast<size_t>(Key::Count)> downThisFrame{};
     std::array<bool, static_cast<size_t>(Key::Count)> held{};
+    bool focusLost = false;
 };
 
 }  // namespace platform

@@ -88,8 +88,7 @@ bool ScriptedInput::Parse(std::string_view text, std::string* error) {
                     return failAt("\"joystick\" is [horizontal, vertical] or null");
                 }
             } else if (k == "focus") {
-                if (!it->is_boolean())
-                    return failAt("\"focus\" is true (gained) or false (lost)");
+                if (!it->is_boolean()) return failAt("\"focus\" is true (gained) or false (lost)");
                 ev.kind = Event::Kind::Focus;
                 ev.focused = it->get<bool>();
             } else {
@@ -151,9 +150,9 @@ void ScriptedInput::Apply(const Event& ev) {
             }
             std::string why;
             if (b->Click(&why))
-                Log::Info("Input: click " + ev.path);
+                Log::Debug("Input: click " + ev.path);
             else
-                Log::Info("Input: click " + ev.path + " ignored: " + why);
+                Log::Debug("Input: click " + ev.path + " ignored: " + why);
             return;
         }
         case Event::Kind::Key:
@@ -174,8 +173,11 @@ void ScriptedInput::Apply(const Event& ev) {
             return;
         }
         case Event::Kind::Focus:
-            Log::Info(ev.focused ? "Input: focus gained" : "Input: focus lost");
-            if (Input* in = e->Service<Input>(); in && !ev.focused) in->ReleaseAll();
+            Log::Debug(ev.focused ? "Input: focus gained" : "Input: focus lost");
+            if (Input* in = e->Service<Input>(); in && !ev.focused) {
+                in->ReportFocusLost();
+                in->ReleaseAll();
+            }
             return;
     }
 }

@@ -15,7 +15,8 @@ namespace platform {
 //   {"events": [{"t": 0.5, "click": "Canvas/Panel/AcceptButton"}, {"t": 1, "key": "Space"},
 //               {"t": 2, "joystick": [1, 0]}, {"t": 3.5, "joystick": null},
 //               {"t": 4, "focus": false}]}
-// A focus change is the window's: losing it lets go of every held key.
+// A focus change is the window's: losing it reads as Input::FocusLost that frame and lets go
+// of every held key.
 // Events apply at the start of the first frame whose game time reaches them, in file order.
 // A click that names no object stops the run; one on a button that ignores taps is logged.
 class ScriptedInput : public EngineSystem {

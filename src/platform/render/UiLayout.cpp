@@ -1,12 +1,17 @@
 #include "platform/render/UiLayout.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/WorldAnchor.h"
 
 namespace platform {
 
@@ -50,17 +55,22 @@ void UiLayout::Build(Engine& engine, Vector2 screenSize) {
     const ScreenRect canvas{{0, 0}, {scale > 0 ? screenSize.x / scale : 0, kReferenceHeight}};
     Frame frame;
     frame.a = {scale, scale};
+    const Spin spin;
+    const Camera* cam = Camera::main();
+    haveCamera = cam != nullptr;
+    if (cam) view = cam->View();
     if (Scene* s = engine.GetActiveScene())
-        for (const auto& root : s->Roots()) Visit(*root, canvas, frame);
-    for (const auto& root : engine.persistentScene().Roots()) Visit(*root, canvas, frame);
+        for (const auto& root : s->Roots()) Visit(*root, canvas, frame, spin);
+    for (const auto& root : engine.persistentScene().Roots()) Visit(*root, canvas, frame, spin);
 }
 
-void UiLayout::Visit(GameObject& o, const ScreenRect& parentRect, const Frame& frame) {
+void UiLayout::Visit(GameObject& o, const ScreenRect& parentRect, const Frame& frame,
+                     const Spin& spin) {
     if (!o.activeInHierarchy() || !o.IsLive()) return;
     const RectTransform* rt = o.GetComponent<RectTransform>();
     if (!rt) {
         for (Transform* child : o.transform().Children())
-            Visit(*child->gameObject(), parentRect, frame);
+            Visit(*child->gameObject(), parentRect, frame, spin);
         return;
     }
     const ScreenRect local = Place(*rt, parentRect);
@@ -73,11 +83,63 @@ void UiLayout::Visit(GameObject& o, const ScreenRect& parentRect, const Frame& f
     own.a = frame.a * s;
     own.b = frame.Apply(pivot - s * pivot);
 
+    bool offScreen = false;
+    bool hidden = false;
+    const WorldAnchor* anchor = Running<WorldAnchor>(o);
+    if (anchor && anchor->target && anchor->target->IsLive() && haveCamera) {
+        // Where the pivot goes, in screen pixels; the frame is shifted to put it there.
+        const Vector3 world = anchor->target->transform().position() + anchor->worldOffset;
+        const Vector3 p = view.WorldToScreenPoint(world, screen);
+        Vector2 at{p.x, p.y};
+        offScreen = p.x <= 0 || p.y <= 0 || p.x >= screen.x || p.y >= screen.y || p.z <= 0;
+        if (anchor->clampToScreen) {
+            if (p.z <= 0) {
+                // Behind the eye the projection comes out mirrored: flip it back and push it
+                // out to the edge along its direction from the centre.
+                const Vector2 c = screen * 0.5f;
+                Vector2 d = c - at;
+                if (glm::dot(d, d) < 1e-6f) d = {0, -1};
+                at = c + d * (std::max(screen.x, screen.y) * 4 / glm::length(d));
+            }
+            const Vector4 m = anchor->edgeMargins * scale;
+            const Vector2 lo{std::min(m.x, screen.x * 0.5f), std::min(m.y, screen.y * 0.5f)};
+            const Vector2 hi{std::max(screen.x - m.z, lo.x), std::max(screen.y - m.w, lo.y)};
+            at = glm::clamp(at, lo, hi);
+        } else if (p.z <= 0) {
+            hidden = true;
+        }
+        // `at` is a screen point: the shift goes in before the ancestors' turns.
+        own.b += glm::inverse(spin.m) * (at - spin.Apply(own.Apply(pivot)));
+    }
+    if (hidden) return;
+
+    // This widget's own turn about its pivot joins the ancestors' turns.
+    Spin mine = spin;
+    const Quaternion q = o.transform().localRotation();
+    const float angle = glm::eulerAngles(q).z;
+    if (std::abs(angle) > 1e-6f) {
+        const Vector2 pv = own.Apply(pivot);
+        const float c = std::cos(angle), sn = std::sin(angle);
+        const glm::mat2 r{c, sn, -sn, c};
+        // p' = spin(r * (p - pv) + pv)
+        mine.angle = spin.angle + angle;
+        mine.m = spin.m * r;
+        mine.t = spin.m * (pv - r * pv) + spin.t;
+    }
+
     Node n;
     n.object = &o;
     const Vector2 p0 = own.Apply(local.min), p1 = own.Apply(local.max);
     n.rect.min = glm::min(p0, p1);
     n.rect.max = glm::max(p0, p1);
+    // A turned widget keeps its size; only its centre moves with the turns above it.
+    const Vector2 centre = n.rect.Center();
+    const Vector2 moved = mine.Apply(centre) - centre;
+    n.rect.min += moved;
+    n.rect.max += moved;
+    n.rotation = mine.angle;
+    n.offScreen = offScreen;
+    n.slider = Running<Slider>(o);
     n.pixelScale = glm::abs(own.a);
     n.alpha = CanvasGroup::EffectiveAlpha(o);
     n.catchesTouches = CatchesTouches(o);
@@ -87,7 +149,7 @@ void UiLayout::Visit(GameObject& o, const ScreenRect& parentRect, const Frame& f
     n.joystick = Running<Joystick>(o);
     nodes.push_back(n);
 
-    for (Transform* child : o.transform().Children()) Visit(*child->gameObject(), local, own);
+    for (Transform* child : o.transform().Children()) Visit(*child->gameObject(), local, own, mine);
 }
 
 const UiLayout::Node* UiLayout::Find(const GameObject* object) const {

@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
+#include "platform/render/Camera.h"
 
 namespace platform {
 
@@ -11,6 +12,7 @@ class Button;
 class Image;
 class Joystick;
 class RectTransform;
+class Slider;
 class Text;
 
 // An axis-aligned rectangle in screen pixels, origin bottom-left.
@@ -32,7 +34,10 @@ struct ScreenRect {
 //
 // A widget's rectangle comes from its RectTransform inside the nearest ancestor that has one
 // (the whole screen for a top widget); its transform's local scale (x, y) scales it and its
-// children about its pivot, as a pop-in animation does. Inactive subtrees are left out.
+// children about its pivot, as a pop-in animation does, and its local rotation about z turns
+// it and its children about its pivot (counter-clockwise for a positive angle). A widget with a
+// running WorldAnchor is moved, with its children, to its world point as Camera::main() sees
+// it. Inactive subtrees are left out.
 class UiLayout {
 public:
     static constexpr float kReferenceHeight = 1280;
@@ -47,6 +52,9 @@ public:
         const Text* text = nullptr;
         Button* button = nullptr;
         Joystick* joystick = nullptr;
+        const Slider* slider = nullptr;
+        float rotation = 0;      // radians, counter-clockwise, about the rectangle's centre
+        bool offScreen = false;  // an anchored widget whose world point is outside the screen
     };
 
     void Build(Engine& engine, Vector2 screenSize);
@@ -66,9 +74,19 @@ private:
         Vector2 b{0, 0};
         Vector2 Apply(Vector2 p) const { return a * p + b; }
     };
-    void Visit(GameObject& object, const ScreenRect& parentRect, const Frame& frame);
+    // Turns of rotated ancestors, applied to screen points after the frame: p' = m * p + t.
+    struct Spin {
+        float angle = 0;
+        glm::mat2 m{1.0f};
+        Vector2 t{0, 0};
+        Vector2 Apply(Vector2 p) const { return m * p + t; }
+    };
+    void Visit(GameObject& object, const ScreenRect& parentRect, const Frame& frame,
+               const Spin& spin);
 
     std::vector<Node> nodes;
+    CameraView view;
+    bool haveCamera = false;
     Vector2 screen{0, 0};
     float scale = 1;
 };

@@ -7,6 +7,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/WorldAnchor.h"
 
 namespace platform {
 
@@ -18,6 +19,7 @@ void RegisterUiTypes(platform::TypeRegistry& r) {
     r.RegisterComponent<Image>("Image");
     r.RegisterComponent<Text>("Text");
     r.RegisterComponent<Joystick>("Joystick");
+    r.RegisterComponent<WorldAnchor>("WorldAnchor");
 }
 
 }  // namespace platform

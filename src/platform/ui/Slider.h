@@ -2,12 +2,19 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Event.h"
+#include "platform/core/Math.h"
 
 namespace platform {
 
-// A value between minValue and maxValue (a fill bar or a draggable slider).
+// A value between minValue and maxValue (a fill bar or a draggable slider). Drawn over the
+// widget's own image (its background) as a fill from the left edge to the value's share,
+// inset by `fillInset` reference pixels, and a round handle at the fill's end unless the
+// handle's colour is transparent.
 class Slider : public Behaviour {
 public:
+    Vector4 fillColor{0.35f, 0.85f, 0.35f, 1};
+    Vector4 handleColor{1, 1, 1, 0};
+    float fillInset = 4;
     float minValue = 0;
     float maxValue = 1;
     bool wholeNumbers = false;
@@ -27,6 +34,9 @@ public:
         f.Field("wholeNumbers", &Slider::wholeNumbers);
         f.Field("interactable", &Slider::interactable);
         f.Field("value", &Slider::current);
+        f.Field("fillColor", &Slider::fillColor);
+        f.Field("handleColor", &Slider::handleColor);
+        f.Field("fillInset", &Slider::fillInset);
     }
 
 private:

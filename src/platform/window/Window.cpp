@@ -126,7 +126,8 @@ bool Window::Open(const std::string& title, int askedWidth, int askedHeight, std
     }
     if (!window) return fail("cannot open an OpenGL 3.3 window");
     SDL_SetWindowMinimumSize(window, 180, 320);
-    if (SDL_GL_SetSwapInterval(1) != 0) Log::Info("Window: no vsync, frames run free");
+    vsync = SDL_GL_SetSwapInterval(1) == 0;
+    if (!vsync) Log::Debug("Window: no vsync, frames held to the display's rate");
 
     for (int i = 0; i < SDL_NumJoysticks() && !pad; ++i)
         if (SDL_IsGameController(i)) OpenPad(i);
@@ -152,7 +153,7 @@ void Window::OpenPad(int deviceIndex) {
     if (!pad) return;
     padId = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
     const char* name = SDL_GameControllerName(pad);
-    Log::Info(std::string("Game controller: ") + (name ? name : "unnamed"));
+    Log::Debug(std::string("Game controller: ") + (name ? name : "unnamed"));
 }
 
 void Window::ClosePad() {
@@ -174,7 +175,6 @@ bool Window::PollEvents(Input& input, InputRouter& router, const UiLayout& layou
                 Key key;
                 if (!KeyOf(e.key.keysym.scancode, &key)) break;
                 const bool down = e.type == SDL_KEYDOWN;
-                if (down && key == Key::Escape) running = false;
                 if (down && !e.key.repeat) input.PressKey(key);
                 if (!down) input.ReleaseKey(key);
                 router.SetKeyHeld(key, down);
@@ -238,10 +238,13 @@ bool Window::PollEvents(Input& input, InputRouter& router, const UiLayout& layou
                 if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) input.ReleaseKey(Key::Space);
                 break;
             case SDL_WINDOWEVENT:
+                // Sent to the background, as a phone game is: the game hears of it like a key.
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                    e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                    input.ReportFocusLost();
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                     if (InputRecorder* r = InputRecorder::Current()) r->FocusChanged(true);
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    if (InputRecorder* r = InputRecorder::Current()) r->FocusChanged(false);
                     // Keys and presses that end while another window has focus never
                     // report their end here.
                     router.CancelPointers();
@@ -258,6 +261,13 @@ bool Window::PollEvents(Input& input, InputRouter& router, const UiLayout& layou
         }
     }
     return running;
+}
+
+int Window::DisplayRate() const {
+    SDL_DisplayMode mode;
+    const int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
+    if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) != 0) return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
 }
 
 void Window::Swap() {

@@ -37,10 +37,16 @@ public:
 
     // Reads every pending event: keys go to `input` (and, for arrows and WASD, to the router
     // as held directions), presses and drags to the router against `layout`, the pad's left
-    // stick and A button likewise. False once the player closed the window or pressed Escape.
+    // stick and A button likewise; losing focus or being minimised is reported to `input`.
+    // False once the player closed the window (Escape is a key like the others: the game's
+    // back button).
     bool PollEvents(Input& input, InputRouter& router, const UiLayout& layout);
 
     void Swap();
+    // Frames per second of the display the window is on; 0 when unknown.
+    int DisplayRate() const;
+    // Whether the last Open got vsync.
+    bool HasVsync() const { return vsync; }
 
     // Runs the pad's motors (strengths 0..1) for `seconds`; nothing without a pad.
     void Rumble(float low, float high, float seconds);
@@ -60,6 +66,7 @@ private:
     int padId = -1;
     bool mouseDown = false;
     bool started = false;
+    bool vsync = false;
 };
 
 }  // namespace platform

@@ -38,8 +38,8 @@ TEST(TimerDisplay, ShowsMinutesAndSecondsWithoutLeadingZeros) {
     auto* text = o->AddComponent<platform::Text>();
     auto* d = o->AddComponent<TimerDisplay>();
     d->timerText = text;
-    const std::pair<float, const char*> cases[] = {{90, "1:30"}, {65, "1:5"},   {0, "0:0"},
-                                                   {59, "0:59"}, {3600, "0:0"}, {3725, "2:5"}};
+    const std::pair<float, const char*> cases[] = {{90, "1:30"}, {65, "1:05"},   {0, "0:00"},
+                                                   {59, "0:59"}, {3600, "0:00"}, {3725, "2:05"}};
     for (auto [seconds, shown] : cases) {
         d->SetTime(seconds);
         EXPECT_EQ(text->text, shown) << seconds;
@@ -52,7 +52,7 @@ TEST_F(LevelTimer, CountsDownAndLosesAtZero) {
     w.Seconds(1.0f);
     EXPECT_EQ(clock->text, "1:29");
     w.Seconds(89.0f);
-    EXPECT_EQ(clock->text, "0:0");
+    EXPECT_EQ(clock->text, "0:00");
     EXPECT_EQ(GameStateHandler::Instance()->gameState(), GameState::Lose);
     EXPECT_EQ(Game_UI::Instance()->windowType, WindowType::BonusLife);
 }
@@ -85,9 +85,9 @@ TEST_F(LevelTimer, StopsOnWinAndRestartsWithABonusLife) {
     // The bonus life: back to the game (the tank's heal asks for it), then the timer restarts.
     handler->ChangeState(GameState::Game);
     BonusLifeDisplay::Instance()->GetLifeBonus.Invoke();
-    EXPECT_EQ(TimerDisplay::Instance()->timerText->text, "0:3");
+    EXPECT_EQ(TimerDisplay::Instance()->timerText->text, "0:03");
     w2.Seconds(1.0f);
-    EXPECT_EQ(TimerDisplay::Instance()->timerText->text, "0:2");
+    EXPECT_EQ(TimerDisplay::Instance()->timerText->text, "0:02");
     w2.Seconds(2.0f);
     EXPECT_EQ(handler->gameState(), GameState::Lose);
     EXPECT_EQ(handler->CurrentTry(), 2);

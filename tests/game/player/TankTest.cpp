@@ -2,9 +2,11 @@
 
 #include "game/flow/GameStateHandler.h"
 #include "game/flow/Game_UI.h"
+#include "game/player/GunHandler.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerMover.h"
 #include "game/player/TouchInput.h"
+#include "game/player/TowerRotater.h"
 #include "platform/ui/Joystick.h"
 #include "support/CombatWorld.h"
 
@@ -127,4 +129,40 @@ TEST_F(TankWorld, SavedStatsWinOverTheDataAsset) {
     // Without a save the data asset's values hold.
     EXPECT_EQ(player->HealthPoints(), player->Data().healthPoint);
     EXPECT_EQ(player->MovementSpeed(), player->Data().movementSpeed);
+}
+
+// The hull reaches every stick heading, whichever way round is shorter from where it stands:
+// all round the circle, both signs, straight back from either side.
+TEST_F(TankWorld, TheHullFacesEveryStickHeading) {
+    std::vector<float> headings;
+    for (int h = -180; h <= 180; h += 15) headings.push_back(float(h));
+    headings.push_back(-123);
+    headings.push_back(-179);
+    headings.push_back(179);
+    for (float start : {0.0f, 90.0f, -90.0f, 180.0f}) {
+        for (float h : headings) {
+            SCOPED_TRACE(::testing::Message() << "from " << start << " to " << h);
+            stick->Release();
+            const Quaternion from = EulerToQuaternion({0, start, 0});
+            tank->transform().SetRotation(from);
+            tank->GetComponent<Rigidbody>()->SetRotation(from);
+            const float rad = h * kDeg2Rad;
+            stick->Drag({std::sin(rad), std::cos(rad)});
+            w.Seconds(2);
+            float diff = std::fmod(std::abs(Heading() - h) + 360.0f, 360.0f);
+            EXPECT_LT(std::min(diff, 360 - diff), 1.0f) << "heading " << Heading();
+        }
+    }
+}
+
+// The ring on the ground shows how far the guns reach, lying flat.
+TEST_F(TankWorld, TheAttackRingLiesFlatAtTheGunRange) {
+    auto* turret = tank->GetComponentInChildren<TowerRotater>();
+    auto* guns = tank->GetComponentInChildren<GunHandler>();
+    ASSERT_TRUE(turret && turret->attackRadius && guns);
+    EXPECT_EQ(guns->Range(), 28);
+    const Vector3 scale = turret->attackRadius->lossyScale();
+    EXPECT_NEAR(scale.x, guns->Range(), 1e-3f);
+    EXPECT_NEAR(scale.z, guns->Range(), 1e-3f);
+    EXPECT_NEAR(scale.y, 1, 1e-3f);
 }

@@ -203,11 +203,12 @@ TEST(InputRecorder, InputBetweenFramesActsAtTheNextFrame) {
     EXPECT_GT(events[2].t, next);
 }
 
-TEST(InputRecorder, FocusChangesAreKeptAndLosingFocusLetsGoOfHeldKeys) {
+TEST(InputRecorder, LosingFocusReplaysAsFocusLostAndLetsGoOfHeldKeys) {
     Rig a(true);
     a.feeder.at[2] = [&a] {
         a.keys.PressKey(Key::Left);
-        a.recorder->FocusChanged(false);
+        a.keys.ReportFocusLost();  // focus lost and minimised in one frame: one event
+        a.keys.ReportFocusLost();
     };
     a.feeder.at[4] = [&a] { a.recorder->FocusChanged(true); };
     a.Frames(5);
@@ -219,7 +220,11 @@ TEST(InputRecorder, FocusChangesAreKeptAndLosingFocusLetsGoOfHeldKeys) {
     Rig b(false);
     std::string error;
     ASSERT_TRUE(b.script.Parse(json, &error)) << error;
-    b.Frames(2);
+    // The game hears of it in that frame (the settings window pauses on it).
+    bool lost = false;
+    b.world.at[2] = [&] { lost = b.keys.FocusLost(); };
+    b.Frames(3);
+    EXPECT_TRUE(lost);
     EXPECT_FALSE(b.keys.GetKey(Key::Left));
     EXPECT_FALSE(b.script.Parse(R"({"events": [{"t": 1, "focus": 0}]})", &error));
     EXPECT_NE(error.find("focus"), std::string::npos) << error;

@@ -27,6 +27,8 @@ public:
     Vector2 ScreenSize() const override { return screen; }
 
     void SetPressState(const UiPressState& state) { press = state; }
+    // What each sprite name looks like (a data asset); see GlUiPass::SetLooks.
+    void SetUiLooks(const UiLooks* looks) { ui.SetLooks(looks); }
 
     // Draws the engine's loaded scenes as they are now.
     void Draw(Engine& engine);
@@ -34,6 +36,8 @@ public:
 
     // Writes what was drawn last (the back buffer, before it is swapped) as a PNG.
     bool SaveScreenshot(const std::string& path, std::string* error) const;
+    // The same picture as RGB rows from the top; false when nothing has been drawn.
+    bool ReadPixels(std::vector<unsigned char>& rgb, int& width, int& height) const;
 
     int64_t FramesDrawn() const { return frames; }
     // The 3D pass of the last frame: draw calls, triangles, CPU milliseconds.

@@ -3,12 +3,14 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
 namespace platform {
@@ -47,15 +49,23 @@ in vec4 vExtra;
 out vec4 fragColor;
 uniform sampler2D uAtlas;
 void main() {
-    if (vShape.y > 0.5) {
+    if (vShape.y > 0.5 && vShape.y < 1.5) {
         float d = texture(uAtlas, vLocal).r;
         float w = max(fwidth(d) * 0.75, 1e-3) + vExtra.x;
         fragColor = vec4(vColor.rgb, vColor.w * smoothstep(0.5 - w, 0.5 + w, d));
         return;
     }
-    float r = min(vShape.x, min(vHalf.x, vHalf.y));
-    vec2 q = abs(vLocal) - vHalf + vec2(r);
-    float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+    float dist;
+    if (vShape.y > 1.5) {
+        // An arrow: apex at +x, base at -x spanning the full height.
+        vec2 n = normalize(vec2(vHalf.y, 2.0 * vHalf.x));
+        float slant = dot(vec2(vLocal.x - vHalf.x, abs(vLocal.y)), n);
+        dist = max(slant, -vHalf.x - vLocal.x);
+    } else {
+        float r = min(vShape.x, min(vHalf.x, vHalf.y));
+        vec2 q = abs(vLocal) - vHalf + vec2(r);
+        dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+    }
     if (vExtra.w > 0.0) dist = abs(dist + vExtra.w * 0.5) - vExtra.w * 0.5;
     float soft = max(vExtra.y, 1.0);
     float a = clamp(0.5 - dist / soft, 0.0, 1.0);
@@ -116,7 +126,7 @@ bool GlUiPass::Init(std::string* error) {
     std::string why;
     if (face.LoadSystemFont(&why)) {
         atlas = std::make_unique<GlyphAtlas>(face);
-        Log::Info("Font: " + face.Path());
+        Log::Debug("Font: " + face.Path());
     } else {
         Log::Warning("Labels are not drawn: " + why);
     }
@@ -129,16 +139,21 @@ void GlUiPass::AddShape(const Shape& s) {
     const Vector2 h = s.half + Vector2(pad);
     const Vector2 corners[4] = {{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}, {-h.x, h.y}};
     const Vector4 extra{s.gradient, s.softness, s.fillEdge, s.ring};
-    const Vector2 shape{s.radius, 0};
+    const Vector2 shape{s.radius, s.arrow ? 2.0f : 0.0f};
+    const float c = std::cos(s.rotation), sn = std::sin(s.rotation);
     Vertex v[4];
-    for (int i = 0; i < 4; ++i)
-        v[i] = Vertex{s.centre + corners[i], corners[i], s.half, shape, s.color, extra};
+    for (int i = 0; i < 4; ++i) {
+        const Vector2 p = corners[i];
+        const Vector2 turned{p.x * c - p.y * sn, p.x * sn + p.y * c};
+        v[i] = Vertex{s.centre + turned, corners[i], s.half, shape, s.color, extra};
+    }
     vertices.insert(vertices.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
 }
 
 void GlUiPass::AddImage(const UiLayout& layout, const UiLayout::Node& n,
                         const UiPressState& state) {
-    const SpriteStyle style = SpriteStyle::For(n.image->sprite);
+    static const SpriteStyle plain;
+    const SpriteStyle& style = looks ? looks->For(n.image->sprite) : plain;
     Vector4 color = n.image->color;
     color.w *= n.alpha;
     if (color.w <= 0.002f) return;
@@ -151,6 +166,7 @@ void GlUiPass::AddImage(const UiLayout& layout, const UiLayout::Node& n,
     s.centre = n.rect.Center();
     s.half = n.rect.Size() * 0.5f;
     s.color = color;
+    s.rotation = n.rotation;
     const Vector2 screen = layout.ScreenSize();
     const bool coversScreen = n.rect.min.x <= 0.5f && n.rect.min.y <= 0.5f &&
                               n.rect.max.x >= screen.x - 0.5f && n.rect.max.y >= screen.y - 0.5f;
@@ -162,16 +178,19 @@ void GlUiPass::AddImage(const UiLayout& layout, const UiLayout::Node& n,
     }
     const float shortest = std::min(s.half.x, s.half.y);
     switch (style.shape) {
-        case SpriteStyle::Shape::Rect:
+        case UiShape::Rect:
             break;
-        case SpriteStyle::Shape::RoundedRect:
+        case UiShape::Arrow:
+            s.arrow = true;
+            break;
+        case UiShape::RoundedRect:
             s.radius = std::min(style.cornerRadius * k, shortest);
             break;
-        case SpriteStyle::Shape::Pill:
+        case UiShape::Pill:
             s.radius = shortest;
             break;
-        case SpriteStyle::Shape::Circle:
-        case SpriteStyle::Shape::Ring:
+        case UiShape::Circle:
+        case UiShape::Ring:
             s.half = Vector2(shortest);
             s.radius = shortest;
             break;
@@ -184,7 +203,7 @@ void GlUiPass::AddImage(const UiLayout& layout, const UiLayout::Node& n,
         shadow.gradient = 0;
         AddShape(shadow);
     }
-    if (style.shape == SpriteStyle::Shape::Ring) {
+    if (style.shape == UiShape::Ring) {
         Shape fill = s;
         fill.color.w *= 0.25f;
         AddShape(fill);
@@ -215,20 +234,44 @@ void GlUiPass::AddImage(const UiLayout& layout, const UiLayout::Node& n,
         rim.color = {glm::min(Vector3(color) * 1.3f + Vector3(0.08f), Vector3(1)), color.w * 0.6f};
         AddShape(rim);
     }
-    if (style.coinIcon) {
-        const float r = s.half.y * 0.62f;
-        Shape coin;
-        coin.centre = {n.rect.min.x + s.half.y, s.centre.y};
-        coin.half = Vector2(r);
-        coin.radius = r;
-        coin.color = {1.0f, 0.80f, 0.18f, n.alpha};
-        coin.gradient = 0.2f;
-        AddShape(coin);
-        coin.ring = std::max(2.0f, r * 0.18f);
-        coin.half = Vector2(r * 0.72f);
-        coin.radius = r * 0.72f;
-        coin.color = {0.85f, 0.55f, 0.05f, n.alpha};
-        AddShape(coin);
+    AddIcon(style, n, s);
+}
+
+void GlUiPass::AddIcon(const SpriteStyle& style, const UiLayout::Node& n, const Shape& face) {
+    if (style.icon.empty()) return;
+    // Along the widget's width, keeping the icon's half height inside its ends.
+    const float halfHeight = face.half.y;
+    const float reach = std::max(face.half.x - halfHeight, 0.0f);
+    const float along = std::clamp(style.iconAt, -1.0f, 1.0f) * reach;
+    const float c = std::cos(face.rotation), sn = std::sin(face.rotation);
+    for (const UiIconLayer& layer : style.icon) {
+        Shape icon;
+        const float r = halfHeight * layer.size;
+        icon.centre = face.centre + Vector2(along * c, along * sn);
+        icon.half = Vector2(r);
+        icon.rotation = face.rotation;
+        icon.color = layer.color;
+        icon.color.w *= n.alpha;
+        icon.gradient = layer.gradient;
+        switch (layer.shape) {
+            case UiShape::Rect:
+                break;
+            case UiShape::Arrow:
+                icon.arrow = true;
+                break;
+            case UiShape::RoundedRect:
+                icon.radius = r * 0.3f;
+                break;
+            case UiShape::Pill:
+            case UiShape::Circle:
+                icon.radius = r;
+                break;
+            case UiShape::Ring:
+                icon.radius = r;
+                icon.ring = std::max(2.0f, halfHeight * layer.ringWidth);
+                break;
+        }
+        AddShape(icon);
     }
 }
 
@@ -264,6 +307,35 @@ void GlUiPass::AddJoystick(const UiLayout::Node& n, const UiPressState& state) {
     top.color = {1, 1, 1, std::min(1.0f, color.w * 1.7f)};
     top.gradient = 0.12f;
     AddShape(top);
+}
+
+void GlUiPass::AddSlider(const UiLayout::Node& n) {
+    const Slider& slider = *n.slider;
+    const float k = n.pixelScale.y;
+    const float inset = slider.fillInset * k;
+    Shape fill;
+    fill.centre = n.rect.Center();
+    fill.half = glm::max(n.rect.Size() * 0.5f - Vector2(inset), Vector2(0));
+    fill.radius = std::min(fill.half.x, fill.half.y);
+    fill.rotation = n.rotation;
+    fill.color = slider.fillColor;
+    fill.color.w *= n.alpha;
+    fill.gradient = 0.15f;
+    const float share = slider.normalizedValue();
+    fill.fillEdge = -fill.half.x + 2 * fill.half.x * share;
+    if (share > 0 && fill.color.w > 0.002f) AddShape(fill);
+    if (slider.handleColor.w * n.alpha <= 0.002f) return;
+    Shape handle;
+    const float r = n.rect.Size().y * 0.6f;
+    const float along = fill.fillEdge;
+    const float c = std::cos(n.rotation), sn = std::sin(n.rotation);
+    handle.centre = fill.centre + Vector2(along * c, along * sn);
+    handle.half = Vector2(r);
+    handle.radius = r;
+    handle.color = slider.handleColor;
+    handle.color.w *= n.alpha;
+    handle.gradient = 0.12f;
+    AddShape(handle);
 }
 
 void GlUiPass::AddGlyphs(const UiLayout::Node& n, float px, Vector2 offset, Vector4 color,
@@ -317,6 +389,7 @@ void GlUiPass::Build(const UiLayout& layout, const UiPressState& state) {
             AddJoystick(n, state);
         else if (n.image)
             AddImage(layout, n, state);
+        if (n.slider) AddSlider(n);
         if (n.text) AddText(n);
     }
 }

@@ -26,7 +26,8 @@ struct UiPressState {
 
 // Draws the widgets over the world in layout order, in one batch: shapes are rounded
 // rectangles measured in the fragment shader (so corners stay smooth at any size) and text
-// comes from the glyph atlas. Widgets whose canvas groups make them transparent are skipped.
+// comes from the glyph atlas. Turned widgets turn their shapes; labels stay level. Widgets whose
+// canvas groups make them transparent are skipped.
 class GlUiPass {
 public:
     GlUiPass() = default;
@@ -36,6 +37,9 @@ public:
 
     // Without a usable font the pass still draws shapes and logs why labels are missing.
     bool Init(std::string* error);
+    // The looks of the sprite names; without them every image is a plain rectangle. The looks
+    // must outlive the pass's use of them.
+    void SetLooks(const UiLooks* uiLooks) { looks = uiLooks; }
     void Draw(const UiLayout& layout, const UiPressState& state);
 
 private:
@@ -43,7 +47,7 @@ private:
         Vector2 position;  // screen pixels
         Vector2 local;     // pixels from the shape's centre, or atlas coordinates for glyphs
         Vector2 half;      // half size of the shape, pixels
-        Vector2 shape;     // corner radius in pixels, kind (0 shape, 1 glyph)
+        Vector2 shape;     // corner radius in pixels, kind (0 shape, 1 glyph, 2 arrow to +x)
         Vector4 color;
         // shapes: top-lightening share, edge softness (px), fill's right edge (px from
         // centre), ring width (px, 0 = filled); glyphs: extra edge softness in field units
@@ -54,12 +58,16 @@ private:
         float radius = 0;
         Vector4 color;
         float gradient = 0, softness = 0, fillEdge = 1e9f, ring = 0;
+        float rotation = 0;  // radians, counter-clockwise about the centre
+        bool arrow = false;
     };
 
     void Build(const UiLayout& layout, const UiPressState& state);
     void AddShape(const Shape& s);
     void AddImage(const UiLayout& layout, const UiLayout::Node& n, const UiPressState& state);
     void AddJoystick(const UiLayout::Node& n, const UiPressState& state);
+    void AddSlider(const UiLayout::Node& n);
+    void AddIcon(const SpriteStyle& style, const UiLayout::Node& n, const Shape& face);
     void AddText(const UiLayout::Node& n);
     void AddGlyphs(const UiLayout::Node& n, float pixelsPerEm, Vector2 offset, Vector4 color,
                    float softness);
@@ -72,6 +80,7 @@ private:
     FontFace face;
     std::unique_ptr<GlyphAtlas> atlas;
     TextLayout text;
+    const UiLooks* looks = nullptr;
 };
 
 }  // namespace platform

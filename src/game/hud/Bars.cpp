@@ -1,0 +1,96 @@
+#include "game/hud/Bars.h"
+
+#include "game/combat/BaseEntity.h"
+#include "game/flow/Analytics.h"
+#include "platform/core/Format.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/WorldAnchor.h"
+
+namespace game {
+
+void BaseBar::Awake() {
+    slider = GetComponent<platform::Slider>();
+}
+
+void BaseBar::ShowValue(int value) {
+    if (healthText) healthText->text = platform::Format("{0}", value);
+}
+
+void BaseBar::SetMaxValue(int _maxValue, int currentValue) {
+    if (slider) {
+        slider->maxValue = static_cast<float>(_maxValue);
+        slider->SetValue(static_cast<float>(currentValue));
+    }
+    ShowValue(currentValue);
+}
+
+void BaseBar::SetCurrentValue(int currentValue) {
+    if (slider) slider->SetValue(static_cast<float>(currentValue));
+    ShowValue(currentValue);
+}
+
+void PlayerBar::Awake() {
+    BaseBar::Awake();
+    mainCamera = platform::Camera::main();
+}
+
+void PlayerBar::LateUpdate() {
+    if (GetComponent<platform::RectTransform>()) return;
+    if (!mainCamera) mainCamera = platform::Camera::main();
+    if (!mainCamera) return;
+    const platform::Vector3 d = mainCamera->transform()->position() - transform()->position();
+    if (glm::dot(d, d) > 1e-8f) transform()->SetRotation(platform::LookRotation(d, platform::kUp));
+}
+
+HealthBar::~HealthBar() {
+    if (instance == this) instance = nullptr;
+}
+
+void HealthBar::Awake() {
+    PlayerBar::Awake();
+    instance = this;
+}
+
+void HealthBar::Start() {
+    auto* anchor = GetComponent<platform::WorldAnchor>();
+    if (anchor && !anchor->target)
+        if (BaseEntity* tank = BaseEntity::Player()) anchor->target = tank->gameObject();
+}
+
+void HealthBar::SetCurrentValue(int currentValue) {
+    BaseBar::SetCurrentValue(currentValue);
+}
+
+ProgressBar::~ProgressBar() {
+    if (instance == this) instance = nullptr;
+}
+
+void ProgressBar::Awake() {
+    BaseBar::Awake();
+    instance = this;
+}
+
+void ProgressBar::ShowLevel() {
+    if (levelText) levelText->text = platform::Format("级. {0}", level);
+}
+
+void ProgressBar::Start() {
+    ShowLevel();
+}
+
+void ProgressBar::SetCurrentValue(int currentValue) {
+    BaseBar::SetCurrentValue(currentValue);
+    if (slider && slider->value() >= slider->maxValue) {
+        slider->SetValue(0);
+        ++level;
+        ShowLevel();
+    }
+}
+
+void LevelDisplay::Awake() {
+    if (levelText) levelText->text = platform::Format("级. {0}", Analytics::levelNumber());
+}
+
+}  // namespace game

@@ -1,0 +1,119 @@
+#include "game/tutorial/Tutorial.h"
+
+#include <algorithm>
+
+#include "game/base/BarracksBuilder.h"
+#include "game/camera/CameraTarget.h"
+#include "game/flow/CoinWallet.h"
+#include "game/hud/WayPointer.h"
+#include "game/tutorial/TutorialTargets.h"
+#include "game/tutorial/TutorialUI.h"
+#include "game/units/EnemyGroup.h"
+#include "game/units/EnemyHandler.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/storage/PlayerPrefs.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Joystick.h"
+
+namespace game {
+
+void Tutorial::Start() {
+    cameraTarget = CameraTarget::Instance();
+    tutorialTargets = GetComponent<TutorialTargets>();
+    if (attackArea) attackArea->alpha = 0;
+    if (exitButton) exitButton->onClick.Subscribe(this, &Tutorial::ShowBarracks);
+    if (upDamageButton) upDamageButton->onClick.Subscribe(this, &Tutorial::ShowExit);
+    if (joystick) joystick->OnDragging.Subscribe(this, &Tutorial::CloseOnDragPanel);
+    step = 1;
+    if (!HoldBackGroups()) StartRoutine(HoldBackLater());
+}
+
+bool Tutorial::HoldBackGroups() {
+    EnemyHandler* handler = EnemyHandler::Instance();
+    bool all = true;
+    for (EnemyGroup* g : enemyGroups) {
+        if (!g || !g->gameObject()->activeSelf()) continue;
+        const bool registered =
+            handler && std::ranges::find(handler->Groups(), g) != handler->Groups().end();
+        if (registered)
+            g->gameObject()->SetActive(false);
+        else
+            all = false;
+    }
+    return all;
+}
+
+platform::Routine Tutorial::HoldBackLater() {
+    // Every start of the scene's first frame has run by the next one.
+    co_await platform::NextFrame{};
+    if (!HoldBackGroups())
+        platform::Log::Warning("Tutorial: a held-back group never registered with the enemies");
+}
+
+void Tutorial::OnDisable() {
+    if (exitButton) exitButton->onClick.UnsubscribeAll(this);
+    if (upDamageButton) upDamageButton->onClick.UnsubscribeAll(this);
+    if (joystick) joystick->OnDragging.UnsubscribeAll(this);
+    if (enemyGroup) enemyGroup->AllEnemyDead.UnsubscribeAll(this);
+    if (barracksBuilder) barracksBuilder->OnFactoryBuilded.UnsubscribeAll(this);
+}
+
+void Tutorial::CloseOnDragPanel(bool dragging) {
+    if (!dragging) return;
+    if (tutorialUI) tutorialUI->DisableUI(TutorialUI::UI::DragToMove);
+    if (enemyGroup) enemyGroup->AllEnemyDead.Subscribe(this, &Tutorial::ShowUpgradeArea);
+    if (joystick) joystick->OnDragging.Unsubscribe(this, &Tutorial::CloseOnDragPanel);
+    step = 2;
+}
+
+void Tutorial::ShowUpgradeArea(EnemyGroup* group) {
+    if (exitButton) exitButton->interactable = false;
+    if (upgradeArea) upgradeArea->SetActive(true);
+    if (cameraTarget && tutorialTargets)
+        cameraTarget->ChangeTarget(tutorialTargets->UpgradeArea(), 1.0f);
+    if (tutorialUI) tutorialUI->EnableUI(TutorialUI::UI::Upgrade);
+    if (CoinWallet* wallet = CoinWallet::Instance()) wallet->AddCoinToStorage(kGift);
+    if (group) group->AllEnemyDead.Unsubscribe(this, &Tutorial::ShowUpgradeArea);
+    step = 3;
+}
+
+void Tutorial::ShowExit() {
+    if (exitButton) exitButton->interactable = true;
+    if (tutorialUI) {
+        tutorialUI->DisableUI(TutorialUI::UI::Upgrade);
+        tutorialUI->EnableUI(TutorialUI::UI::Exit);
+        tutorialUI->SetUpgradeButtons(false);
+    }
+    if (upDamageButton) upDamageButton->onClick.Unsubscribe(this, &Tutorial::ShowExit);
+    step = 4;
+}
+
+void Tutorial::ShowBarracks() {
+    if (questWayPointer) questWayPointer->ChangeTarget();
+    if (tutorialUI) tutorialUI->DisableUI(TutorialUI::UI::Exit);
+    if (barrack) barrack->SetActive(true);
+    if (cameraTarget && tutorialTargets)
+        cameraTarget->ChangeTarget(tutorialTargets->BuyArea(), 0.5f);
+    if (barracksBuilder)
+        barracksBuilder->OnFactoryBuilded.Subscribe(this, &Tutorial::ShowBattleArea);
+    if (exitButton) exitButton->onClick.Unsubscribe(this, &Tutorial::ShowBarracks);
+    step = 5;
+}
+
+void Tutorial::ShowBattleArea() {
+    if (tutorialUI) tutorialUI->SetUpgradeButtons(true);
+    if (cameraTarget && tutorialTargets)
+        cameraTarget->ChangeTarget(tutorialTargets->AttackArea(), 1.0f);
+    if (attackArea) attackArea->alpha = 1;
+    if (barracksBuilder)
+        barracksBuilder->OnFactoryBuilded.Unsubscribe(this, &Tutorial::ShowBattleArea);
+    if (tutorialUI) tutorialUI->EnableUI(TutorialUI::UI::WayPointers);
+    for (EnemyGroup* g : enemyGroups)
+        if (g) g->gameObject()->SetActive(true);
+    platform::PlayerPrefs::SetInt(kTutorialKey, 1);
+    step = 6;
+}
+
+}  // namespace game

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+
+namespace platform {
+class Button;
+class CanvasGroup;
+class Image;
+}  // namespace platform
+
+namespace game {
+
+// The tutorial's hint widgets. "Shown" is alpha 1 for a canvas group and enabled for an image.
+class TutorialUI : public platform::Behaviour {
+public:
+    // The hint groups, by the step that shows them.
+    enum class UI { DragToMove = 0, WayPointers = 1, Upgrade = 2, Exit = 3 };
+
+    platform::CanvasGroup* dragToMovePanel = nullptr;  // "drag to move"
+    platform::CanvasGroup* enemyPointer = nullptr;
+    platform::CanvasGroup* homePointer = nullptr;
+    platform::CanvasGroup* questPointer = nullptr;
+    platform::Image* upgradeHand = nullptr;  // points at the damage upgrade's button
+    platform::Image* exitHand = nullptr;     // points at the button that closes the menu
+    std::vector<platform::Button*> upgradeButtons;
+
+    //   DragToMove: shows the driving hint        | hides it, shows the enemy pointer
+    //   WayPointers: shows the enemy and home pointers, hides the quest pointer | hides both
+    //   Upgrade: shows the quest pointer and the upgrade hand, hides the enemy pointer
+    //                                             | hides the upgrade hand
+    //   Exit: shows the exit hand                 | hides it
+    void EnableUI(UI ui);
+    void DisableUI(UI ui);
+    // Every upgrade button takes taps (true) or none (false).
+    void SetUpgradeButtons(bool flag);
+
+    template <class F>
+    static void Reflect(F& f) {
+        f.Field("dragToMovePanel", &TutorialUI::dragToMovePanel);
+        f.Field("enemyPointer", &TutorialUI::enemyPointer);
+        f.Field("homePointer", &TutorialUI::homePointer);
+        f.Field("questPointer", &TutorialUI::questPointer);
+        f.Field("upgradeHand", &TutorialUI::upgradeHand);
+        f.Field("exitHand", &TutorialUI::exitHand);
+        f.Field("upgradeButtons", &TutorialUI::upgradeButtons);
+    }
+};
+
+}  // namespace game

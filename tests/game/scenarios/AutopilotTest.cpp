@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "app/GameApp.h"
+#include "game/flow/GameStateHandler.h"
+#include "platform/core/Log.h"
+#include "platform/storage/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+int Count(const std::string& text, const std::string& needle) {
+    int n = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+        ++n;
+    return n;
+}
+
+// Every file of a data folder by name, with its bytes.
+std::map<std::string, std::string> Files(const fs::path& dir) {
+    std::map<std::string, std::string> out;
+    for (const auto& f : fs::directory_iterator(dir))
+        if (f.is_regular_file()) out[f.path().filename().string()] = ReadAll(f.path());
+    return out;
+}
+
+// Headless runs of the whole game, as the executable runs them, each on a data folder of its
+// own that starts as `prefs` says.
+class Pilot : public ::testing::Test {
+protected:
+    fs::path Folder(const std::string& name, const std::string& prefs) {
+        fs::path d = tmp.Path() / name;
+        fs::create_directories(d);
+        if (!prefs.empty()) std::ofstream(d / "prefs.json") << prefs;
+        return d;
+    }
+    app::GameApp& Start(app::Options o) {
+        o.headless = true;
+        game = std::make_unique<app::GameApp>(o);
+        std::string error;
+        EXPECT_TRUE(game->Init(error)) << error;
+        return *game;
+    }
+    // Frames until `seconds` of game time, or until `done` holds.
+    void Run(double seconds, const std::function<bool()>& done = {}) {
+        while (game->engine().time() < seconds - 1e-6 && !game->Failure()) {
+            game->Frame();
+            if (done && done()) break;
+        }
+        ASSERT_FALSE(game->Failure()) << *game->Failure();
+    }
+    bool Won() const {
+        auto* state = game::GameStateHandler::Instance();
+        return state && state->gameState() == game::GameState::Win;
+    }
+
+    platform::testing::TempDir tmp;
+    std::unique_ptr<app::GameApp> game;
+};
+
+constexpr const char* kConsented = R"({"GDPR Accept": 1, "AdServiceConsent": 1})";
+
+}  // namespace
+
+// The combat ground: four groups of every kind. The pilot drives to each, fights, sweeps up the
+// coins and wins; the rate-us question is answered and the win window's button is tapped.
+TEST_F(Pilot, WinsTheCombatGroundThroughTheControlsAlone) {
+    platform::LogCapture log;
+    const fs::path dir = Folder("data", kConsented);
+    app::Options o;
+    o.dataDir = dir.string();
+    o.scene = 7;
+    o.seed = 11;
+    o.autoplay = true;
+    Start(o);
+    Run(150, [&] { return Won(); });
+    ASSERT_TRUE(Won()) << game->pilot()->Doing();
+    Run(game->engine().time() + 8);
+    const std::string events = ReadAll(dir / "analytics.jsonl");
+    EXPECT_EQ(Count(events, R"("result":"win")"), 1);
+    EXPECT_EQ(Count(events, R"("event":"rate_us")"), 1);
+    EXPECT_TRUE(log.Contains("Autopilot: taps NextLevelButton"));
+    EXPECT_GT(game->prefs().GetInt("Coins", 0), 0);
+}
+
+// A tank that cannot survive: the first death offers the bonus life and the pilot takes the ad,
+// which heals it; the second is final and the pilot restarts the level.
+TEST_F(Pilot, TakesTheBonusLifeAdAndRestartsAfterTheFinalDefeat) {
+    platform::LogCapture log;
+    const fs::path dir =
+        Folder("data", R"({"GDPR Accept": 1, "AdServiceConsent": 1, "rate_us": 1})");
+    std::ofstream(dir / "Player_Stats.json")
+        << R"({"speedPoint": 8, "healthPoint": 8, "damagePoint": 0})";
+    app::Options o;
+    o.dataDir = dir.string();
+    o.scene = 7;
+    o.seed = 4;
+    o.autoplay = true;
+    Start(o);
+    Run(240,
+        [&] { return log.Contains("Scene 7 loaded: Combat") && log.Count("Scene 7 loaded") > 1; });
+    const std::string events = ReadAll(dir / "analytics.jsonl");
+    EXPECT_TRUE(log.Contains("Autopilot: taps AdButton"));
+    EXPECT_EQ(Count(events, R"("event":"video_ads_watch")"), 1) << events;
+    EXPECT_EQ(Count(events, R"("result":"lose")"), 1) << events;
+    EXPECT_TRUE(log.Contains("Autopilot: taps RestartButton"));
+    EXPECT_EQ(log.Count("Scene 7 loaded"), 2);
+}
+
+// A session the pilot plays, recorded, then replayed from the recording alone with the same
+// seed and a copy of the starting folder: the same analytics lines and the same save files,
+// byte for byte. This is how a player's report of a bug becomes a test.
+TEST_F(Pilot, ARecordedSessionReplaysToTheSameFiles) {
+    const fs::path played = Folder("played", kConsented);
+    const fs::path replayed = Folder("replayed", kConsented);
+    const fs::path recording = tmp.Path() / "session.json";
+    constexpr double kSeconds = 60;
+
+    app::Options o;
+    o.dataDir = played.string();
+    o.scene = 7;
+    o.seed = 23;
+    o.autoplay = true;
+    o.recordFile = recording.string();
+    Start(o);
+    Run(kSeconds);
+    const bool won = Won();
+    game.reset();  // writes the recording
+    ASSERT_TRUE(fs::exists(recording));
+
+    app::Options r;
+    r.dataDir = replayed.string();
+    r.scene = 7;
+    r.seed = 23;
+    r.inputFile = recording.string();
+    Start(r);
+    Run(kSeconds);
+    EXPECT_EQ(Won(), won);
+    game.reset();
+
+    const auto a = Files(played), b = Files(replayed);
+    ASSERT_GE(a.size(), 2u);  // preferences (coins among them), analytics, any saves
+    EXPECT_GT(Count(a.at("analytics.jsonl"), R"("event":"level_finish")"), 0)
+        << "the session should reach the end of the level";
+    for (const auto& [name, bytes] : a) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(b.count(name));
+        EXPECT_EQ(b.at(name), bytes);
+    }
+    EXPECT_EQ(b.size(), a.size());
+}

@@ -9,19 +9,18 @@
 
 namespace game {
 
-void BonusLifeDisplay::Start() {
+void BonusLifeDisplay::OnEnable() {
     if (adButton) adButton->onClick.Subscribe(this, &BonusLifeDisplay::AskForAd);
-    if (closeButton) {
-        closeButton->onClick.Subscribe(this, &BonusLifeDisplay::ClosePanel);
-        closeBound = true;
-    }
+    if (closeButton) closeButton->onClick.Subscribe(this, &BonusLifeDisplay::ClosePanel);
+}
+
+void BonusLifeDisplay::Start() {
     SetCloseButtonShown(false);
 }
 
 void BonusLifeDisplay::OnDisable() {
-    if (closeButton && closeBound)
-        closeButton->onClick.Unsubscribe(this, &BonusLifeDisplay::ClosePanel);
-    closeBound = false;
+    if (adButton) adButton->onClick.Unsubscribe(this, &BonusLifeDisplay::AskForAd);
+    if (closeButton) closeButton->onClick.Unsubscribe(this, &BonusLifeDisplay::ClosePanel);
 }
 
 void BonusLifeDisplay::SetCloseButtonShown(bool shown) {
@@ -51,13 +50,9 @@ void BonusLifeDisplay::AskForAd() {
         platform::Log::Warning("Bonus life: no ad manager");
         return;
     }
-    // The ad may outlive this window (a scene load while it plays): answer only if still here.
-    std::weak_ptr<bool> here = alive;
-    ads->ShowReward(
-        [this, here](bool ok) {
-            if (!here.expired()) GetBonusLife(ok);
-        },
-        RewardedAds::REWARD_BONUS_LIFE, RewardedAds::INTER_BONUS_LIFE);
+    // The ad may outlive this window (a scene load while it plays): the answer then finds no one.
+    ads->ShowReward(this, &BonusLifeDisplay::GetBonusLife, RewardedAds::REWARD_BONUS_LIFE,
+                    RewardedAds::INTER_BONUS_LIFE);
 }
 
 void BonusLifeDisplay::GetBonusLife(bool bSuccsess) {

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <memory>
-
-#include "platform/core/Singleton.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Event.h"
+#include "platform/core/Singleton.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 
@@ -27,6 +25,7 @@ public:
     void GetBonusLife(bool bSuccsess);
     void ClosePanel();
 
+    void OnEnable() override;
     void Start() override;
     void OnDisable() override;
 
@@ -43,9 +42,7 @@ private:
     void SetCloseButtonShown(bool shown);
     platform::Routine ShowCloseButtonLater();
 
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     platform::RoutineHandle closeButtonRoutine;
-    bool closeBound = false;
 };
 
 }  // namespace game

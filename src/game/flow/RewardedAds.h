@@ -1,7 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
+
+#include "platform/core/Event.h"
 
 namespace game {
 
@@ -21,6 +24,16 @@ public:
     // The callback (may be empty) receives true when the reward is to be granted.
     virtual void ShowReward(OnFinishAd onFinish, const std::string& rewardPlacement,
                             const std::string& interPlacement) = 0;
+
+    // The same, answered to a member function of a behaviour; the answer is dropped if the
+    // behaviour is destroyed while the ad plays. One small allocation per request.
+    template <class T>
+    void ShowReward(T* subscriber, void (T::*onFinish)(bool), const std::string& rewardPlacement,
+                    const std::string& interPlacement) {
+        auto answer = std::make_shared<platform::Event<bool>>();
+        answer->Subscribe(subscriber, onFinish);
+        ShowReward([answer](bool ok) { answer->Invoke(ok); }, rewardPlacement, interPlacement);
+    }
 
 protected:
     RewardedAds() = default;

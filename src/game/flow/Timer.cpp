@@ -7,35 +7,51 @@
 
 namespace game {
 
+void Timer::OnEnable() {
+    // The first time, Start finds the services and listens, once every object of the level is
+    // awake; after that each switch-on listens again and counts on.
+    if (!started) return;
+    Listen();
+    if (resumeWhenEnabled) {
+        resumeWhenEnabled = false;
+        countdown = StartRoutine(Countdown(currentTime));
+    }
+}
+
 void Timer::Start() {
     stateHandler = GameStateHandler::Instance();
     timerDisplay = TimerDisplay::Instance();
-    StartTimer();
     bonusLife = BonusLifeDisplay::Instance();
+    started = true;
+    Listen();
+    StartTimer();
+    if (PauseManager* pm = PauseManager::Instance()) pm->Register(this);
+}
+
+void Timer::Listen() {
     if (bonusLife) bonusLife->GetLifeBonus.Subscribe(this, &Timer::StartTimer);
     if (stateHandler) {
         stateHandler->OnWinned.Subscribe(this, &Timer::StopTimer);
         stateHandler->OnLosed.Subscribe(this, &Timer::StopTimer);
     }
-    subscribed = true;
-    if (PauseManager* pm = PauseManager::Instance()) pm->Register(this);
 }
 
 void Timer::OnDisable() {
-    if (!subscribed) return;
-    subscribed = false;
     if (bonusLife) bonusLife->GetLifeBonus.Unsubscribe(this, &Timer::StartTimer);
     if (stateHandler) {
         stateHandler->OnWinned.Unsubscribe(this, &Timer::StopTimer);
         stateHandler->OnLosed.Unsubscribe(this, &Timer::StopTimer);
     }
+    // A switched-off timer stands still, whether its object or only the timer is off.
+    resumeWhenEnabled = countdown.IsRunning();
+    StopTimer();
 }
 
 void Timer::StartTimer() {
     // One countdown at a time: a bonus life granted within a second of the defeat would
     // otherwise leave the old countdown ticking beside the new one.
     StopTimer();
-    countdown = StartRoutine(Countdown());
+    countdown = StartRoutine(Countdown(time));
 }
 
 void Timer::StopTimer() {
@@ -46,8 +62,8 @@ void Timer::Show() {
     if (timerDisplay) timerDisplay->SetTime(static_cast<float>(currentTime));
 }
 
-platform::Routine Timer::Countdown() {
-    currentTime = time;
+platform::Routine Timer::Countdown(int from) {
+    currentTime = from;
     Show();
     for (;;) {
         co_await platform::Seconds{1.0f};

@@ -10,12 +10,14 @@ class TimerDisplay;
 class BonusLifeDisplay;
 
 // Counts the level's time limit down second by second and requests Lose at zero. Stops when
-// the level ends; a bonus life starts it again from the full time.
+// the level ends; a bonus life starts it again from the full time. Switched off, it stands still
+// and stops listening; switched on again, it listens again and counts on from where it stood.
 class Timer : public platform::Behaviour, public IPauseHandler {
 public:
     int time = 90;  // seconds
     int currentTime = 0;
 
+    void OnEnable() override;
     void Start() override;
     void OnDisable() override;
     void SetPause(bool paused) override { isPaused = paused; }
@@ -28,13 +30,15 @@ public:
     }
 
 private:
-    platform::Routine Countdown();
+    void Listen();
+    platform::Routine Countdown(int from);
     void Show();
 
     GameStateHandler* stateHandler = nullptr;
     TimerDisplay* timerDisplay = nullptr;
     bool isPaused = false;
-    bool subscribed = false;
+    bool started = false;
+    bool resumeWhenEnabled = false;  // switched off while counting
     BonusLifeDisplay* bonusLife = nullptr;
     platform::RoutineHandle countdown;
 };

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Routine.h"
 
 namespace platform {
@@ -19,7 +20,11 @@ class Collider;
 //   FixedUpdate every physics step, then the world steps, then OnTrigger{Enter,Stay,Exit};
 //   Update     every frame, then routines resume, then LateUpdate;
 //   OnDestroy  when destroyed, if Awake ran.
-class Behaviour : public Component {
+//
+// Its member-function subscriptions to events end when it is destroyed (EventSubscriber). The
+// rule for the rest: subscribe in OnEnable and unsubscribe in OnDisable, so an object switched
+// off and on again listens again.
+class Behaviour : public Component, public EventSubscriber {
 public:
     Behaviour() { asBehaviour = this; }
     ~Behaviour() override;

@@ -9,18 +9,74 @@
 
 namespace platform {
 
+class EventSubscriber;
+
+// What an event offers a subscriber that does not know its arguments.
+class EventLink {
+public:
+    // Removes every subscription of `s` and forgets it.
+    virtual void DropSubscriber(EventSubscriber* s) = 0;
+
+protected:
+    ~EventLink() = default;
+};
+
+// Something whose member-function subscriptions end with it (every Behaviour is one): when it
+// is destroyed, each event it is still subscribed to drops its subscriptions, so no callback
+// reaches a destroyed object. Each side keeps a short list of the other; an entry is added at the
+// first subscription of a subscriber to an event and removed with the last one, so subscribing
+// and unsubscribing in OnEnable and OnDisable allocates nothing once the lists have room.
+class EventSubscriber {
+public:
+    EventSubscriber() = default;
+    EventSubscriber(const EventSubscriber&) = delete;
+    EventSubscriber& operator=(const EventSubscriber&) = delete;
+
+    // Ends every subscription this object holds; its destructor does the same.
+    void UnsubscribeFromAllEvents() {
+        // Each drop unlinks the event from this list.
+        while (!links.empty()) links.back()->DropSubscriber(this);
+    }
+    size_t SubscribedEventCount() const { return links.size(); }
+
+protected:
+    ~EventSubscriber() { UnsubscribeFromAllEvents(); }
+
+private:
+    template <class... Args>
+    friend class Event;
+    void Link(EventLink* e) { links.push_back(e); }
+    void Unlink(EventLink* e) {
+        for (size_t i = 0; i < links.size(); ++i)
+            if (links[i] == e) {
+                links[i] = links.back();
+                links.pop_back();
+                return;
+            }
+    }
+    std::vector<EventLink*> links;
+};
+
 // A callback list. Handlers run in subscription order; invoking an empty list does nothing.
 // A handler may subscribe or unsubscribe (itself or others) while the list runs: a removed
 // handler that has not run yet is skipped, and one added during the run waits for the next.
 //
 // Handlers are identified for Unsubscribe either by the token Subscribe returned or, for member
 // functions, by the (object, method) pair, so `Unsubscribe(this, &T::OnX)` removes the first
-// subscription of that pair.
+// subscription of that pair. A member subscription of an EventSubscriber (a Behaviour) ends by
+// itself when the subscriber is destroyed; the event may also go first.
 template <class... Args>
-class Event {
+class Event final : public EventLink {
 public:
     using Handler = std::function<void(Args...)>;
     using Token = uint64_t;
+
+    Event() = default;
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+    ~Event() {
+        for (EventSubscriber* s : subscribers) s->Unlink(this);
+    }
 
     Token Subscribe(Handler handler) { return Add(std::move(handler), Key{}); }
 
@@ -34,6 +90,14 @@ public:
             std::memcpy(&m, k.method, sizeof m);
             (static_cast<T*>(const_cast<void*>(k.object))->*m)(args...);
         };
+        if constexpr (std::is_convertible_v<T*, EventSubscriber*>) {
+            EventSubscriber* s = object;
+            entries.back().subscriber = s;
+            if (!IsLinked(s)) {
+                subscribers.push_back(s);
+                s->Link(this);
+            }
+        }
         return t;
     }
 
@@ -82,6 +146,13 @@ public:
         MaybeCompact();
     }
 
+    void DropSubscriber(EventSubscriber* s) override {
+        for (auto& e : entries)
+            if (e.live && e.subscriber == s) Remove(e);
+        MaybeCompact();
+        Unlink(s);  // when it had no live subscription left, Remove has already unlinked it
+    }
+
     bool Empty() const { return liveCount == 0; }
     size_t Count() const { return liveCount; }
 
@@ -99,6 +170,7 @@ private:
         Token token = 0;
         bool live = true;
         void (*call)(const Key&, Args...) = nullptr;  // member subscriptions
+        EventSubscriber* subscriber = nullptr;        // member subscriptions of one
     };
 
     template <class T, class M>
@@ -121,7 +193,7 @@ private:
             retired.push_back(std::move(entries));
             entries = std::move(grown);
         }
-        entries.push_back(Entry{std::move(handler), key, ++nextToken, true, nullptr});
+        entries.push_back(Entry{std::move(handler), key, ++nextToken, true, nullptr, nullptr});
         ++liveCount;
         return nextToken;
     }
@@ -131,6 +203,28 @@ private:
         e.live = false;
         --liveCount;
         pendingCompaction = true;
+        // The subscriber's last subscription here: the two forget each other.
+        if (EventSubscriber* s = e.subscriber) {
+            for (const auto& other : entries)
+                if (other.live && other.subscriber == s) return;
+            Unlink(s);
+        }
+    }
+
+    bool IsLinked(EventSubscriber* s) const {
+        for (EventSubscriber* linked : subscribers)
+            if (linked == s) return true;
+        return false;
+    }
+
+    void Unlink(EventSubscriber* s) {
+        for (size_t i = 0; i < subscribers.size(); ++i)
+            if (subscribers[i] == s) {
+                subscribers[i] = subscribers.back();
+                subscribers.pop_back();
+                s->Unlink(this);
+                return;
+            }
     }
 
     void MaybeCompact() {
@@ -146,6 +240,7 @@ private:
     }
 
     std::vector<Entry> entries;
+    std::vector<EventSubscriber*> subscribers;  // each with a live member subscription here
     std::vector<std::vector<Entry>> retired;
     size_t liveCount = 0;
     Token nextToken = 0;

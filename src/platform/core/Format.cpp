@@ -23,6 +23,23 @@ std::string FormatValue(double v) {
     return std::string(buf, r.ptr);
 }
 
+std::string FormatValue(float v) {
+    if (std::isnan(v)) return "NaN";
+    if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+double ShortestDouble(float v) {
+    if (!std::isfinite(v)) return v;
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    double d = v;
+    std::from_chars(buf, r.ptr, d);
+    return d;
+}
+
 std::string FormatArgs(std::string_view format, const std::string* args, size_t count) {
     std::string out;
     out.reserve(format.size() + 16);

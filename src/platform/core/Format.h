@@ -29,9 +29,12 @@ requires std::is_integral_v<T> &&(!std::is_same_v<T, bool>)std::string FormatVal
     else
         return FormatValue(static_cast<uint64_t>(v));
 }
-inline std::string FormatValue(float v) {
-    return FormatValue(static_cast<double>(v));
-}
+// A float as the float it is: 0.05f prints "0.05", not the 0.05000000074505806 of its double.
+std::string FormatValue(float v);
+
+// The double with the float's shortest text (0.1f gives 0.1): a float kept through a double, as
+// JSON keeps numbers, then prints without the widening's noise and reads back as the same float.
+double ShortestDouble(float v);
 
 // Fills "{0}", "{1}", ... with the arguments in order. "{{" and "}}" stand for braces.
 // An index with no argument is left as written.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Format.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/data/EnumNames.h"
@@ -203,7 +204,13 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
         if (!j.is_number()) ctx.Fail("expected a number");
         v = j.get<T>();
     }
-    static OrderedJson Write(T v) { return v; }
+    // A float is written as its shortest text: 0.1, not 0.10000000149011612.
+    static OrderedJson Write(T v) {
+        if constexpr (std::is_same_v<T, float>)
+            return ShortestDouble(v);
+        else
+            return v;
+    }
 };
 
 template <class T>
@@ -258,7 +265,7 @@ struct VectorCodec {
     template <class V>
     static OrderedJson Write(const V& v) {
         OrderedJson a = OrderedJson::array();
-        for (int i = 0; i < N; ++i) a.push_back(v[i]);
+        for (int i = 0; i < N; ++i) a.push_back(ShortestDouble(v[i]));
         return a;
     }
 };

@@ -47,13 +47,6 @@ bool InRange(float v, float lo, float hi) {
     return std::isfinite(v) && v >= lo && v <= hi;
 }
 
-// The shortest text that reads back as the same float: 0.05, not 0.05000000074505806.
-std::string Num(float v) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
-
 std::string CheckParams(const NavAgentParams& p, float maxRadius) {
     struct Range {
         const char* name;
@@ -70,8 +63,8 @@ std::string CheckParams(const NavAgentParams& p, float maxRadius) {
     };
     for (const auto& r : ranges)
         if (!InRange(r.value, r.lo, r.hi) || (r.openLow && r.value <= r.lo))
-            return Format("{0} {1} is outside {2}{3}, {4}]", r.name, Num(r.value),
-                          r.openLow ? "(" : "[", Num(r.lo), Num(r.hi));
+            return Format("{0} {1} is outside {2}{3}, {4}]", r.name, FormatValue(r.value),
+                          r.openLow ? "(" : "[", FormatValue(r.lo), FormatValue(r.hi));
     if (p.avoidance < NavAvoidance::None || p.avoidance > NavAvoidance::High)
         return "avoidance is not a known level";
     return {};
@@ -222,7 +215,7 @@ NavWorld::NavWorld(const NavWorldSettings& settings) : state(std::make_unique<Na
     }
     if (!InRange(s.maxAgentRadius, 0.01f, 50.0f)) {
         Log::Warning(Format("Navigation: maxAgentRadius {0} is outside (0, 50]; 3 used instead",
-                            Num(s.maxAgentRadius)));
+                            FormatValue(s.maxAgentRadius)));
         s.maxAgentRadius = 3.0f;
     }
     for (int i = 0; i < 3; ++i) {

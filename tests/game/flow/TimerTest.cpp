@@ -119,3 +119,68 @@ TEST(PauseManager, BroadcastsInOrderAndLogs) {
     pm->SetPause(true);
     EXPECT_EQ(seen.size(), 2u);
 }
+
+// Switched off and on mid-level, by its own flag or with its object, the timer stands still while
+// off, then counts on from where it stood and still hears the level: a bonus life restarts it.
+TEST_F(LevelTimer, SwitchedOffAndOnCountsOnAndABonusLifeStillRestartsIt) {
+    struct Case {
+        const char* name;
+        void (*set)(Timer*, bool);
+    };
+    const Case cases[] = {
+        {"the timer", [](Timer* t, bool on) { t->SetEnabled(on); }},
+        {"its object", [](Timer* t, bool on) { t->gameObject()->SetActive(on); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FlowWorld world;
+        auto* lvl = world.LoadPrefab("prefabs/level_flow.json");
+        auto* t = lvl->Find("Services")->GetComponent<Timer>();
+        t->time = 30;
+        world.Frames(1);
+        world.Seconds(5.0f);
+        ASSERT_EQ(t->currentTime, 25);
+
+        c.set(t, false);
+        world.Seconds(3.0f);
+        EXPECT_EQ(t->currentTime, 25);
+        c.set(t, true);
+        world.Seconds(2.0f);
+        EXPECT_EQ(t->currentTime, 23);
+
+        // Off and on once more, then the bonus life: the full time again, and counting.
+        c.set(t, false);
+        c.set(t, true);
+        BonusLifeDisplay::Instance()->GetLifeBonus.Invoke();
+        EXPECT_EQ(t->currentTime, 30);
+        world.Seconds(1.0f);
+        EXPECT_EQ(t->currentTime, 29);
+        // The win still stops it.
+        GameStateHandler::Instance()->ChangeState(GameState::Win);
+        world.Seconds(3.0f);
+        EXPECT_EQ(t->currentTime, 29);
+    }
+}
+
+// Switched off while the bonus life is on offer, then on again: its buttons still answer.
+TEST_F(LevelTimer, TheBonusLifeWindowSwitchedOffAndOnStillDeclinesAndAsks) {
+    Load(30);
+    auto* display = BonusLifeDisplay::Instance();
+    ASSERT_TRUE(display);
+    platform::GameObject* window = display->gameObject();
+    window->SetActive(false);
+    window->SetActive(true);
+    w.Frames(1);
+    GameStateHandler::Instance()->ChangeState(GameState::Lose);  // the first defeat: the offer
+    ASSERT_EQ(Game_UI::Instance()->windowType, WindowType::BonusLife);
+    ASSERT_TRUE(display->gameObject()->activeInHierarchy());
+
+    // With no ad to show nothing is granted: the offer stays open.
+    ASSERT_TRUE(display->adButton->Click());
+    EXPECT_EQ(Game_UI::Instance()->windowType, WindowType::BonusLife);
+
+    w.Seconds(2.5f);  // the close button shows after 2 s
+    ASSERT_TRUE(display->closeButton->Click());
+    EXPECT_EQ(GameStateHandler::Instance()->CurrentTry(), 2);
+    EXPECT_NE(Game_UI::Instance()->windowType, WindowType::BonusLife);
+}

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/GameObject.h"
 
 using platform::Event;
 
@@ -61,4 +65,83 @@ TEST(Event, TwoArguments) {
     e.Subscribe([&](int n, std::string s) { got = s + std::to_string(n); });
     e.Invoke(3, "x");
     EXPECT_EQ(got, "x3");
+}
+
+namespace {
+struct Ear : platform::EventSubscriber {
+    int heard = 0;
+    void On(int v) { heard += v; }
+};
+}  // namespace
+
+// A subscriber's member subscriptions end with it, and an event that goes first is forgotten.
+TEST(EventSubscriber, SubscriptionsEndWithWhicheverSideGoesFirst) {
+    Event<int> a, b;
+    auto ear = std::make_unique<Ear>();
+    a.Subscribe(ear.get(), &Ear::On);
+    a.Subscribe(ear.get(), &Ear::On);
+    b.Subscribe(ear.get(), &Ear::On);
+    int other = 0;
+    a.Subscribe([&](int v) { other += v; });
+    EXPECT_EQ(ear->SubscribedEventCount(), 2u);
+    a.Invoke(1);
+    EXPECT_EQ(ear->heard, 2);
+
+    ear.reset();
+    a.Invoke(1);
+    b.Invoke(1);
+    EXPECT_EQ(a.Count(), 1u);
+    EXPECT_TRUE(b.Empty());
+    EXPECT_EQ(other, 2);
+
+    Ear kept;
+    {
+        Event<int> shortLived;
+        shortLived.Subscribe(&kept, &Ear::On);
+        EXPECT_EQ(kept.SubscribedEventCount(), 1u);
+    }
+    EXPECT_EQ(kept.SubscribedEventCount(), 0u);
+
+    // Unsubscribing the last subscription unlinks the two as well; the first of two does not.
+    a.Subscribe(&kept, &Ear::On);
+    a.Subscribe(&kept, &Ear::On);
+    a.Unsubscribe(&kept, &Ear::On);
+    EXPECT_EQ(kept.SubscribedEventCount(), 1u);
+    a.Unsubscribe(&kept, &Ear::On);
+    EXPECT_EQ(kept.SubscribedEventCount(), 0u);
+    a.Subscribe(&kept, &Ear::On);
+    a.Clear();
+    EXPECT_EQ(kept.SubscribedEventCount(), 0u);
+}
+
+// A handler that destroys a later subscriber while the list runs: that subscriber is skipped.
+TEST(EventSubscriber, DestroyedWhileTheListRunsIsSkipped) {
+    Event<int> e;
+    auto victim = std::make_unique<Ear>();
+    auto after = std::make_unique<Ear>();
+    e.Subscribe([&](int) { victim.reset(); });
+    e.Subscribe(victim.get(), &Ear::On);
+    e.Subscribe(after.get(), &Ear::On);
+    e.Invoke(5);
+    EXPECT_EQ(after->heard, 5);
+    EXPECT_EQ(e.Count(), 2u);
+    e.Invoke(1);
+    EXPECT_EQ(after->heard, 6);
+}
+
+namespace {
+struct Listening : platform::Behaviour {
+    int heard = 0;
+    void On(int v) { heard += v; }
+};
+}  // namespace
+
+TEST(EventSubscriber, ABehaviourIsOne) {
+    Event<int> e;
+    auto o = std::make_unique<platform::GameObject>("Ear");
+    e.Subscribe(o->AddComponent<Listening>(), &Listening::On);
+    e.Invoke(1);
+    o.reset();
+    EXPECT_TRUE(e.Empty());
+    e.Invoke(1);
 }

@@ -17,8 +17,24 @@ TEST(Format, FillsIndexedPlaceholders) {
         {Format("{{0}} {0}", 1), "{0} 1"},
         {Format("{2} missing", 1), "{2} missing"},
         {Format("{0}", 2.5f), "2.5"},
+        {Format("{0}", 0.05f), "0.05"},
+        {Format("{0}", 0.1f), "0.1"},
+        {Format("{0}", 0.1), "0.1"},
+        {Format("{0}", 1e-7f), "1e-07"},
+        {Format("{0}", -3.0f), "-3"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+// A float kept through a double (as JSON keeps numbers) prints its own shortest text and reads
+// back as the same float.
+TEST(Format, ShortestDoubleKeepsTheFloatsText) {
+    for (float f : {0.1f, 0.05f, 7.5f, 1.0f / 3.0f, 3.4028235e38f, 1e-45f, -0.0f, 16777217.0f}) {
+        double d = ShortestDouble(f);
+        EXPECT_EQ(static_cast<float>(d), f) << f;
+        EXPECT_EQ(FormatValue(d), FormatValue(f)) << f;
+    }
+    EXPECT_EQ(FormatValue(ShortestDouble(0.1f)), "0.1");
 }
 
 }  // namespace platform

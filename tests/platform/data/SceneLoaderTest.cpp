@@ -460,6 +460,17 @@ TEST(RecordJson, RoundTripsInFieldOrderAndToleratesMissingMembers) {
     EXPECT_EQ(partial.healthPoint, 5);
     EXPECT_EQ(partial.speedPoint, 0.0f);
 
+    // Floats are saved as their shortest text, not the noise of their double.
+    Stats tenth{0.1f, 1, 0};
+    EXPECT_NE(RecordToJson(tenth).find("\"speedPoint\": 0.1,"), std::string::npos)
+        << RecordToJson(tenth);
+    Stats tenthBack;
+    ASSERT_TRUE(RecordFromJson(RecordToJson(tenth), tenthBack));
+    EXPECT_EQ(tenthBack.speedPoint, 0.1f);
+    // A save written before, with the noise, still loads as the same value.
+    ASSERT_TRUE(RecordFromJson(R"({"speedPoint": 0.10000000149011612})", tenthBack));
+    EXPECT_EQ(tenthBack.speedPoint, 0.1f);
+
     Stats kept{1, 2, 3};
     EXPECT_FALSE(RecordFromJson("[1, 2]", kept));
     EXPECT_FALSE(RecordFromJson("{\"healthPoint\": ", kept));

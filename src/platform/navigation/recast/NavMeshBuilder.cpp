@@ -68,13 +68,6 @@ bool InRange(float v, float lo, float hi) {
     return std::isfinite(v) && v >= lo && v <= hi;
 }
 
-// The shortest text that reads back as the same float: 0.05, not 0.05000000074505806.
-std::string Num(float v) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
-
 std::string ValidateTriangles(const NavTriangles& t, std::string_view what, bool allowEmpty) {
     if (!allowEmpty && (t.vertices.empty() || t.indices.empty()))
         return Format("{0} has no triangles", what);
@@ -384,14 +377,14 @@ std::string NavMeshBuilder::Validate(const NavBuildInput& input) {
     };
     for (const auto& r : ranges)
         if (!InRange(r.value, r.lo, r.hi))
-            return Format("setting {0} is {1}, outside [{2}, {3}]", r.name, Num(r.value), Num(r.lo),
-                          Num(r.hi));
+            return Format("setting {0} is {1}, outside [{2}, {3}]", r.name, FormatValue(r.value),
+                          FormatValue(r.lo), FormatValue(r.hi));
     if (s.agentHeight < 3.0f * s.cellHeight)
-        return Format("agentHeight {0} is under three cell heights ({1})", Num(s.agentHeight),
-                      Num(3.0f * s.cellHeight));
+        return Format("agentHeight {0} is under three cell heights ({1})",
+                      FormatValue(s.agentHeight), FormatValue(3.0f * s.cellHeight));
     if (!std::isfinite(s.tileSize) || (s.tileSize != 0.0f && (s.tileSize < 8.0f * s.cellSize ||
                                                               s.tileSize > 4096.0f * s.cellSize)))
-        return Format("setting tileSize is {0}: use 0 or 8 to 4096 cells", Num(s.tileSize));
+        return Format("setting tileSize is {0}: use 0 or 8 to 4096 cells", FormatValue(s.tileSize));
 
     if (auto e = ValidateTriangles(input.walkable, "walkable geometry", false); !e.empty())
         return e;
@@ -438,7 +431,7 @@ NavMeshPtr NavMeshBuilder::Build(const NavBuildInput& input, std::string* error,
     }
     if ((grid.max.y - grid.min.y) / s.cellHeight >= RC_SPAN_MAX_HEIGHT)
         return Refuse(error, Format("{0} m of height is over {1} cell heights",
-                                    Num(grid.max.y - grid.min.y), RC_SPAN_MAX_HEIGHT));
+                                    FormatValue(grid.max.y - grid.min.y), RC_SPAN_MAX_HEIGHT));
 
     const float cs = s.cellSize;
     grid.cellsX = std::max(1, static_cast<int>(std::ceil((grid.max.x - grid.min.x) / cs)));

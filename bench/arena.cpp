@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -350,14 +351,43 @@ Result RunOnce(int n) {
 
 }  // namespace
 
+const char* const kUsage =
+    "usage: arena [--n N] [--runs R] [--help]\n"
+    "  --n N      soldiers per side, one size only (default: 50, 150 and 500 in turn)\n"
+    "  --runs R   runs per size; the median run is printed (default 3)\n";
+
+// A positive whole number, or 0 when the text is not one.
+int PositiveInt(const char* text) {
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    return *text && !*end && v > 0 && v <= 100000 ? static_cast<int>(v) : 0;
+}
+
 int main(int argc, char** argv) {
     Log::SetQuiet(true);
     std::vector<int> sizes = {50, 150, 500};
     int runs = 3;
     for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
-        if (a == "--n" && i + 1 < argc) sizes = {std::atoi(argv[++i])};
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if ((a == "--runs" || a == "--n") && i + 1 < argc) {
+            const int v = PositiveInt(argv[++i]);
+            if (v == 0) {
+                std::fprintf(stderr, "arena: %s wants a positive whole number, not '%s'\n",
+                             a.c_str(), argv[i]);
+                return 2;
+            }
+            if (a == "--runs")
+                runs = v;
+            else
+                sizes = {v};
+            continue;
+        }
+        std::fprintf(stderr, "arena: unknown flag '%s'\n%s", a.c_str(), kUsage);
+        return 2;
     }
     for (int n : sizes) {
         std::vector<Result> results;

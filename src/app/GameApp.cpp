@@ -4,6 +4,7 @@
 
 #include "app/RegisterTypes.h"
 #include "game/flow/CoinWallet.h"
+#include "game/flow/GameStarter.h"
 #include "game/flow/GameStateHandler.h"
 #include "game/player/PlayerController.h"
 #include "game/units/BaseBotAI.h"
@@ -16,34 +17,34 @@
 namespace app {
 
 // Advances the services that keep their own time (ads, haptic patterns) by real frame time.
-// Like a phone's ad mediation, the ad service does nothing before the player's consent, and
-// keeps that consent on the device under a key of its own.
+// Like a phone's ad mediation, the ad service does nothing before the player's consent, which
+// is the "GDPR Accept" preference the consent panel sets.
 class GameApp::ServiceClock : public platform::EngineSystem {
 public:
-    static constexpr const char* kConsentKey = "AdServiceConsent";
+    // Where earlier versions kept the ad service's own copy of the consent. Read once, as
+    // consent, for folders made by them; never written.
+    static constexpr const char* kOldConsentKey = "AdServiceConsent";
 
     ServiceClock(platform::AdService& ads, platform::Haptics& haptics,
                  platform::PreferenceStore& prefs)
-        : ads(ads), haptics(haptics), prefs(prefs) {
-        if (prefs.GetInt(kConsentKey, 0) > 0) ads.SetUserConsent(true);
-        consentStored = ads.HasUserConsent();
+        : ads(ads), haptics(haptics) {
+        if (prefs.HasKey(kOldConsentKey)) {
+            if (prefs.GetInt(kOldConsentKey, 0) > 0 && !prefs.HasKey(game::GameStarter::GDPR_SAVE))
+                prefs.SetInt(game::GameStarter::GDPR_SAVE, 1);
+            prefs.DeleteKey(kOldConsentKey);
+        }
+        if (prefs.GetInt(game::GameStarter::GDPR_SAVE, 0) > 0) ads.SetUserConsent(true);
     }
     void OnUpdate(float) override {
         float dt = platform::Engine::Current()->unscaledDeltaTime();
         haptics.Tick(dt);
         if (!ads.HasUserConsent()) return;
-        if (!consentStored) {
-            prefs.SetInt(kConsentKey, 1);
-            consentStored = true;
-        }
         ads.Tick(dt);
     }
 
 private:
     platform::AdService& ads;
     platform::Haptics& haptics;
-    platform::PreferenceStore& prefs;
-    bool consentStored = false;
 };
 
 GameApp::GameApp(Options options) : opts(std::move(options)) {}

@@ -19,7 +19,7 @@ std::string UsageText() {
     return "usage: tankgame [--headless] [--data-dir DIR] [--scene N] [--seconds S] [--seed N]\n"
            "                [--input FILE] [--record FILE] [--autoplay] [--offline]\n"
            "                [--ads KINDS] [--screenshot FILE] [--assets DIR] [--window WxH]\n"
-           "                [--fps N]\n"
+           "                [--fps N] [--verbose]\n"
            "  --headless        no window or sound; fixed 1/60 s frames as fast as the CPU allows\n"
            "  --data-dir DIR    where saves, prefs.json and analytics.jsonl live\n"
            "  --scene N         start at build index N instead of the boot scene\n"
@@ -35,7 +35,8 @@ std::string UsageText() {
            "  --screenshot FILE write a PNG of the last frame (window builds)\n"
            "  --assets DIR      read the game's data from DIR\n"
            "  --window WxH      the window's size in pixels (1080x1920: a phone's screen)\n"
-           "  --fps N           window frames per second at most (0: no cap)\n";
+           "  --fps N           window frames per second at most (0: no cap)\n"
+           "  --verbose         also print each system's running commentary (ads, input, pauses)\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
@@ -57,6 +58,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         std::string v;
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--offline") {
             o.offline = true;
         } else if (a == "--help" || a == "-h") {

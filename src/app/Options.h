@@ -26,6 +26,7 @@ struct Options {
     std::string screenshot;
     std::string assetsDir;                  // empty: the assets folder the build knows
     int windowWidth = 0, windowHeight = 0;  // pixels; 0: fit the desktop
+    bool verbose = false;  // the systems' running commentary on standard output too
     bool help = false;
     // Window frames per second at most; 0 lifts the cap. Unset: the display's rate (60 when
     // unknown) when there is no vsync.

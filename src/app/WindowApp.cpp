@@ -86,7 +86,8 @@ int WindowApp::Run() {
     // shown and never faster than real time, so its replay runs the very same frames.
     const bool fixedClock = !opts.recordFile.empty() || !opts.inputFile.empty();
     constexpr double kFixedFrame = 1.0 / 60.0;
-    // Without vsync nothing else holds the loop back: wait out the rest of each frame.
+    // Without vsync nothing else holds the real-time loop back: it waits out the rest of each
+    // frame at the display's rate (60 when unknown), or at --fps (0: no cap).
     int cap = opts.fps.value_or(0);
     if (!opts.fps && !window.HasVsync()) cap = window.DisplayRate() > 0 ? window.DisplayRate() : 60;
     const double frameBudget = cap > 0 ? 1.0 / cap : 0;
@@ -95,7 +96,6 @@ int WindowApp::Run() {
     const double started = platform::Window::Now();
     double last = started;
     for (;;) {
-        const double frameStart = platform::Window::Now();
         if (fixedClock) {
             const double wait = last + kFixedFrame - platform::Window::Now();
             if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
@@ -117,10 +117,9 @@ int WindowApp::Run() {
             break;
         }
         window.Swap();
-        if (frameBudget > 0 && !fixedClock) {
-            const double spent = platform::Window::Now() - frameStart;
-            if (spent < frameBudget)
-                std::this_thread::sleep_for(std::chrono::duration<double>(frameBudget - spent));
+        if (!fixedClock && frameBudget > 0) {
+            const double wait = last + frameBudget - platform::Window::Now();
+            if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
         }
     }
 

@@ -7,6 +7,7 @@
 #include "app/GameApp.h"
 #include "app/Options.h"
 #include "app/WindowApp.h"
+#include "platform/core/Log.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
         std::fputs(app::UsageText().c_str(), stdout);
         return 0;
     }
+    platform::Log::SetVerbose(options.verbose);
     if (!options.headless) {
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             std::fprintf(stderr,

@@ -11,7 +11,9 @@ namespace modelgen {
 namespace {
 constexpr float kPi = 3.14159265358979f;
 
-glm::vec3 Apply(const glm::mat4& m, const glm::vec3& p) { return glm::vec3(m * glm::vec4(p, 1)); }
+glm::vec3 Apply(const glm::mat4& m, const glm::vec3& p) {
+    return glm::vec3(m * glm::vec4(p, 1));
+}
 }  // namespace
 
 bool Paint::operator<(const Paint& o) const {
@@ -20,7 +22,8 @@ bool Paint::operator<(const Paint& o) const {
                     o.emissive.z);
 }
 
-void MeshBuilder::Face(const Paint& paint, const std::vector<glm::vec3>& c, const glm::vec3& inside) {
+void MeshBuilder::Face(const Paint& paint, const std::vector<glm::vec3>& c,
+                       const glm::vec3& inside) {
     if (c.size() < 3) return;
     glm::vec3 centre(0);
     for (const auto& p : c) centre += p;

@@ -50,7 +50,8 @@ struct Reader {
     std::string file;
     std::string At(const std::string& ptr) const { return file + ": " + (ptr.empty() ? "/" : ptr); }
 
-    float Number(const json& j, const std::string& key, float fallback, const std::string& ptr) const {
+    float Number(const json& j, const std::string& key, float fallback,
+                 const std::string& ptr) const {
         auto it = j.find(key);
         if (it == j.end()) return fallback;
         if (!it->is_number()) throw RecipeError(At(ptr + "/" + key), "expected a number");
@@ -66,7 +67,8 @@ struct Reader {
         glm::vec<N, float> v;
         for (int i = 0; i < N; ++i) {
             if (!(*it)[i].is_number())
-                throw RecipeError(At(ptr + "/" + key + "/" + std::to_string(i)), "expected a number");
+                throw RecipeError(At(ptr + "/" + key + "/" + std::to_string(i)),
+                                  "expected a number");
             v[i] = (*it)[i].get<float>();
         }
         return v;
@@ -164,7 +166,8 @@ int ReadNode(const json& j, const std::map<std::string, Paint>& palette, const R
     if (auto kids = j.find("children"); kids != j.end()) {
         if (!kids->is_array()) throw RecipeError(r.At(ptr + "/children"), "expected a list");
         for (size_t i = 0; i < kids->size(); ++i) {
-            const int c = ReadNode((*kids)[i], palette, r, ptr + "/children/" + std::to_string(i), nodes);
+            const int c =
+                ReadNode((*kids)[i], palette, r, ptr + "/children/" + std::to_string(i), nodes);
             nodes[index].children.push_back(c);
         }
     }
@@ -215,14 +218,16 @@ ordered_json Gltf(const std::vector<OutNode>& nodes, const std::vector<int>& roo
     std::map<Paint, int> materialOf;
     std::vector<unsigned char> buf;
     auto view = [&](size_t offset, size_t length, int target) {
-        views.push_back({{"buffer", 0}, {"byteOffset", offset}, {"byteLength", length}, {"target", target}});
+        views.push_back(
+            {{"buffer", 0}, {"byteOffset", offset}, {"byteLength", length}, {"target", target}});
         return static_cast<int>(views.size() - 1);
     };
     for (const OutNode& n : nodes) {
         ordered_json o;
         o["name"] = n.name;
         if (n.at != glm::vec3(0)) o["translation"] = {n.at.x, n.at.y, n.at.z};
-        if (n.turn != glm::quat(1, 0, 0, 0)) o["rotation"] = {n.turn.x, n.turn.y, n.turn.z, n.turn.w};
+        if (n.turn != glm::quat(1, 0, 0, 0))
+            o["rotation"] = {n.turn.x, n.turn.y, n.turn.z, n.turn.w};
         if (!n.children.empty()) o["children"] = n.children;
         if (!n.mesh.empty()) {
             ordered_json prims = ordered_json::array();
@@ -230,11 +235,13 @@ ordered_json Gltf(const std::vector<OutNode>& nodes, const std::vector<int>& roo
                 if (!materialOf.count(paint)) {
                     ordered_json m;
                     m["pbrMetallicRoughness"] = {
-                        {"baseColorFactor", {paint.color.x, paint.color.y, paint.color.z, paint.color.w}},
+                        {"baseColorFactor",
+                         {paint.color.x, paint.color.y, paint.color.z, paint.color.w}},
                         {"metallicFactor", 0.0},
                         {"roughnessFactor", 0.9}};
                     if (paint.emissive != glm::vec3(0))
-                        m["emissiveFactor"] = {paint.emissive.x, paint.emissive.y, paint.emissive.z};
+                        m["emissiveFactor"] = {paint.emissive.x, paint.emissive.y,
+                                               paint.emissive.z};
                     if (paint.color.w < 1) m["alphaMode"] = "BLEND";
                     materialOf[paint] = static_cast<int>(materials.size());
                     materials.push_back(m);
@@ -254,13 +261,20 @@ ordered_json Gltf(const std::vector<OutNode>& nodes, const std::vector<int>& roo
                 Append(buf, s.indices.data(), s.indices.size());
                 const int iv = view(at, s.indices.size() * sizeof(uint32_t), 34963);
                 const int first = static_cast<int>(accessors.size());
-                accessors.push_back({{"bufferView", pv}, {"componentType", 5126},
-                                     {"count", s.positions.size()}, {"type", "VEC3"},
-                                     {"min", {lo.x, lo.y, lo.z}}, {"max", {hi.x, hi.y, hi.z}}});
-                accessors.push_back({{"bufferView", nv}, {"componentType", 5126},
-                                     {"count", s.normals.size()}, {"type", "VEC3"}});
-                accessors.push_back({{"bufferView", iv}, {"componentType", 5125},
-                                     {"count", s.indices.size()}, {"type", "SCALAR"}});
+                accessors.push_back({{"bufferView", pv},
+                                     {"componentType", 5126},
+                                     {"count", s.positions.size()},
+                                     {"type", "VEC3"},
+                                     {"min", {lo.x, lo.y, lo.z}},
+                                     {"max", {hi.x, hi.y, hi.z}}});
+                accessors.push_back({{"bufferView", nv},
+                                     {"componentType", 5126},
+                                     {"count", s.normals.size()},
+                                     {"type", "VEC3"}});
+                accessors.push_back({{"bufferView", iv},
+                                     {"componentType", 5125},
+                                     {"count", s.indices.size()},
+                                     {"type", "SCALAR"}});
                 prims.push_back({{"attributes", {{"POSITION", first}, {"NORMAL", first + 1}}},
                                  {"indices", first + 2},
                                  {"material", materialOf[paint]}});
@@ -276,9 +290,9 @@ ordered_json Gltf(const std::vector<OutNode>& nodes, const std::vector<int>& roo
         g["materials"] = materials;
         g["accessors"] = accessors;
         g["bufferViews"] = views;
-        g["buffers"] = ordered_json::array(
-            {{{"byteLength", buf.size()},
-              {"uri", "data:application/octet-stream;base64," + Base64(buf)}}});
+        g["buffers"] =
+            ordered_json::array({{{"byteLength", buf.size()},
+                                  {"uri", "data:application/octet-stream;base64," + Base64(buf)}}});
     }
     return g;
 }

@@ -37,15 +37,15 @@ void ADManager::ShowReward(OnFinishAd onFinish, const std::string& rewardPlaceme
     if (!service) service = platform::Engine::Current()->Service<platform::AdService>();
     AdResultCode reward = AdResultCode::Disabled;
     if (service) reward = service->ShowRewardedVideo(this, onFinish, rewardPlacement);
-    Log::Info(platform::Format("Reward Code {0}", platform::ResultName(reward)));
+    Log::Debug(platform::Format("Reward Code {0}", platform::ResultName(reward)));
     if (reward == AdResultCode::OK) return;
 
     AdResultCode inter = AdResultCode::Disabled;
     if (service) inter = service->ShowInterstitial(this, onFinish, interPlacement);
-    Log::Info(platform::Format("Inter Code {0}", platform::ResultName(inter)));
+    Log::Debug(platform::Format("Inter Code {0}", platform::ResultName(inter)));
     if (inter == AdResultCode::OK) return;
 
-    Log::Info("Not Show");
+    Log::Debug("Not Show");
     if (onFinish) onFinish(false);
 }
 
@@ -69,14 +69,14 @@ void ADManager::OnAdAvailable(const platform::AdInfo& info) {
     const char* type = TypeName(info.AdType);
     if (!type) return;
     Analytics::VideoAdsAvailable(type, info.Placement, info.Availability);
-    Log::Info(std::string(type) + " " + info.Placement + " " + info.Availability);
+    Log::Debug(std::string(type) + " " + info.Placement + " " + info.Availability);
 }
 
 void ADManager::OnAdStarted(const platform::AdInfo& info) {
     const char* type = TypeName(info.AdType);
     if (!type) return;
     Analytics::VideoAdsStarted(type, info.Placement, START_RESULT);
-    Log::Info(std::string(type) + " " + info.Placement + " " + START_RESULT);
+    Log::Debug(std::string(type) + " " + info.Placement + " " + START_RESULT);
 }
 
 void ADManager::OnAdWatched(const platform::AdInfo& info) {
@@ -84,7 +84,7 @@ void ADManager::OnAdWatched(const platform::AdInfo& info) {
     if (!type) return;
     std::string result = info.AdType == platform::AdType::BANNER ? END_RESULT : info.Availability;
     Analytics::VideoAdsWatch(type, info.Placement, result);
-    Log::Info(std::string(type) + " " + info.Placement + " " + result);
+    Log::Debug(std::string(type) + " " + info.Placement + " " + result);
 }
 
 }  // namespace game

@@ -28,7 +28,7 @@ platform::Routine BannerManager::ShowWhenReady() {
             ads->ShowBanner();
             co_return;
         }
-        platform::Log::Info("Banner: the ad service is missing or the internet is lost");
+        platform::Log::Debug("Banner: the ad service is missing or the internet is lost");
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/data/EnumNames.h"
+
 namespace game {
 
 enum class CharacterStates : int32_t {
@@ -16,3 +18,17 @@ enum class CharacterStates : int32_t {
 };
 
 }  // namespace game
+
+template <>
+struct platform::EnumNames<game::CharacterStates> {
+    static constexpr platform::EnumName<game::CharacterStates> list[] = {
+        {"Idle", game::CharacterStates::Idle},
+        {"Move", game::CharacterStates::Move},
+        {"Attack", game::CharacterStates::Attack},
+        {"AimOnTarget", game::CharacterStates::AimOnTarget},
+        {"Cooldown", game::CharacterStates::Cooldown},
+        {"Pause", game::CharacterStates::Pause},
+        {"Win", game::CharacterStates::Win},
+        {"Die", game::CharacterStates::Die},
+    };
+};

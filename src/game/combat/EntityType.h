@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/data/EnumNames.h"
+
 namespace game {
 
 // The side of a combatant.
@@ -13,3 +15,11 @@ inline EntityType OtherSide(EntityType side) {
 }
 
 }  // namespace game
+
+template <>
+struct platform::EnumNames<game::EntityType> {
+    static constexpr platform::EnumName<game::EntityType> list[] = {
+        {"Friend", game::EntityType::Friend},
+        {"Enemy", game::EntityType::Enemy},
+    };
+};

@@ -85,7 +85,8 @@ void Projectile::OnTriggerEnter(platform::Collider& other) {
 }
 
 void Projectile::PlayHitSound() {
-    if (audioManager) audioManager->PlayEffect(Data().hitSound);
+    // The shot goes back to its pool in this same call, which would cut its own source off.
+    if (audioManager) audioManager->PlayEffectDetached(Data().hitSound);
 }
 
 void Projectile::HitTarget(IDamageable& enemy) {

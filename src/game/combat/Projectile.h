@@ -77,7 +77,8 @@ public:
     }
 
 protected:
-    // The hit sound from the shot's place (nothing when it carries no sound player).
+    // The hit sound from the shot's place, on a pooled player that outlives the shot (nothing
+    // when the shot carries no sounds).
     void PlayHitSound();
     virtual void HitTarget(IDamageable& enemy);
     virtual void HitGround();

@@ -1,7 +1,9 @@
 #include "game/effects/AudioManager.h"
 
 #include "game/effects/AudioHandler.h"
+#include "game/effects/OneShotSound.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 
 namespace game {
@@ -19,6 +21,24 @@ void AudioManager::Awake() {
 void AudioManager::PlayEffect(std::string_view name) {
     const Sound* s = Sound::Find(sounds, name);
     if (!s || !audioSource) return;
+    audioSource->volume = s->volume;
+    audioSource->pitch = s->pitch;
+    audioSource->PlayOneShot(s->clip);
+}
+
+void AudioManager::PlayEffectDetached(std::string_view name) {
+    const Sound* s = Sound::Find(sounds, name);
+    if (!s) return;
+    platform::Engine* e = platform::Engine::Current();
+    OneShotSound* player =
+        e && e->PoolsWith(OneShotSound::kPoolName)
+            ? e->TakeFromPool<OneShotSound>(OneShotSound::kPoolName, transform()->position())
+            : nullptr;
+    if (player) {
+        player->Play(*s);
+        return;
+    }
+    if (!audioSource) return;
     audioSource->volume = s->volume;
     audioSource->pitch = s->pitch;
     audioSource->PlayOneShot(s->clip);

@@ -21,6 +21,9 @@ public:
     // Plays the sound once from this object, over whatever it still plays; the source takes the
     // sound's volume and pitch.
     void PlayEffect(std::string_view name);
+    // Plays the sound once from a pooled one-shot player at this object's place, so it goes on
+    // when this object is gone or back in its pool. Without a free player it plays from here.
+    void PlayEffectDetached(std::string_view name);
 
     template <class F>
     static void Reflect(F& f) {

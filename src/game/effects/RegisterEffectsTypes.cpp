@@ -4,7 +4,9 @@
 #include "game/effects/AudioHandler.h"
 #include "game/effects/AudioManager.h"
 #include "game/effects/BloodSplatter.h"
+#include "game/effects/EngineSound.h"
 #include "game/effects/MaterialSwapper.h"
+#include "game/effects/OneShotSound.h"
 #include "game/effects/PEDestoryTimed.h"
 #include "game/effects/ParticleHandler.h"
 #include "game/effects/RagdollController.h"
@@ -27,6 +29,8 @@ void RegisterEffectsTypes(platform::TypeRegistry& r) {
     r.RegisterComponent<BloodSplatter>("BloodSplatter");
     r.RegisterComponent<ParticleHandler>("ParticleHandler");
     r.RegisterComponent<PEDestoryTimed>("PEDestoryTimed");
+    r.RegisterComponent<EngineSound>("EngineSound");
+    r.RegisterComponent<OneShotSound>("OneShotSound");
 }
 
 }  // namespace game

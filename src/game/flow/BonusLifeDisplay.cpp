@@ -62,7 +62,7 @@ void BonusLifeDisplay::AskForAd() {
 
 void BonusLifeDisplay::GetBonusLife(bool bSuccsess) {
     if (!bSuccsess) return;
-    platform::Log::Info("Get Bonus Life");
+    platform::Log::Debug("Get Bonus Life");
     if (statisticDisplay) statisticDisplay->HideStatistic();
     GetLifeBonus.Invoke();
     if (Game_UI* ui = Game_UI::Instance()) ui->OpenWindow(WindowType::Game);

@@ -38,8 +38,14 @@ void Game_UI::Restart() {
 
 void Game_UI::NextLevel() {
     platform::Engine* e = platform::Engine::Current();
-    int index = e->GetActiveScene()->buildIndex();
-    e->LoadScene(index == 5 ? 4 : index + 1);
+    const int index = e->GetActiveScene()->buildIndex();
+    // The story runs tutorial 1, levels 2 to 5, then 4 and 5 by turns. Any other scene with a
+    // win window (the promotional build, the combat test ground) has no next level in the
+    // list: it plays again rather than ask for a scene that is not there.
+    int next = index;
+    if (index >= 1 && index <= 4) next = index + 1;
+    if (index == 5) next = 4;
+    e->LoadScene(next);
 }
 
 }  // namespace game

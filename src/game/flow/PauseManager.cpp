@@ -17,7 +17,7 @@ void PauseManager::UnRegister(IPauseHandler* handler) {
 }
 
 void PauseManager::SetPause(bool paused) {
-    platform::Log::Info(platform::Format("Pause is {0}", paused));
+    platform::Log::Debug(platform::Format("Pause is {0}", paused));
     isPaused = paused;
     // By index: a handler may register another while the broadcast runs.
     for (size_t i = 0; i < pauseHandlers.size(); ++i) pauseHandlers[i]->SetPause(isPaused);

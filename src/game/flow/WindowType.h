@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/data/EnumNames.h"
+
 namespace game {
 
 // Also the index into Game_UI's window array.
@@ -18,3 +20,18 @@ enum class WindowType : int32_t {
 };
 
 }  // namespace game
+
+template <>
+struct platform::EnumNames<game::WindowType> {
+    static constexpr platform::EnumName<game::WindowType> list[] = {
+        {"Game", game::WindowType::Game},
+        {"Upgrade", game::WindowType::Upgrade},
+        {"BonusLife", game::WindowType::BonusLife},
+        {"AdsAlert", game::WindowType::AdsAlert},
+        {"RateUs", game::WindowType::RateUs},
+        {"Settings", game::WindowType::Settings},
+        {"GDPR", game::WindowType::GDPR},
+        {"Lose", game::WindowType::Lose},
+        {"Win", game::WindowType::Win},
+    };
+};

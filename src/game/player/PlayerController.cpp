@@ -43,7 +43,7 @@ void PlayerController::Awake() {
     if (LoadStats()) {
         healthPoints = playerStats.healthPoint;
         movementSpeed = playerStats.speedPoint;
-        platform::Log::Info(platform::Format("Tank speed {0}", movementSpeed));
+        platform::Log::Debug(platform::Format("Tank speed {0}", movementSpeed));
     } else {
         healthPoints = Data().healthPoint;
         movementSpeed = Data().movementSpeed;

@@ -57,9 +57,9 @@ void PlayerMover::Turn() {
     if (playerController->Data().lerpRotation) {
         float f =
             platform::Engine::Current()->fixedDeltaTime() * playerController->Data().rotationSpeed;
-        // Unclamped, unnormalised linear blend of the components, then normalised.
-        platform::Quaternion blended = glm::lerp(current, target, glm::clamp(f, 0.0f, 1.0f));
-        t.SetRotation(glm::normalize(blended));
+        // The short way round, as the turret and the bots turn: a plain blend of the components
+        // goes the long way whenever the two quaternions lie in opposite hemispheres.
+        t.SetRotation(platform::TurnTowards(current, target, f));
     } else {
         t.SetRotation(target);
     }

@@ -12,7 +12,7 @@ void MLRS::GetEnemyPosition() {
         StartRoutine(Cooldown());
         return;
     }
-    platform::Log::Info("Change Pos ");
+    platform::Log::Debug("Change Pos ");
     isHasTarget = true;
     lastEnemyPosition = triggerArea->NearestEnemyPos();
     if (attackCanvas) {

@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 
 #include <algorithm>
@@ -42,6 +43,12 @@ void StartBattleArea::SetSliderAlpha(float alpha) {
     if (sliderGroup) sliderGroup->alpha = alpha;
 }
 
+void StartBattleArea::ShowFill(float value) {
+    // The slider's picture, where it has one, fills as the command does.
+    if (!slider) return;
+    if (auto* bar = slider->GetComponent<platform::Image>()) bar->fillAmount = value / kFull;
+}
+
 bool StartBattleArea::IsPlayer(platform::Collider& other) {
     BaseEntity* tank = BaseEntity::Player();
     return tank && other.gameObject() == tank->gameObject();
@@ -65,6 +72,7 @@ platform::Routine StartBattleArea::Command() {
         slider->maxValue = kFull;
         slider->SetValue(0);
     }
+    ShowFill(0);
     SetSliderAlpha(1);
     while ((slider ? slider->value() : value) < kFull) {
         if (!playerInArea) {
@@ -73,6 +81,7 @@ platform::Routine StartBattleArea::Command() {
         }
         value = std::min(value + kStep, kFull);
         if (slider) slider->SetValue(slider->value() + kStep);
+        ShowFill(slider ? slider->value() : value);
         co_await platform::SecondsRealtime{kStepSeconds};
     }
     if (waitState) waitState->SetActive(false);

@@ -57,6 +57,7 @@ private:
     static bool IsPlayer(platform::Collider& other);
     void OnAllSupportsDead();
     void SetSliderAlpha(float alpha);
+    void ShowFill(float value);
     platform::Routine Command();
 
     BotStateProvider* botStateProvider = nullptr;

@@ -41,7 +41,7 @@ void SwapTierPanel::UnlockButton(int _tier) {
     const TierUpgradeData* data = Offered();
     if (panelStat.tierIsBought < tier && data) {
         if (priseText) priseText->text = platform::Format("{0}", data->tierBuyPrise);
-        if (tierNameText) tierNameText->text = data->tierFileName;
+        if (tierNameText) tierNameText->text = platform::Format("TIER {0}", data->tier);
         Game_UI::ShowGroup(canvasGroup, true);
     }
 }

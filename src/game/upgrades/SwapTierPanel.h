@@ -24,7 +24,7 @@ public:
     std::vector<const TierUpgradeData*> datas;  // by tier - 1
     platform::CanvasGroup* canvasGroup = nullptr;
     platform::Text* priseText = nullptr;
-    // The offered tier's picture: a label naming the tank (set from the data's file name).
+    // Names the offered tank ("TIER 2").
     platform::Text* tierNameText = nullptr;
 
     // Offers tier _tier (1-based) unless it has been bought.

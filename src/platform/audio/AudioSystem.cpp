@@ -44,7 +44,7 @@ std::unique_ptr<AudioBackend> AudioSystem::OpenBackend(AudioOutput kind, int voi
         Log::Warning("OpenAL is in use already; its driver choice stands");
     std::string why;
     if (auto device = OpenAlBackend::OpenDefault(voiceCount, &why)) {
-        Log::Info("Sound: " + std::string(device->Name()));
+        Log::Debug("Sound: " + std::string(device->Name()));
         return device;
     }
     Log::Warning("No sound: " + why + "; sounds keep time but play silently");

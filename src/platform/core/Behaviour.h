@@ -21,6 +21,7 @@ class Collider;
 //   OnDestroy  when destroyed, if Awake ran.
 class Behaviour : public Component {
 public:
+    Behaviour() { asBehaviour = this; }
     ~Behaviour() override;
 
     bool enabled() const { return enabledFlag; }

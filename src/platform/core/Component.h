@@ -4,6 +4,7 @@
 
 namespace platform {
 
+class Behaviour;
 class GameObject;
 class Transform;
 
@@ -27,11 +28,16 @@ public:
 
     // The registered type name (set by the type registry or the loader; empty otherwise).
     std::string_view TypeName() const { return typeName; }
+    // This component as a behaviour, or null: what the frame's walks ask of every component,
+    // answered without a cast.
+    Behaviour* AsBehaviour() const { return asBehaviour; }
 
 private:
+    friend class Behaviour;
     friend class GameObject;
     friend class TypeRegistry;
     GameObject* owner = nullptr;
+    Behaviour* asBehaviour = nullptr;
     std::string_view typeName;
 };
 

@@ -97,7 +97,7 @@ void Engine::RunFor(float seconds, float frameSeconds) {
 void Engine::CollectOrder(GameObject& o, std::vector<Behaviour*>& out) {
     if (!o.activeInHierarchy() || !o.IsLive()) return;
     for (const auto& c : o.Components())
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->running) out.push_back(b);
+        if (auto* b = c->AsBehaviour(); b && b->running) out.push_back(b);
     for (size_t i = 0; i < o.childObjects.size(); ++i) CollectOrder(*o.childObjects[i], out);
 }
 
@@ -157,6 +157,9 @@ void Engine::RunMoment(Moment moment) {
     if (orderDirty || dirtySpans > 0) RebuildOrder();
     // Iterate a copy: moments may activate objects, which only marks the order dirty; the
     // behaviours listed stay alive until the end of the frame.
+    // Grown by doubling: assign alone would reallocate to the exact size at every new high.
+    if (order.size() > orderScratch.capacity())
+        orderScratch.reserve(std::max(order.size(), 2 * orderScratch.capacity()));
     orderScratch.assign(order.begin(), order.end());
     for (Behaviour* b : orderScratch) {
         if (!b->running) continue;
@@ -184,7 +187,7 @@ void Engine::DispatchTrigger(GameObject* object, TriggerMoment moment, Collider&
     if (!object || !object->IsLive() || !object->activeInHierarchy()) return;
     const size_t n = object->components.size();
     for (size_t i = 0; i < n; ++i) {
-        auto* b = dynamic_cast<Behaviour*>(object->components[i].get());
+        auto* b = object->components[i]->AsBehaviour();
         if (!b || !b->running) continue;
         switch (moment) {
             case TriggerMoment::Enter:

@@ -43,7 +43,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     components.push_back(std::move(component));
     if (!live) return c;
     MarkOrderDirty(this);
-    if (auto* b = dynamic_cast<Behaviour*>(c); b && activeInTree) {
+    if (auto* b = c->AsBehaviour(); b && activeInTree) {
         b->awoken = true;
         b->Awake();
         if (b->enabledFlag && activeInTree && !b->running) {
@@ -145,7 +145,7 @@ void GameObject::RefreshActive(bool parentActive) {
 void GameObject::Activate() {
     const size_t n = components.size();
     for (size_t i = 0; i < n && activeInTree; ++i) {
-        auto* b = dynamic_cast<Behaviour*>(components[i].get());
+        auto* b = components[i]->AsBehaviour();
         if (!b) continue;
         if (!b->awoken) {
             b->awoken = true;
@@ -161,7 +161,7 @@ void GameObject::Activate() {
 void GameObject::Deactivate(bool destroying) {
     const size_t n = components.size();
     for (size_t i = 0; i < n; ++i) {
-        auto* b = dynamic_cast<Behaviour*>(components[i].get());
+        auto* b = components[i]->AsBehaviour();
         if (!b) continue;
         if (b->running) {
             b->running = false;
@@ -191,7 +191,7 @@ void GameObject::RunDestroyMoments() {
         if (!o.live) return;
         o.Deactivate(true);
         for (size_t i = 0; i < o.components.size(); ++i) {
-            auto* b = dynamic_cast<Behaviour*>(o.components[i].get());
+            auto* b = o.components[i]->AsBehaviour();
             if (b && b->awoken) {
                 b->awoken = false;
                 b->OnDestroy();

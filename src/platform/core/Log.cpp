@@ -10,8 +10,12 @@ Log::Sink& CurrentSink() {
     return sink;
 }
 bool quietOutput = false;
+bool verboseOutput = false;
 }  // namespace
 
+void Log::Debug(std::string_view line) {
+    Write(LogLevel::Debug, line);
+}
 void Log::Info(std::string_view line) {
     Write(LogLevel::Info, line);
 }
@@ -28,11 +32,11 @@ void Log::Write(LogLevel level, std::string_view line) {
         sink(level, line);
         return;
     }
-    if (quietOutput) return;
-    std::FILE* out = level == LogLevel::Info ? stdout : stderr;
+    if (quietOutput || (level == LogLevel::Debug && !verboseOutput)) return;
+    std::FILE* out = level <= LogLevel::Info ? stdout : stderr;
     std::fwrite(line.data(), 1, line.size(), out);
     std::fputc('\n', out);
-    if (level != LogLevel::Info) std::fflush(out);
+    if (level > LogLevel::Info) std::fflush(out);
 }
 
 Log::Sink Log::SetSink(Sink sink) {
@@ -43,6 +47,10 @@ Log::Sink Log::SetSink(Sink sink) {
 
 void Log::SetQuiet(bool quiet) {
     quietOutput = quiet;
+}
+
+void Log::SetVerbose(bool verbose) {
+    verboseOutput = verbose;
 }
 
 LogCapture::LogCapture() {

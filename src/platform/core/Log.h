@@ -7,13 +7,16 @@
 
 namespace platform {
 
-enum class LogLevel { Info, Warning, Error };
+// Debug is the systems' running commentary (ads, network, input, pauses), shown only when
+// verbose; Info is what a player running the game wants to see (scene loads, results).
+enum class LogLevel { Debug, Info, Warning, Error };
 
 // The engine log: plain lines to standard output. Tests capture it with a sink.
 class Log {
 public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
+    static void Debug(std::string_view line);
     static void Info(std::string_view line);
     static void Warning(std::string_view line);
     static void Error(std::string_view line);
@@ -23,6 +26,8 @@ public:
     static Sink SetSink(Sink sink);
     // Mutes standard output (lines still reach a sink). Benchmarks use it.
     static void SetQuiet(bool quiet);
+    // Lets Debug lines reach standard output (`--verbose`). A sink always gets every line.
+    static void SetVerbose(bool verbose);
 };
 
 // Collects log lines while alive; restores the previous sink when destroyed.

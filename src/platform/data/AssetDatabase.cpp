@@ -20,7 +20,10 @@ AssetDatabase::AssetDatabase(std::filesystem::path root, const TypeRegistry& typ
     : assetRoot(std::move(root)), registry(types) {}
 
 bool AssetDatabase::Exists(const std::string& path) const {
-    return SafeAssetPath(path) && std::filesystem::is_regular_file(assetRoot / path);
+    // The error code form: a path the system refuses (too long, a loop of links) is simply not
+    // an asset, never an exception out of a loader.
+    std::error_code ec;
+    return SafeAssetPath(path) && std::filesystem::is_regular_file(assetRoot / path, ec);
 }
 
 const Json& AssetDatabase::ReadJson(const std::string& path) {

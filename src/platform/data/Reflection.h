@@ -12,7 +12,9 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
+#include "platform/data/EnumNames.h"
 #include "platform/data/JsonText.h"
+#include "platform/storage/PrintableText.h"
 
 namespace platform {
 
@@ -28,11 +30,14 @@ public:
     std::string assetPath;  // set by the asset database
 };
 
-// A data file that cannot be used. The message names the file and the JSON path.
+// A data file that cannot be used. The message names the file and the JSON path. Text from the
+// file (member names in the path, quoted values) is cut so a damaged file cannot flood the log.
 class LoadError : public std::runtime_error {
 public:
     LoadError(const std::string& file, const std::string& jsonPath, const std::string& what)
-        : std::runtime_error(file + ": " + (jsonPath.empty() ? "/" : jsonPath) + ": " + what) {}
+        : std::runtime_error(PrintableText(file, 200) + ": " +
+                             (jsonPath.empty() ? "/" : PrintableText(jsonPath, 300)) + ": " +
+                             PrintableText(what, 1000)) {}
 };
 
 // A reference to a prefab file, kept as its path under assets/.
@@ -204,10 +209,28 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
     static void Read(const Json& j, T& v, ReadContext& ctx) {
-        std::underlying_type_t<T> n{};
-        FieldCodec<std::underlying_type_t<T>>::Read(j, n, ctx);
-        v = static_cast<T>(n);
+        using U = std::underlying_type_t<T>;
+        if constexpr (NamedEnum<T>) {
+            if (j.is_string()) {
+                const std::string& s = j.get_ref<const std::string&>();
+                if (!EnumFromName(s, &v))
+                    ctx.Fail("'" + s + "' is not one of " + EnumNameList<T>());
+                return;
+            }
+            if (!j.is_number_integer()) ctx.Fail("expected one of " + EnumNameList<T>());
+            U n{};
+            FieldCodec<U>::Read(j, n, ctx);
+            if (!EnumToName(static_cast<T>(n)))
+                ctx.Fail("no value has the number " + std::to_string(n) + "; expected one of " +
+                         EnumNameList<T>());
+            v = static_cast<T>(n);
+        } else {
+            U n{};
+            FieldCodec<U>::Read(j, n, ctx);
+            v = static_cast<T>(n);
+        }
     }
+    // Saves keep numbers, so a save stays readable by a build that knows no names.
     static OrderedJson Write(T v) { return static_cast<std::underlying_type_t<T>>(v); }
 };
 

@@ -187,7 +187,8 @@ void SceneLoader::DeclarePoolSets(const Json& list, const Json* ownPools, ReadCo
             const PoolEntry& pool = set->pools[k];
             if (pool.name.empty() || pool.prefab.empty())
                 setCtx.Fail("a pool has a name and a prefab");
-            if (pool.size < 0) setCtx.Fail("a pool size is not negative");
+            if (pool.size < 0 || pool.size > kMaxPoolSize)
+                setCtx.Fail("a pool holds 0 to " + std::to_string(kMaxPoolSize) + " objects");
             for (const auto& [name, file] : fromSets)
                 if (name == pool.name)
                     setCtx.Fail("the pool '" + name + "' is already declared by " + file);
@@ -200,6 +201,25 @@ void SceneLoader::DeclarePoolSets(const Json& list, const Json* ownPools, ReadCo
                 pool.name, [this, prefab] { return InstantiatePrefab(prefab); }, pool.size);
         }
     }
+}
+
+int SceneLoader::LayerByName(const std::string& name, const ReadContext& ctx) {
+    std::string allowed;
+    try {
+        const Json& j = db.ReadJson(kLayerNamesFile);
+        if (j.is_object() && j.contains("names") && j["names"].is_array()) {
+            const Json& names = j["names"];
+            for (size_t i = 0; i < names.size(); ++i) {
+                if (!names[i].is_string()) continue;
+                if (names[i] == name) return static_cast<int>(i);
+                allowed += (allowed.empty() ? "\"" : ", \"") + names[i].get<std::string>() + '"';
+            }
+        }
+    } catch (const LoadError& e) {
+        ctx.Fail("layer names come from " + std::string(kLayerNamesFile) +
+                 ", which cannot be read (" + e.what() + ")");
+    }
+    ctx.Fail("'" + name + "' is not one of the layers of " + kLayerNamesFile + ": " + allowed);
 }
 
 std::unique_ptr<GameObject> SceneLoader::InstantiatePrefab(const std::string& path,
@@ -276,7 +296,10 @@ void SceneLoader::ApplyObjectMembers(GameObject& o, const Json& node, FileContex
     }
     if (node.contains("layer")) {
         PointerScope scope(ctx, "layer");
-        FieldCodec<int>::Read(node["layer"], o.layer, ctx);
+        if (node["layer"].is_string())
+            o.layer = LayerByName(node["layer"].get<std::string>(), ctx);
+        else
+            FieldCodec<int>::Read(node["layer"], o.layer, ctx);
         if (o.layer < 0 || o.layer > 31) ctx.Fail("a layer is 0..31");
     }
     if (node.contains("position")) {

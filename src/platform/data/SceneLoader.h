@@ -16,7 +16,7 @@ namespace platform {
 //               The pools of every listed PoolSet are declared, then the scene's own "pools"; a
 //               pool of the scene's own replaces the set's pool of that name, and two sets may
 //               not both declare one name.
-// Object:      {"name", "active", "position", "rotation" (Euler degrees), "scale",
+// Object:      {"name", "active", "layer", "position", "rotation" (Euler degrees), "scale",
 //               "components": [{"type": "TypeName", field: value...}], "children": [object...]}
 // Instance:    {"prefab": "prefabs/x.json", any object member above (replacing the prefab's),
 //               "overrides": {"Child/Path": {"TypeName": {field: value...}}}}
@@ -26,6 +26,7 @@ namespace platform {
 //               changes it with the members and overrides above. The base's references are
 //               resolved inside the copy before the variant's own; the variant's name them by
 //               the variant's root name.
+// Layer:       a name from the "names" of kLayerNamesFile, or its number (0..31).
 // Reference:   a field that points at an object or component holds a path: "." is the object
 //               holding the field, "./A/B" and "../C" go down and up from it, and anything else
 //               starts at a root of the file (a scene root; in a prefab, the prefab's root by
@@ -39,6 +40,8 @@ public:
     // Limits on what a scene file may ask for; a file over them fails with its path.
     static constexpr int kMaxPoolSize = 1024;
     static constexpr size_t kMaxSceneArrayLength = 10000;
+    // Where object layers are named, index = layer number.
+    static constexpr const char* kLayerNamesFile = "data/physics/layers.json";
 
     explicit SceneLoader(AssetDatabase& assets);
 
@@ -65,6 +68,7 @@ private:
                             int depth);
     void AddComponents(GameObject& o, const Json& list, FileContext& file);
     void Resolve(FileContext& file, Scene* scene, GameObject* root);
+    int LayerByName(const std::string& name, const ReadContext& ctx);
     void DeclarePoolSets(const Json& list, const Json* ownPools, ReadContext& ctx, Scene& scene);
 
     AssetDatabase& db;

@@ -150,9 +150,9 @@ void ScriptedInput::Apply(const Event& ev) {
             }
             std::string why;
             if (b->Click(&why))
-                Log::Info("Input: click " + ev.path);
+                Log::Debug("Input: click " + ev.path);
             else
-                Log::Info("Input: click " + ev.path + " ignored: " + why);
+                Log::Debug("Input: click " + ev.path + " ignored: " + why);
             return;
         }
         case Event::Kind::Key:
@@ -173,7 +173,7 @@ void ScriptedInput::Apply(const Event& ev) {
             return;
         }
         case Event::Kind::Focus:
-            Log::Info(ev.focused ? "Input: focus gained" : "Input: focus lost");
+            Log::Debug(ev.focused ? "Input: focus gained" : "Input: focus lost");
             if (Input* in = e->Service<Input>(); in && !ev.focused) {
                 in->ReportFocusLost();
                 in->ReleaseAll();

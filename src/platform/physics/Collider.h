@@ -60,6 +60,7 @@ private:
     bool shapeDirty = false;
     std::vector<Collider*> inside;    // as a trigger: solids inside it
     std::vector<Collider*> insideOf;  // as a solid: triggers it is inside
+    uint64_t insideMark = 0;          // as a solid: the system's mark of the trigger it is in
 };
 
 class SphereCollider : public Collider {

@@ -155,6 +155,7 @@ void PhysicsSystem::Disable(Collider* c) {
 }
 
 void PhysicsSystem::Forget(Collider* c) {
+    ++pairChanges;  // the collider's memory may hold another before the moments are through
     while (!c->insideOf.empty()) Leave(c->insideOf.back(), c, false);
     while (!c->inside.empty()) Leave(c, c->inside.back(), false);
     if (c->body) backend->DestroyBody(BodyId{c->body});
@@ -229,14 +230,25 @@ void PhysicsSystem::OnFixedStep(float dt) {
     // Deliver the step's trigger moments. Handlers may enable, disable or move colliders, which
     // touches the world, so walk a copy.
     const auto& events = backend->Events();
+    // Grown by doubling: assign alone would reallocate to the exact size at every new high.
+    if (events.size() > pendingEvents.capacity())
+        pendingEvents.reserve(std::max(events.size(), 2 * pendingEvents.capacity()));
     pendingEvents.assign(events.begin(), events.end());
     Engine* e = Engine::Current();
+    // Events come sorted by trigger, so the marks are set once per trigger while nothing changes.
+    const Collider* marked = nullptr;
+    uint64_t markedAt = 0;
     for (const auto& ev : pendingEvents) {
         Collider* trig = FromUser(ev.triggerUser);
         Collider* other = FromUser(ev.otherUser);
         if (!trig || !other || !trig->body || !other->body) continue;
-        auto& in = trig->inside;
-        bool listed = std::find(in.begin(), in.end(), other) != in.end();
+        if (trig != marked || pairChanges != markedAt) {
+            ++mark;
+            for (Collider* c : trig->inside) c->insideMark = mark;
+            marked = trig;
+            markedAt = pairChanges;
+        }
+        const bool listed = other->insideMark == mark;
         switch (ev.kind) {
             case physics::TriggerEventKind::Enter:
             case physics::TriggerEventKind::Stay:
@@ -256,6 +268,7 @@ void PhysicsSystem::OnFixedStep(float dt) {
 }
 
 void PhysicsSystem::Enter(Collider* trigger, Collider* other) {
+    ++pairChanges;
     trigger->inside.push_back(other);
     other->insideOf.push_back(trigger);
     if (!unloading)
@@ -266,6 +279,7 @@ void PhysicsSystem::Leave(Collider* trigger, Collider* other, bool deliver) {
     auto& in = trigger->inside;
     auto it = std::find(in.begin(), in.end(), other);
     if (it == in.end()) return;
+    ++pairChanges;
     in.erase(it);
     auto& of = other->insideOf;
     of.erase(std::find(of.begin(), of.end(), trigger));

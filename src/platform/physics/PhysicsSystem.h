@@ -77,6 +77,11 @@ private:
     std::vector<physics::BodyId> overlapScratch;
     std::vector<physics::TriggerEvent> pendingEvents;
     std::vector<Collider*> prewarmScratch;
+    // Delivering a step's moments asks, for every pair, whether it is listed already. The solids
+    // inside the trigger at hand carry `insideMark == mark`; any pair begun or ended meanwhile
+    // (pairChanges) makes the marks be set again.
+    uint64_t mark = 0;
+    uint64_t pairChanges = 0;
     bool unloading = false;
 };
 

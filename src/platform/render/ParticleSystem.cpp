@@ -31,6 +31,8 @@ void ParticleSystem::Play() {
     emitting = true;
     elapsed = 0;
     emitted = 0;
+    travelled = 0;
+    if (gameObject()) lastPosition = transform()->position();
     Emit(burstCount);
 }
 
@@ -72,6 +74,16 @@ void ParticleSystem::Advance(float dt) {
         ++i;
     }
 
+    if (emitting && emissionPerMetre > 0 && gameObject()) {
+        const Vector3 here = transform()->position();
+        travelled += glm::length(here - lastPosition) * emissionPerMetre;
+        lastPosition = here;
+        const int count = static_cast<int>(std::floor(travelled));
+        if (count > 0) {
+            Emit(count);
+            travelled -= count;
+        }
+    }
     if (emitting) {
         elapsed += dt;
         const double runLength = std::max<double>(duration, 0);
@@ -114,7 +126,10 @@ void ParticleSystem::Emit(int count) {
             d = {RandomSigned(), RandomSigned(), RandomSigned()};
             len2 = glm::dot(d, d);
         } while (len2 > 1 || len2 < 1e-6f);
-        particles.push_back(Particle{origin, d / std::sqrt(len2) * startSpeed, 0});
+        const Vector3 dir = d / std::sqrt(len2);
+        Vector3 from = origin;
+        if (shapeRadius > 0) from += dir * (shapeRadius * (0.5f + 0.5f * RandomSigned()));
+        particles.push_back(Particle{from, dir * startSpeed + Vector3(0, startLift, 0), 0});
     }
 }
 

@@ -40,7 +40,10 @@ public:
     // The colour a particle turns to by the end of its life (fire into smoke); a negative red
     // keeps `color` throughout.
     Vector4 endColor{-1, 0, 0, 0};
-    float sizeGrowth = 0;  // share of startSize a particle grows by over its life
+    float sizeGrowth = 0;        // share of startSize a particle grows by over its life
+    float emissionPerMetre = 0;  // particles per metre the object moves while emitting (dust)
+    float startLift = 0;         // m/s upwards added to every new particle (fire rises)
+    float shapeRadius = 0;       // metres: particles start anywhere in this ball
 
     Event<> OnStopped;
 
@@ -74,6 +77,9 @@ public:
         f.Field("color", &ParticleSystem::color);
         f.Field("endColor", &ParticleSystem::endColor);
         f.Field("sizeGrowth", &ParticleSystem::sizeGrowth);
+        f.Field("emissionPerMetre", &ParticleSystem::emissionPerMetre);
+        f.Field("startLift", &ParticleSystem::startLift);
+        f.Field("shapeRadius", &ParticleSystem::shapeRadius);
     }
 
 private:
@@ -85,7 +91,9 @@ private:
 
     std::vector<Particle> particles;
     double elapsed = 0;
-    double emitted = 0;  // particles owed to the rate so far this run, fractional
+    double emitted = 0;    // particles owed to the rate so far this run, fractional
+    double travelled = 0;  // particles owed to the distance moved, fractional
+    Vector3 lastPosition{0, 0, 0};
     bool playing = false;
     bool emitting = false;
     uint32_t randomState = 0;

@@ -11,8 +11,6 @@
 namespace platform {
 
 namespace {
-constexpr float kFollowDistance = 28;  // metres from the tank to the default eye
-constexpr float kFollowPitch = 60;     // degrees below the horizon
 const Vector3 kOverviewEye{0, 30, -25};
 const Vector4 kDefaultSky{0.53f, 0.72f, 0.90f, 1};
 }  // namespace
@@ -22,7 +20,6 @@ void RenderList::Gather(Engine& engine) {
     lines.clear();
     trails.clear();
     particles.clear();
-    tank = nullptr;
     if (Scene* s = engine.GetActiveScene())
         for (const auto& root : s->Roots()) Visit(*root);
     for (const auto& root : engine.persistentScene().Roots()) Visit(*root);
@@ -30,7 +27,6 @@ void RenderList::Gather(Engine& engine) {
 
 void RenderList::Visit(const GameObject& o) {
     if (!o.activeInHierarchy() || !o.IsLive()) return;
-    if (!tank && o.name == "Tank") tank = &o;
     for (const auto& c : o.Components()) {
         auto* b = dynamic_cast<const Behaviour*>(c.get());
         if (!b || !b->isActiveAndEnabled()) continue;
@@ -48,7 +44,7 @@ void RenderList::Visit(const GameObject& o) {
 
 CameraView RenderList::ChooseView() const {
     if (Camera* c = Camera::main()) return c->View();
-    return DefaultView(tank);
+    return DefaultView();
 }
 
 Vector4 RenderList::SkyColor() const {
@@ -56,12 +52,8 @@ Vector4 RenderList::SkyColor() const {
     return kDefaultSky;
 }
 
-CameraView RenderList::DefaultView(const GameObject* tank) {
-    if (!tank) return CameraView::LookingAt(kOverviewEye, {0, 0, 0});
-    const Vector3 target = tank->transform().position();
-    const float pitch = glm::radians(kFollowPitch);
-    const Vector3 offset{0, std::sin(pitch) * kFollowDistance, -std::cos(pitch) * kFollowDistance};
-    return CameraView::LookingAt(target + offset, target);
+CameraView RenderList::DefaultView() {
+    return CameraView::LookingAt(kOverviewEye, {0, 0, 0});
 }
 
 }  // namespace platform

@@ -21,15 +21,15 @@ public:
     std::vector<const LineRenderer*> lines;
     std::vector<const TrailRenderer*> trails;
     std::vector<const ParticleSystem*> particles;
-    const GameObject* tank = nullptr;  // the first active object named "Tank"
 
     void Gather(Engine& engine);
 
     // Camera::main()'s view, or the default view when no camera runs.
     CameraView ChooseView() const;
     Vector4 SkyColor() const;
-    // Down at 60 degrees from behind (-Z of) the tank, or from (0, 30, -25) at the origin.
-    static CameraView DefaultView(const GameObject* tank);
+    // From (0, 30, -25) at the origin: the scenes place their cameras, this only keeps a scene
+    // without one from being drawn from nowhere.
+    static CameraView DefaultView();
 
 private:
     void Visit(const GameObject& object);

@@ -101,9 +101,10 @@ void UiLayout::Visit(GameObject& o, const ScreenRect& parentRect, const Frame& f
                 if (glm::dot(d, d) < 1e-6f) d = {0, -1};
                 at = c + d * (std::max(screen.x, screen.y) * 4 / glm::length(d));
             }
-            const float m = anchor->edgeMargin * scale;
-            const Vector2 lo{std::min(m, screen.x * 0.5f), std::min(m, screen.y * 0.5f)};
-            at = glm::clamp(at, lo, screen - lo);
+            const Vector4 m = anchor->edgeMargins * scale;
+            const Vector2 lo{std::min(m.x, screen.x * 0.5f), std::min(m.y, screen.y * 0.5f)};
+            const Vector2 hi{std::max(screen.x - m.z, lo.x), std::max(screen.y - m.w, lo.y)};
+            at = glm::clamp(at, lo, hi);
         } else if (p.z <= 0) {
             hidden = true;
         }

@@ -98,7 +98,7 @@ void AdService::Report(Slot& slot, Reported what) {
     if (slot.reported == what) return;
     slot.reported = what;
     const bool available = what == Reported::Available;
-    Log::Info(Format("Ads: {0} {1}", TypeName(slot.type),
+    Log::Debug(Format("Ads: {0} {1}", TypeName(slot.type),
                      available ? "available" : "not available (offline)"));
     OnAdAvailable.Invoke(Info(slot.type, "", available ? "available" : "not_available"));
 }
@@ -133,7 +133,7 @@ AdResultCode AdService::Start(Slot& slot, const void* requester, OnFinish onFini
              sinceInterstitial + kTimeSlack < settings.interstitialCooldown)
         code = AdResultCode::NotReady;
     if (code != AdResultCode::OK) {
-        Log::Info(Format("Ads: {0} at {1} refused: {2}", TypeName(slot.type), placement,
+        Log::Debug(Format("Ads: {0} at {1} refused: {2}", TypeName(slot.type), placement,
                          ResultName(code)));
         return code;
     }
@@ -145,7 +145,7 @@ AdResultCode AdService::Start(Slot& slot, const void* requester, OnFinish onFini
         interstitialShown = true;
         sinceInterstitial = 0;
     }
-    Log::Info(Format("Ads: {0} at {1} started", TypeName(slot.type), placement));
+    Log::Debug(Format("Ads: {0} at {1} started", TypeName(slot.type), placement));
     AdInfo info = Info(slot.type, placement, "started");
     showing = Show{&slot, requester, std::move(onFinish), std::move(placement), 0};
     // Last: a handler may close the ad or show another.
@@ -158,7 +158,7 @@ void AdService::Finish(bool finished) {
     showing.reset();
     show.slot->state = SlotState::Loading;
     show.slot->loadLeft = settings.loadSeconds;
-    Log::Info(Format("Ads: {0} at {1} {2}", TypeName(show.slot->type), show.placement,
+    Log::Debug(Format("Ads: {0} at {1} {2}", TypeName(show.slot->type), show.placement,
                      finished ? "watched" : "closed early"));
     // The service is settled before the game hears of it, so either handler may show the
     // next ad straight away.
@@ -183,9 +183,9 @@ void AdService::ToggleBanner(bool show, BannerPosition position) {
     bannerWanted = show;
     bannerPosition = position;
     if (show)
-        Log::Info(Format("Ads: banner wanted at {0}", kPositionNames[size_t(position)]));
+        Log::Debug(Format("Ads: banner wanted at {0}", kPositionNames[size_t(position)]));
     else
-        Log::Info("Ads: banner hidden");
+        Log::Debug("Ads: banner hidden");
 }
 
 bool AdService::IsBannerShown() const {
@@ -194,7 +194,7 @@ bool AdService::IsBannerShown() const {
 
 void AdService::SetUserConsent(bool given) {
     consent = given;
-    Log::Info(given ? "Ads: consent given" : "Ads: consent withdrawn");
+    Log::Debug(given ? "Ads: consent given" : "Ads: consent withdrawn");
 }
 
 }  // namespace platform

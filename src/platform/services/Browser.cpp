@@ -46,7 +46,7 @@ bool Browser::OpenUrl(std::string_view url) {
     }
     std::string text(url);
     if (headless) {
-        Log::Info(Format("Open URL {0}", text));
+        Log::Debug(Format("Open URL {0}", text));
     } else if (SDL_OpenURL(text.c_str()) != 0) {
         Log::Warning(Format("Cannot open URL {0} ({1})", text, SDL_GetError()));
         return false;

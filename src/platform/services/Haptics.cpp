@@ -44,7 +44,7 @@ std::string_view Haptics::Name(HapticType type) {
 
 void Haptics::Play(HapticType type) {
     if (!rumble) {
-        Log::Info(Format("Haptic {0}", Name(type)));
+        Log::Debug(Format("Haptic {0}", Name(type)));
         played.push_back(type);
         return;
     }

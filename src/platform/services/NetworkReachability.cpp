@@ -35,7 +35,7 @@ bool NetworkReachability::IsReachable() {
     const bool was = reachable;
     reachable = probe();
     if (!checked || reachable != was)
-        Log::Info(reachable ? "Network: reachable" : "Network: unreachable");
+        Log::Debug(reachable ? "Network: reachable" : "Network: unreachable");
     checked = true;
     checkedAt = now;
     return reachable;

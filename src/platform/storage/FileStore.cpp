@@ -144,7 +144,7 @@ int FileStore::RemoveStaleTemporaries() {
         if (std::filesystem::remove(it->path(), removeError)) ++removed;
     }
     if (removed > 0)
-        Log::Info(Format("Files: removed {0} temporary file(s) left by ended runs", removed));
+        Log::Debug(Format("Files: removed {0} temporary file(s) left by ended runs", removed));
     return removed;
 }
 

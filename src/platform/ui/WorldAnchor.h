@@ -7,23 +7,24 @@ namespace platform {
 
 // Pins a widget to a point of the world as the main camera sees it: the layout moves the
 // widget so that its pivot sits on the screen point of `target`'s position plus `worldOffset`
-// (world axes). With `clampToScreen` the pivot is kept `edgeMargin` reference pixels inside
-// the screen, and a point behind the camera is pushed to the edge on the side it lies
-// (a pointer at the screen edge); without it a point behind the camera hides the widget.
-// Without a target or a camera the widget stays where its RectTransform puts it.
+// (world axes). With `clampToScreen` the pivot is kept inside the screen by `edgeMargins`
+// reference pixels (left, bottom, right, top: room for the HUD along the edges), and a point behind
+// the camera is pushed to the edge on the side it lies (a pointer at the screen edge); without it a
+// point behind the camera hides the widget. Without a target or a camera the widget stays where its
+// RectTransform puts it.
 class WorldAnchor : public Behaviour {
 public:
     GameObject* target = nullptr;
     Vector3 worldOffset{0, 0, 0};
     bool clampToScreen = false;
-    float edgeMargin = 60;
+    Vector4 edgeMargins{60, 60, 60, 60};
 
     template <class F>
     static void Reflect(F& f) {
         f.Field("target", &WorldAnchor::target);
         f.Field("worldOffset", &WorldAnchor::worldOffset);
         f.Field("clampToScreen", &WorldAnchor::clampToScreen);
-        f.Field("edgeMargin", &WorldAnchor::edgeMargin);
+        f.Field("edgeMargins", &WorldAnchor::edgeMargins);
     }
 };
 

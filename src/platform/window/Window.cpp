@@ -127,7 +127,7 @@ bool Window::Open(const std::string& title, int askedWidth, int askedHeight, std
     if (!window) return fail("cannot open an OpenGL 3.3 window");
     SDL_SetWindowMinimumSize(window, 180, 320);
     vsync = SDL_GL_SetSwapInterval(1) == 0;
-    if (!vsync) Log::Info("Window: no vsync, frames held to the display's rate");
+    if (!vsync) Log::Debug("Window: no vsync, frames held to the display's rate");
 
     for (int i = 0; i < SDL_NumJoysticks() && !pad; ++i)
         if (SDL_IsGameController(i)) OpenPad(i);
@@ -153,7 +153,7 @@ void Window::OpenPad(int deviceIndex) {
     if (!pad) return;
     padId = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
     const char* name = SDL_GameControllerName(pad);
-    Log::Info(std::string("Game controller: ") + (name ? name : "unnamed"));
+    Log::Debug(std::string("Game controller: ") + (name ? name : "unnamed"));
 }
 
 void Window::ClosePad() {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "game/combat/Projectile.h"
+#include "game/effects/OneShotSound.h"
 #include "game/weapons/WeaponWorld.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/NullAudioBackend.h"
 #include "platform/core/Log.h"
 #include "platform/render/TrailRenderer.h"
 
@@ -191,4 +194,39 @@ TEST_F(Shots, TheTrailTakesTheColourOfTheSideAimedAt) {
         EXPECT_EQ(trail->endColor, data.gradients[c.gradient].endColor);
         EXPECT_TRUE(trail->Points().empty());
     }
+}
+
+// The impact is heard after the shot went home: its sound plays on a pooled player that stays
+// where the shot ended until the sound is over, then goes back to its own pool.
+TEST(ShotSounds, TheImpactSoundOutlivesTheShot) {
+    WeaponWorld w;
+    platform::AudioSystem audio(std::make_unique<platform::NullAudioBackend>());
+    audio.Attach(w.engine);
+    ProjectileData data;
+    data.speed = 10;
+    data.hitSound = "ShellHit";
+    w.ProjectilePool("Arc", "prefabs/projectiles/tank_shell.json", &data);
+    w.scene().pools().Declare(
+        OneShotSound::kPoolName,
+        [&w] { return w.loader.InstantiatePrefab("prefabs/effects/hit_sound.json"); }, 2);
+    w.Frames(1);
+    Projectile* p = w.Take("Arc", {0, 1, 0});
+    p->SetupProjectile({5, 1, 0}, EntityType::Enemy, "Arc", 10);
+    bool heardAfterTheShotWentHome = false;
+    const OneShotSound* player = nullptr;
+    for (int frame = 0; frame < 120 && !heardAfterTheShotWentHome; ++frame) {
+        w.Frames(1);
+        if (w.InFlight("Arc") != 0) continue;
+        ASSERT_EQ(w.InFlight(OneShotSound::kPoolName), 1);
+        player = w.engine.FindObjectOfType<OneShotSound>();
+        ASSERT_TRUE(player);
+        heardAfterTheShotWentHome = player->IsPlaying();
+        EXPECT_NEAR(Distance(player->transform()->position(), {5, 1, 0}), 0, 0.5f);
+    }
+    EXPECT_TRUE(heardAfterTheShotWentHome);
+    // The explosion lasts under two seconds; then the player is free again.
+    w.Seconds(2.5f);
+    EXPECT_EQ(w.InFlight(OneShotSound::kPoolName), 0);
+    w.engine.UnloadAll();
+    audio.Detach();
 }

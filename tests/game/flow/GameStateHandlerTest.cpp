@@ -153,7 +153,9 @@ TEST(GameWindows, LevelButtonsLoadTheNextOrTheSameScene) {
         int next;
     };
     // Levels run 2, 3, 4, 5 and then alternate between 4 and 5; the tutorial goes on with 2.
-    const Case cases[] = {{1, 2}, {2, 3}, {4, 5}, {5, 4}};
+    // The promotional build (6) and the combat test ground (7), the last scene of the list,
+    // play again.
+    const Case cases[] = {{1, 2}, {2, 3}, {4, 5}, {5, 4}, {6, 6}, {7, 7}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.active);
         FlowWorld w;

@@ -128,3 +128,27 @@ TEST_F(TankWorld, SavedStatsWinOverTheDataAsset) {
     EXPECT_EQ(player->HealthPoints(), player->Data().healthPoint);
     EXPECT_EQ(player->MovementSpeed(), player->Data().movementSpeed);
 }
+
+// The hull reaches every stick heading, whichever way round is shorter from where it stands:
+// all round the circle, both signs, straight back from either side.
+TEST_F(TankWorld, TheHullFacesEveryStickHeading) {
+    std::vector<float> headings;
+    for (int h = -180; h <= 180; h += 15) headings.push_back(float(h));
+    headings.push_back(-123);
+    headings.push_back(-179);
+    headings.push_back(179);
+    for (float start : {0.0f, 90.0f, -90.0f, 180.0f}) {
+        for (float h : headings) {
+            SCOPED_TRACE(::testing::Message() << "from " << start << " to " << h);
+            stick->Release();
+            const Quaternion from = EulerToQuaternion({0, start, 0});
+            tank->transform().SetRotation(from);
+            tank->GetComponent<Rigidbody>()->SetRotation(from);
+            const float rad = h * kDeg2Rad;
+            stick->Drag({std::sin(rad), std::cos(rad)});
+            w.Seconds(2);
+            float diff = std::fmod(std::abs(Heading() - h) + 360.0f, 360.0f);
+            EXPECT_LT(std::min(diff, 360 - diff), 1.0f) << "heading " << Heading();
+        }
+    }
+}

@@ -29,7 +29,7 @@ class Combat : public ::testing::Test {
 protected:
     void SetUp() override {
         std::ofstream(dir / "prefs.json")
-            << R"({"GDPR Accept": 1, "AdServiceConsent": 1, "rate_us": 1})";
+            << R"({"GDPR Accept": 1, "rate_us": 1})";
         app::Options o;
         o.headless = true;
         o.dataDir = dir.string();

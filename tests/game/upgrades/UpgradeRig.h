@@ -12,13 +12,14 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/FileStore.h"
 #include "platform/storage/TempDir.h"
-#include "support/FlowWorld.h"
+#include "support/CombatWorld.h"
 
 namespace testing_support {
 
-// The level's flow with the real upgrade window, on a fresh data folder of its own. Files and
-// preferences may be set before Load(), which builds the window (its creation reads them) and
-// runs one frame (its start). Every callback of the upgrade model is logged in order.
+// The level's flow with the real upgrade window (and physics, for the tank and the area), on a
+// fresh data folder of its own. Files and preferences may be set before Load(), which builds the
+// window (its creation reads them) and runs one frame (its start). Every callback of the upgrade
+// model is logged in order.
 class UpgradeRig : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -75,7 +76,7 @@ protected:
     platform::testing::TempDir tmp;
     std::optional<platform::DataFolder> folder;
     std::optional<platform::FileStore> files;
-    FlowWorld w;
+    CombatWorld w;
     platform::GameObject* flow = nullptr;
     game::UpgradePanel* panel = nullptr;
     game::CoinWallet* wallet = nullptr;

@@ -192,3 +192,29 @@ TEST(AudioClip, ABadRecipeFailsToLoadNamingTheFileAndMember) {
     EXPECT_NE(error.find("/duration"), std::string::npos) << error;
     std::filesystem::remove_all(root);
 }
+
+// Music and the engine's rumble play looped: each lasts exactly its duration, is loud enough
+// to hear under the effects without clipping, and its end joins its start with no larger step
+// than the clip makes anywhere inside itself (no click once a loop).
+TEST(AudioClip, EveryShippedLoopJoinsItsEndToItsStartWithoutAClick) {
+    TypeRegistry types;
+    RegisterAudioTypes(types);
+    AssetDatabase db(TANK_ASSETS_DIR, types);
+    for (const char* name :
+         {"Engine", "MusicMenu", "MusicField", "MusicDesert", "MusicWinter", "MusicCity"}) {
+        std::string error;
+        const AudioClip* c = db.Load<AudioClip>(std::string("sounds/") + name + ".json", &error);
+        ASSERT_NE(c, nullptr) << error;
+        ASSERT_GT(c->duration, 0) << name << " needs a fixed length to loop";
+        EXPECT_NEAR(c->length(), c->duration, 1.0f / AudioClip::kFrequency) << name;
+        EXPECT_GT(Rms(*c, 0, c->length()), 0.03) << name;
+        const auto& s = c->samples();
+        int peak = 0, widestStep = 0;
+        for (size_t i = 0; i < s.size(); ++i) {
+            peak = std::max(peak, std::abs(int(s[i])));
+            if (i > 0) widestStep = std::max(widestStep, std::abs(int(s[i]) - int(s[i - 1])));
+        }
+        EXPECT_LT(peak, 32767) << name << " is clipped";
+        EXPECT_LE(std::abs(int(s.front()) - int(s.back())), widestStep) << name << " clicks";
+    }
+}

@@ -137,6 +137,11 @@ TEST_F(HostileData, EachCaseFailsWithItsFileAndPath) {
          {},
          R"({"pools": [{"name": "P", "prefab": "prefabs/none.json"}]})",
          "scenes/test.json: /pools/0/prefab: no prefab at 'prefabs/none.json'"},
+        {"a path the system refuses",
+         {},
+         R"({"objects": [{"prefab": "prefabs/)" + std::string(5000, 'x') + R"(.json"}]})",
+         "scenes/test.json: /objects/0/prefab: no prefab at 'prefabs/" + std::string(112, 'x') +
+             "...'"},
         {"too many objects",
          {},
          manyObjects,

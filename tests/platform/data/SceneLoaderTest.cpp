@@ -56,12 +56,39 @@ public:
     }
 };
 
+enum class Side : int32_t { North = 0, South = 4 };
+enum class Plain : int32_t { A, B };
+
+}  // namespace
+
+template <>
+struct platform::EnumNames<Side> {
+    static constexpr platform::EnumName<Side> list[] = {{"North", Side::North},
+                                                        {"South", Side::South}};
+};
+
+namespace {
+
+class Flag : public Behaviour {
+public:
+    Side side = Side::North;
+    Plain plain = Plain::A;
+    std::vector<Side> sides;
+    template <class F>
+    static void Reflect(F& f) {
+        f.Field("side", &Flag::side);
+        f.Field("plain", &Flag::plain);
+        f.Field("sides", &Flag::sides);
+    }
+};
+
 // A temporary assets folder with the files a test writes.
 class LoaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         types.RegisterComponent<Door>("Door");
         types.RegisterComponent<Keeper>("Keeper");
+        types.RegisterComponent<Flag>("Flag");
         types.RegisterAsset<Settings>("Settings");
         Write("data/settings.json", R"({"type": "Settings", "title": "Hill", "lives": 2})");
         Write("prefabs/door.json", R"({"name": "Door", "components": [{"type": "Door", "speed": 2}],
@@ -201,6 +228,72 @@ TEST_F(LoaderTest, PoolsAreDeclaredFromPrefabs) {
     EXPECT_EQ(scene->pools().CountInactive("Doors"), 3);
 }
 
+// Enumerations and layers read by name; numbers written before names still load.
+TEST_F(LoaderTest, EnumerationsAndLayersByNameOrByNumber) {
+    Write("data/physics/layers.json",
+          R"({"type": "PhysicsLayers", "names": ["Default", "Units"]})");
+    std::string error;
+    auto scene = Build(R"({"objects": [
+        {"name": "ByName", "layer": "Units",
+         "components": [{"type": "Flag", "side": "South", "sides": ["South", "North"]}]},
+        {"name": "ByNumber", "layer": 1, "components": [{"type": "Flag", "side": 4, "plain": 1}]}
+    ]})",
+                       error);
+    ASSERT_TRUE(scene) << error;
+    for (const char* name : {"ByName", "ByNumber"}) {
+        SCOPED_TRACE(name);
+        GameObject* o = scene->Find(name);
+        EXPECT_EQ(o->layer, 1);
+        EXPECT_EQ(o->GetComponent<Flag>()->side, Side::South);
+    }
+    EXPECT_EQ(scene->Find("ByName")->GetComponent<Flag>()->sides,
+              (std::vector<Side>{Side::South, Side::North}));
+    EXPECT_EQ(scene->Find("ByNumber")->GetComponent<Flag>()->plain, Plain::B);
+}
+
+TEST_F(LoaderTest, BadEnumerationOrLayerNameFailsListingTheNames) {
+    struct Case {
+        const char* name;
+        const char* object;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"unknown name", R"({"components": [{"type": "Flag", "side": "Sout"}]})",
+         "scenes/test.json: /objects/0/components/0/side: 'Sout' is not one of \"North\", "
+         "\"South\""},
+        {"names are case-sensitive", R"({"components": [{"type": "Flag", "side": "south"}]})",
+         "/objects/0/components/0/side: 'south' is not one of"},
+        {"number of no value", R"({"components": [{"type": "Flag", "side": 1}]})",
+         "/objects/0/components/0/side: no value has the number 1; expected one of \"North\""},
+        {"in a list", R"({"components": [{"type": "Flag", "sides": ["North", "West"]}]})",
+         "/objects/0/components/0/sides/1: 'West' is not one of"},
+        {"not a name", R"({"components": [{"type": "Flag", "side": true}]})",
+         "/objects/0/components/0/side: expected one of \"North\", \"South\""},
+        {"unnamed enumeration", R"({"components": [{"type": "Flag", "plain": "B"}]})",
+         "/objects/0/components/0/plain: expected an integer"},
+        {"unknown layer", R"({"layer": "Unit"})",
+         "scenes/test.json: /objects/0/layer: 'Unit' is not one of the layers of "
+         "data/physics/layers.json: \"Default\", \"Units\""},
+    };
+    Write("data/physics/layers.json",
+          R"({"type": "PhysicsLayers", "names": ["Default", "Units"]})");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        auto scene = Build(std::string(R"({"objects": [)") + c.object + "]}", error);
+        EXPECT_FALSE(scene);
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+
+    std::filesystem::remove(root / "data/physics/layers.json");
+    std::string error;
+    EXPECT_FALSE(Build(R"({"objects": [{"layer": "Units"}]})", error));
+    EXPECT_NE(error.find("/objects/0/layer: layer names come from data/physics/layers.json"),
+              std::string::npos)
+        << error;
+    EXPECT_TRUE(Build(R"({"objects": [{"layer": 3}]})", error)) << error;
+}
+
 // A prefab variant names its base prefab and changes fields; the base's own references keep
 // pointing inside the copy, and the variant's point by the variant's root name.
 TEST_F(LoaderTest, PrefabVariantsOverrideTheirBase) {
@@ -321,7 +414,7 @@ TEST_F(LoaderTest, BadPoolSetFailsTheSceneNamingTheSetFile) {
         {"pool without a name", R"(["data/pools/nameless.json"])",
          "data/pools/nameless.json: /pools/0: a pool has a name and a prefab"},
         {"negative size", R"(["data/pools/negative.json"])",
-         "data/pools/negative.json: /pools/0: a pool size is not negative"},
+         "data/pools/negative.json: /pools/0: a pool holds 0 to 1024 objects"},
         {"misspelt member", R"(["data/pools/typo.json"])",
          "data/pools/typo.json: /pools/0/sise: unknown field"},
         {"missing prefab", R"(["data/pools/missing.json"])",

@@ -119,7 +119,7 @@ TEST(Camera, MainIsTheFirstTaggedRunningCameraElseTheFirstRunning) {
     EXPECT_EQ(Camera::main(), nullptr);
 }
 
-TEST(Camera, DefaultViewFollowsTheTankElseOverlooksTheOrigin) {
+TEST(Camera, WithoutACameraTheViewOverlooksTheOriginWhateverIsNamedTank) {
     CameraWorld w;
     RenderList list;
     list.Gather(w.engine);
@@ -127,19 +127,10 @@ TEST(Camera, DefaultViewFollowsTheTankElseOverlooksTheOrigin) {
     ExpectNear(overview.position, {0, 30, -25});
     ExpectNear(overview.rotation * kForward, glm::normalize(Vector3(0, -30, 25)));
 
-    GameObject* base = w.Make("Base");
-    GameObject* tank = w.Make("Tank", base);
-    tank->transform().SetPosition({10, 0, 4});
-    w.Make("Tank")->transform().SetPosition({-50, 0, 0});  // a later one is not followed
+    // The scenes place the cameras: nothing is followed by its name.
+    w.Make("Tank")->transform().SetPosition({10, 0, 4});
     list.Gather(w.engine);
-    EXPECT_EQ(list.tank, tank);
-    CameraView follow = list.ChooseView();
-    const Vector3 look = follow.rotation * kForward;
-    EXPECT_NEAR(glm::degrees(std::asin(-look.y)), 60, 1e-3);
-    EXPECT_NEAR(look.x, 0, 1e-5);
-    EXPECT_GT(look.z, 0);  // from behind
-    EXPECT_NEAR(follow.WorldToScreenPoint({10, 0, 4}, {720, 1280}).x, 360, 1e-2);
-    EXPECT_NEAR(follow.WorldToScreenPoint({10, 0, 4}, {720, 1280}).y, 640, 1e-2);
+    ExpectNear(list.ChooseView().position, {0, 30, -25});
 
     // A camera in the scene takes over.
     Camera* cam = w.Add("Eye");

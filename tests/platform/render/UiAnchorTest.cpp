@@ -27,7 +27,7 @@ protected:
         widget->AddComponent<Image>();
         anchor = widget->AddComponent<WorldAnchor>();
         anchor->target = target;
-        anchor->edgeMargin = 50;
+        anchor->edgeMargins = {50, 50, 50, 50};
     }
     const UiLayout::Node& Laid() {
         layout.Build(w.engine, {720, 1280});

@@ -102,22 +102,30 @@ void GlRenderer::Draw(Engine& engine) {
     ++frames;
 }
 
-bool GlRenderer::SaveScreenshot(const std::string& path, std::string* error) const {
-    const int w = static_cast<int>(screen.x), h = static_cast<int>(screen.y);
-    if (frames == 0 || w <= 0 || h <= 0) {
-        if (error) *error = "nothing has been drawn yet";
-        return false;
-    }
+bool GlRenderer::ReadPixels(std::vector<unsigned char>& rgb, int& w, int& h) const {
+    w = static_cast<int>(screen.x);
+    h = static_cast<int>(screen.y);
+    if (frames == 0 || w <= 0 || h <= 0) return false;
     std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    // GL rows run bottom to top, PNG rows top to bottom.
+    // GL rows run bottom to top, image rows top to bottom.
     const size_t stride = static_cast<size_t>(w) * 3;
-    std::vector<unsigned char> flipped(pixels.size());
+    rgb.resize(pixels.size());
     for (int y = 0; y < h; ++y)
-        std::copy_n(&pixels[static_cast<size_t>(h - 1 - y) * stride], stride, &flipped[y * stride]);
-    if (!stbi_write_png(path.c_str(), w, h, 3, flipped.data(), static_cast<int>(stride))) {
+        std::copy_n(&pixels[static_cast<size_t>(h - 1 - y) * stride], stride, &rgb[y * stride]);
+    return true;
+}
+
+bool GlRenderer::SaveScreenshot(const std::string& path, std::string* error) const {
+    std::vector<unsigned char> rgb;
+    int w = 0, h = 0;
+    if (!ReadPixels(rgb, w, h)) {
+        if (error) *error = "nothing has been drawn yet";
+        return false;
+    }
+    if (!stbi_write_png(path.c_str(), w, h, 3, rgb.data(), w * 3)) {
         if (error) *error = "cannot write " + path;
         return false;
     }

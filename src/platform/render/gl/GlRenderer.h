@@ -34,6 +34,8 @@ public:
 
     // Writes what was drawn last (the back buffer, before it is swapped) as a PNG.
     bool SaveScreenshot(const std::string& path, std::string* error) const;
+    // The same picture as RGB rows from the top; false when nothing has been drawn.
+    bool ReadPixels(std::vector<unsigned char>& rgb, int& width, int& height) const;
 
     int64_t FramesDrawn() const { return frames; }
     // The 3D pass of the last frame: draw calls, triangles, CPU milliseconds.

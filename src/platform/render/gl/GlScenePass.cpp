@@ -169,7 +169,7 @@ void main() {
               * (0.94 + 0.12 * patch);
     float diffuse = max(-uSun.y, 0.0);
     float shade = SunShadow(vLight, 0.0);
-    vec3 lit = base * (uSky * 0.9 + uSunColor * diffuse * (0.35 + 0.65 * shade));
+    vec3 lit = base * (uSky * 0.8 + uSunColor * diffuse * (0.25 + 0.55 * shade));
     float fog = smoothstep(uFogRange.x, uFogRange.y, length(vWorld - uEye));
     fragColor = vec4(mix(lit, uFog, fog), 1.0);
 }
@@ -514,7 +514,11 @@ void GlScenePass::Draw(const RenderList& list, const CameraView& view, Vector2 s
     const Vector3 skyAmbient = Vector3(sky) * 0.45f + Vector3(0.12f);
     const Vector3 earthAmbient = groundColor * 0.5f + Vector3(0.05f);
 
+    const auto gatherStarted = std::chrono::steady_clock::now();
     Collect(list);
+    stats.gatherMilliseconds +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - gatherStarted)
+            .count();
 
     // The shadow map covers a square around the point the camera looks at, snapped to whole
     // texels so edges do not crawl as the camera moves.
@@ -608,7 +612,11 @@ void GlScenePass::Draw(const RenderList& list, const CameraView& view, Vector2 s
     glDepthMask(GL_FALSE);
     DrawBuckets(blended, blendedListed);
 
+    const auto effectsStarted = std::chrono::steady_clock::now();
     BuildEffects(list, view, now);
+    stats.gatherMilliseconds +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - effectsStarted)
+            .count();
     if (!effectVertices.empty()) {
         effects.Use();
         glUniformMatrix4fv(uEffectsViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));

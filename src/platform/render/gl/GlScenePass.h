@@ -22,7 +22,8 @@ class RenderList;
 struct ScenePassStats {
     int drawCalls = 0;
     int64_t triangles = 0;
-    double cpuMilliseconds = 0;
+    double cpuMilliseconds = 0;     // the whole pass, the driver's work inside GL calls included
+    double gatherMilliseconds = 0;  // the pass's own work: instances and effect vertices built
 };
 
 // Draws the 3D world through one view, in this order:

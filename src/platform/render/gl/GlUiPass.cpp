@@ -126,7 +126,7 @@ bool GlUiPass::Init(std::string* error) {
     std::string why;
     if (face.LoadSystemFont(&why)) {
         atlas = std::make_unique<GlyphAtlas>(face);
-        Log::Info("Font: " + face.Path());
+        Log::Debug("Font: " + face.Path());
     } else {
         Log::Warning("Labels are not drawn: " + why);
     }

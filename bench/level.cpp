@@ -1,0 +1,222 @@
+// The hardest level as it is played: scene 5 loaded the way the game loads it (cold, timed
+// up to the end of its first frame), with its enemies, the tank in the middle of them, an army of
+// 50 parked by the tank and 50 sent at the enemies, and 200 shots kept in flight overhead. Nobody
+// can die, so the fight stays the same from frame to frame. Prints one JSON line: the load time,
+// the cost of a frame (mean, median, 99th percentile) and the heap allocations per frame once the
+// fight is on.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "app/GameApp.h"
+#include "app/Options.h"
+#include "game/combat/AutomatProjectile.h"
+#include "game/flow/Analytics.h"
+#include "game/player/PlayerController.h"
+#include "game/units/BaseBotAI.h"
+#include "game/units/BotData.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/data/SceneLoader.h"
+#include "support/AllocationCounter.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr int kLevelScene = 5;
+constexpr int kArmy = 50;  // soldiers parked, and as many attacking
+constexpr int kInFlight = 200;
+constexpr float kDt = 1.0f / 60;
+constexpr const char* kShotPool = "Bench Shots";
+
+const char* const kUsage =
+    "usage: level [--frames N] [--warmup S] [--help]\n"
+    "  --frames N   frames measured once the fight is on (default 1200)\n"
+    "  --warmup S   game seconds played before measuring, for the pools to grow (default 15)\n";
+
+using Clock = std::chrono::steady_clock;
+double MsSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+// Keeps kInFlight shots of the bench's own pool flying across the field, high above everyone:
+// a shot that lands goes home by itself and is replaced the next frame.
+struct Barrage {
+    Engine& engine;
+    Transform* muzzle = nullptr;
+    int launched = 0;
+
+    void TopUp() {
+        ObjectPools* pools = engine.PoolsWith(kShotPool);
+        int flying = pools->CountAll(kShotPool) - pools->CountInactive(kShotPool);
+        for (; flying < kInFlight; ++flying, ++launched) {
+            const float lane = -90.0f + 180.0f * float(launched % kInFlight) / kInFlight;
+            const bool north = launched / kInFlight % 2 == 0;
+            muzzle->SetPosition({lane, 30, north ? -90.0f : 90.0f});
+            auto* shot = game::Projectile::TakeShot<game::Projectile>(kShotPool, *muzzle,
+                                                                      *muzzle->gameObject());
+            if (!shot) break;
+            shot->SetupProjectile({lane, 30, north ? 90.0f : -90.0f}, game::EntityType::Enemy,
+                                  kShotPool, 0);
+        }
+    }
+};
+
+// The measured frames, in a function of their own so an instruction count can be limited to
+// them (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*MeasuredFrames*').
+[[gnu::noinline]] double MeasuredFrames(Engine& engine, Barrage& barrage, int frames,
+                                        std::vector<double>& frameMs) {
+    const Clock::time_point start = Clock::now();
+    for (int f = 0; f < frames; ++f) {
+        const Clock::time_point t0 = Clock::now();
+        barrage.TopUp();
+        engine.Tick(kDt);
+        frameMs.push_back(MsSince(t0));
+    }
+    return MsSince(start);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int frames = 1200;
+    float warmup = 15;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if ((a == "--frames" || a == "--warmup") && i + 1 < argc) {
+            char* end = nullptr;
+            const double v = std::strtod(argv[++i], &end);
+            if (*end || !(v > 0)) {
+                std::fprintf(stderr, "level: %s wants a positive number, not '%s'\n", a.c_str(),
+                             argv[i]);
+                return 2;
+            }
+            if (a == "--frames")
+                frames = static_cast<int>(v);
+            else
+                warmup = static_cast<float>(v);
+            continue;
+        }
+        std::fprintf(stderr, "level: unknown flag '%s'\n%s", a.c_str(), kUsage);
+        return 2;
+    }
+
+    Log::SetQuiet(true);
+    game::Analytics::Reset();
+    const std::filesystem::path dataDir =
+        std::filesystem::temp_directory_path() / ("tank-level-bench-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dataDir);
+    app::Options options;
+    options.headless = true;
+    options.scene = kLevelScene;
+    options.dataDir = dataDir.string();
+    options.offline = true;
+    app::GameApp game(options);
+
+    std::string error;
+    const Clock::time_point loadStart = Clock::now();
+    if (!game.Init(error)) {
+        std::fprintf(stderr, "level: %s\n", error.c_str());
+        return 1;
+    }
+    const double loadMs = MsSince(loadStart);
+    Engine& engine = game.engine();
+    Scene& scene = *engine.GetActiveScene();
+
+    // Nobody dies: every fighter gets its own copy of its data with health to spare.
+    std::deque<game::BotData> botData;
+    std::vector<game::BaseBotAI*> bots;
+    for (const auto& root : scene.Roots()) root->GetComponentsInChildren(bots);
+    Vector3 enemies{0};
+    for (game::BaseBotAI* bot : bots) {
+        botData.push_back(bot->Data());
+        botData.back().healthPoints = 1e9f;
+        bot->botData = &botData.back();
+        enemies += bot->transform()->position() / float(bots.size());
+    }
+    auto* tank = engine.FindObjectOfType<game::PlayerController>();
+    if (!tank || bots.empty()) {
+        std::fprintf(stderr, "level: scene %d has no tank or no enemies\n", kLevelScene);
+        return 1;
+    }
+    // The level's first frame finishes its load (the navigation mesh is built there).
+    const Clock::time_point firstStart = Clock::now();
+    engine.Tick(kDt);
+    const double firstFrameMs = MsSince(firstStart);
+    tank->OnHpChanged(1 << 30);
+    const Vector3 tankAt = enemies + Vector3(0, 0, -14);
+    tank->transform()->SetPosition({tankAt.x, tank->transform()->position().y, tankAt.z});
+
+    // The army: soldiers of the tank's side, half standing by it, half walking at the enemies.
+    SceneLoader& loader = game.loader();
+    std::vector<game::BaseBotAI*> attackers;
+    for (int i = 0; i < 2 * kArmy; ++i) {
+        auto o = loader.InstantiatePrefab("prefabs/units/soldier_friend.json");
+        auto* ai = o->GetComponent<game::BaseBotAI>();
+        botData.push_back(ai->Data());
+        botData.back().healthPoints = 1e9f;
+        ai->botData = &botData.back();
+        const bool parked = i < kArmy;
+        const int k = i % kArmy;
+        const float x = tankAt.x - 9.0f + 2.0f * float(k % 10);
+        const float z = tankAt.z - (parked ? 8.0f : 20.0f) - 2.0f * float(k / 10);
+        o->transform().SetPosition({x, 0, z});
+        GameObject* made = scene.AddRoot(std::move(o));
+        if (!parked) attackers.push_back(made->GetComponent<game::BaseBotAI>());
+    }
+    scene.pools().Declare(
+        kShotPool,
+        [&loader] { return loader.InstantiatePrefab("prefabs/projectiles/automat_bullet.json"); },
+        kInFlight);
+    auto muzzleObject = std::make_unique<GameObject>("Bench Muzzle");
+    Barrage barrage{engine, &scene.AddRoot(std::move(muzzleObject))->transform()};
+
+    engine.Tick(kDt);
+    for (game::BaseBotAI* ai : attackers) {
+        ai->ChangeDestinationTarget(enemies);
+        ai->ChangeState(game::CharacterStates::Move);
+    }
+    for (int i = 0; i < int(warmup * 60); ++i) {
+        barrage.TopUp();
+        engine.Tick(kDt);
+    }
+
+    std::vector<double> frameMs;
+    frameMs.reserve(frames);
+    const uint64_t allocStart = bench::AllocationCount();
+    // Processor time too: on a busy machine it is steadier than the wall clock.
+    const std::clock_t cpuStart = std::clock();
+    const double wallMs = MeasuredFrames(engine, barrage, frames, frameMs);
+    const double cpuMs = 1000.0 * double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    const double allocs = double(bench::AllocationCount() - allocStart) / frames;
+    std::sort(frameMs.begin(), frameMs.end());
+    int fighting = 0;
+    for (game::BaseBotAI* bot : bots)
+        fighting += bot->gameObject()->activeInHierarchy() && bot->HealthPoints() > 0;
+    std::printf(
+        "{\"scene\": %d, \"level_load_ms\": %.2f, \"first_frame_ms\": %.2f, \"enemies\": %zu, "
+        "\"enemies_fighting\": %d, \"army\": %d, \"shots_in_flight\": %d, \"frames\": %d, "
+        "\"mean_ms_per_frame\": %.4f, \"cpu_ms_per_frame\": %.4f, \"p50_ms\": %.4f, \"p99_ms\": "
+        "%.4f, \"max_ms\": %.4f, "
+        "\"allocs_per_frame\": %.3f, \"tank_health\": %d}\n",
+        kLevelScene, loadMs, firstFrameMs, bots.size(), fighting, 2 * kArmy, kInFlight, frames,
+        wallMs / frames, cpuMs / frames, frameMs[frameMs.size() / 2],
+        frameMs[frameMs.size() * 99 / 100], frameMs.back(), allocs, tank->HealthPoints());
+    std::filesystem::remove_all(dataDir);
+    return 0;
+}

@@ -1,0 +1,344 @@
+// Seeded mutation runs against each reader of outside text: preferences, save records, input
+// scripts, scenes, prefabs and data assets. Seeds are the files the game ships plus a few
+// hostile ones; each case is a seed with a handful of random edits. A reader passes when every
+// case returns (no crash, no hang), its messages stay short, and what it wrote still reads.
+//
+//   tank_fuzz READER [--seconds S] [--seed N]
+//
+//   tank_fuzz verify FILE...   (exits 1 unless every file is one whole JSON object)
+//
+// READER is prefs, saves, scripts, scenes, prefabs, assets or all. The run stops after S seconds
+// (default 3) or 100000 cases, prints how many cases ran and how many were refused, and exits 1
+// at the first broken rule, printing the case.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/RegisterTypes.h"
+#include "platform/core/Log.h"
+#include "platform/data/AssetDatabase.h"
+#include "platform/data/JsonText.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/data/TypeRegistry.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/storage/TextFile.h"
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+namespace {
+
+constexpr size_t kMaxMessage = 2000;
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+void WriteAll(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
+}
+
+std::string Deep(int depth, char open, char close) {
+    return std::string(depth, open) + std::string(depth, close);
+}
+
+const std::vector<std::string>& HostileSeeds() {
+    static const std::vector<std::string> seeds = {
+        "",
+        "{",
+        "{\"a\": " + Deep(100000, '[', ']') + ", \"b\": 1}",
+        "{\"events\": [" + Deep(5000, '[', ']') + "]}",
+        "{\"" + std::string(200000, 'k') + "\": 1}",
+        "{\"a\": 1e999, \"b\": -0, \"c\": 18446744073709551616, \"d\": \"\\ud800\"}",
+        "[" + std::string(20000, '1').insert(1, ",") + "]",
+    };
+    return seeds;
+}
+
+// Edits that break JSON in the ways that matter: tokens, structure, lengths, bytes.
+std::string Mutate(std::string s, std::mt19937& rng, const std::vector<std::string>& seeds) {
+    static const char* const tokens[] = {
+        "[",  "]",   "{",  "}",  "\"", ",",       ":",    "null",       "true",    "1e308",
+        "-1", "0.5", "{}", "[]", "\\", "\\u0000", "\xff", "2147483648", "\"t\": ", "\n"};
+    auto pick = [&](size_t n) {
+        return n ? std::uniform_int_distribution<size_t>(0, n - 1)(rng) : 0;
+    };
+    const int edits = 1 + static_cast<int>(pick(4));
+    for (int e = 0; e < edits; ++e) {
+        const size_t at = pick(s.size() + 1);
+        switch (pick(8)) {
+            case 0:  // flip a byte
+                if (!s.empty()) s[pick(s.size())] ^= static_cast<char>(1 << pick(8));
+                break;
+            case 1:  // insert a token
+                s.insert(at, tokens[pick(std::size(tokens))]);
+                break;
+            case 2:  // delete a run
+                if (at < s.size()) s.erase(at, 1 + pick(std::min<size_t>(64, s.size() - at)));
+                break;
+            case 3:  // duplicate a run
+                if (at < s.size()) s.insert(at, s.substr(at, 1 + pick(256)));
+                break;
+            case 4:  // cut short
+                s.resize(at);
+                break;
+            case 5: {  // splice in part of another seed
+                const std::string& other = seeds[pick(seeds.size())];
+                const size_t from = pick(other.size() + 1);
+                s.insert(at, other.substr(from, pick(512)));
+                break;
+            }
+            case 6:  // nest deeper
+                s.insert(at, std::string(1 + pick(100), "[{"[pick(2)]));
+                break;
+            default: {  // change a number
+                const size_t digit = s.find_first_of("0123456789", at);
+                if (digit != std::string::npos) s.replace(digit, 1, tokens[9 + pick(4)]);
+                break;
+            }
+        }
+    }
+    return s;
+}
+
+struct Budget {
+    double seconds;
+    size_t maxCases = 100000;
+};
+
+// Runs `one` on mutated seeds until the budget is spent. `one` returns false when the input was
+// refused and throws std::logic_error when a rule broke.
+int Run(const char* name, const std::vector<std::string>& shipped, Budget budget, uint32_t seed,
+        const std::function<bool(const std::string&)>& one) {
+    std::vector<std::string> seeds = shipped;
+    for (const auto& h : HostileSeeds()) seeds.push_back(h);
+    std::mt19937 rng(seed);
+    const auto start = std::chrono::steady_clock::now();
+    size_t cases = 0, refused = 0;
+    for (; cases < budget.maxCases; ++cases) {
+        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >
+            budget.seconds)
+            break;
+        // The first round gives each seed unchanged.
+        const std::string input =
+            cases < seeds.size()
+                ? seeds[cases]
+                : Mutate(seeds[std::uniform_int_distribution<size_t>(0, seeds.size() - 1)(rng)],
+                         rng, seeds);
+        try {
+            if (!one(input)) ++refused;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s: case %zu broke a rule: %s\ninput (%zu bytes): %.400s\n", name,
+                         cases, e.what(), input.size(), input.c_str());
+            return 1;
+        }
+    }
+    std::printf("%s: %zu cases from %zu seeds, %zu refused with a message, none broke a rule\n",
+                name, cases, seeds.size(), refused);
+    return 0;
+}
+
+void Require(bool ok, const std::string& what) {
+    if (!ok) throw std::logic_error(what);
+}
+void ShortMessage(const std::string& m) {
+    Require(!m.empty(), "a refusal without a message");
+    Require(m.size() <= kMaxMessage, "a message of " + std::to_string(m.size()) + " bytes");
+}
+
+std::vector<std::string> ShippedFiles(const fs::path& assets, const std::string& under) {
+    std::vector<std::string> paths;
+    for (const auto& e : fs::recursive_directory_iterator(assets / under))
+        if (e.is_regular_file() && e.path().extension() == ".json")
+            paths.push_back(fs::relative(e.path(), assets).string());
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+// A copy of the assets folder that cases edit one file of at a time.
+class AssetsCopy {
+public:
+    explicit AssetsCopy(const fs::path& from) {
+        root = fs::temp_directory_path() / ("tank-fuzz-assets-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::copy(from, root, fs::copy_options::recursive);
+    }
+    ~AssetsCopy() {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+    fs::path root;
+};
+
+int FuzzData(const char* name, const std::string& under, Budget budget, uint32_t seed) {
+    static TypeRegistry types;
+    static bool registered = false;
+    if (!registered) app::RegisterTypes(types), registered = true;
+    AssetsCopy copy(TANK_ASSETS_DIR);
+    const std::vector<std::string> files = ShippedFiles(copy.root, under);
+    std::vector<std::string> texts;
+    for (const auto& f : files) texts.push_back(ReadAll(copy.root / f));
+    size_t which = 0;
+    std::mt19937 pickFile(seed);
+    return Run(name, texts, budget, seed, [&](const std::string& input) {
+        which = std::uniform_int_distribution<size_t>(0, files.size() - 1)(pickFile);
+        const fs::path target = copy.root / files[which];
+        WriteAll(target, input);
+        AssetDatabase db(copy.root, types);
+        SceneLoader loader(db);
+        std::string error;
+        bool ok = true;
+        if (under == "scenes") {
+            if (files[which] == "scenes/scenes.json") {
+                ok = loader.LoadSceneList(&error);
+            } else {
+                ok = loader.BuildSceneFile(files[which], 1, error) != nullptr;
+            }
+        } else if (under == "prefabs") {
+            ok = loader.InstantiatePrefab(files[which], &error) != nullptr;
+        } else {
+            try {
+                db.LoadAsset(files[which]);
+            } catch (const LoadError& e) {
+                ok = false, error = e.what();
+            }
+        }
+        WriteAll(target, texts[which]);
+        if (!ok) ShortMessage(error);
+        return ok;
+    });
+}
+
+int FuzzPrefs(Budget budget, uint32_t seed) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("tank-fuzz-prefs-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::vector<std::string> shipped = {
+        "{\n  \"GDPR Accept\": 1,\n  \"Coins\": 1200,\n  \"Level\": 3\n}\n",
+        "{\"Volume\": 7, \"Level\": 2, \"Level\": 4, \"Tutorial\": 0}"};
+    const int code = Run("prefs", shipped, budget, seed, [&](const std::string& input) {
+        WriteAll(dir / "prefs.json", input);
+        LogCapture log;
+        std::vector<std::string> keys;
+        {
+            PreferenceStore prefs(FileStore(*DataFolder::Open(dir)));
+            keys = prefs.Keys();
+            prefs.SetInt("Coins", 5);
+        }
+        for (const auto& line : log.Lines()) Require(line.size() <= kMaxMessage, "a long log line");
+        // Whatever was there, the file now reads back with the new value and every old key.
+        PreferenceStore again(FileStore(*DataFolder::Open(dir)));
+        Require(again.GetInt("Coins", 0) == 5, "the change was lost");
+        for (const auto& k : keys) Require(again.HasKey(k), "a key was lost: " + k);
+        return log.Lines().empty();
+    });
+    fs::remove_all(dir);
+    return code;
+}
+
+struct Stats {
+    float speedPoint = 0;
+    int32_t healthPoint = 0;
+    int32_t damagePoint = 0;
+    template <class F>
+    static void Reflect(F& f) {
+        f.Field("speedPoint", &Stats::speedPoint);
+        f.Field("healthPoint", &Stats::healthPoint);
+        f.Field("damagePoint", &Stats::damagePoint);
+    }
+};
+
+int FuzzSaves(Budget budget, uint32_t seed) {
+    const std::vector<std::string> shipped = {RecordToJson(Stats{7.5f, 110, 3})};
+    return Run("saves", shipped, budget, seed, [&](const std::string& input) {
+        Stats s;
+        std::string why;
+        const bool ok = RecordFromJson(input, s, &why, "Player_Stats.json");
+        if (!ok) ShortMessage(why);
+        Require(why.size() <= kMaxMessage, "a long message");
+        // What was read writes back and reads again the same.
+        Stats back;
+        Require(RecordFromJson(RecordToJson(s), back, &why) && why.empty(), "no round trip");
+        return ok && why.empty();
+    });
+}
+
+int FuzzScripts(Budget budget, uint32_t seed) {
+    std::vector<std::string> shipped;
+    for (const char* f : {"scripts/demo-input.json"})
+        if (fs::exists(fs::path(TANK_ASSETS_DIR) / ".." / f))
+            shipped.push_back(ReadAll(fs::path(TANK_ASSETS_DIR) / ".." / f));
+    shipped.push_back(R"({"events": [{"t": 0.5, "click": "ConsentCanvas/Panel/AcceptButton"},
+        {"t": 1.0, "key": "Space"}, {"t": 2.0, "joystick": [1.0, 0.0]}, {"t": 3.5, "joystick": null}]})");
+    return Run("scripts", shipped, budget, seed, [&](const std::string& input) {
+        ScriptedInput in;
+        std::string error;
+        const bool ok = in.Parse(input, &error);
+        if (!ok) ShortMessage(error);
+        return ok;
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr,
+                     "usage: tank_fuzz prefs|saves|scripts|scenes|prefabs|assets|all "
+                     "[--seconds S] [--seed N]\n");
+        return 2;
+    }
+    const std::string reader = argv[1];
+    if (reader == "verify") {
+        // Every file named must be one whole JSON object, read the way the game reads it.
+        int bad = 0;
+        for (int i = 2; i < argc; ++i) {
+            std::string text, why;
+            nlohmann::json doc;
+            if (ReadTextFile(argv[i], kMaxAssetFileBytes, text, why) != TextFileStatus::Read)
+                std::fprintf(stderr, "%s: cannot read (%s)\n", argv[i], why.c_str()), ++bad;
+            else if (!ParseJson(text, doc, why) || !doc.is_object())
+                std::fprintf(stderr, "%s: %s\n", argv[i],
+                             why.empty() ? "not an object" : why.c_str()),
+                    ++bad;
+        }
+        return bad ? 1 : 0;
+    }
+    Budget budget{3};
+    uint32_t seed = 1;
+    for (int i = 2; i + 1 < argc; i += 2) {
+        const std::string flag = argv[i];
+        if (flag == "--seconds")
+            budget.seconds = std::stod(argv[i + 1]);
+        else if (flag == "--seed")
+            seed = static_cast<uint32_t>(std::stoul(argv[i + 1]));
+    }
+    // The readers log every refusal; the run reports only what breaks. Long lines still break it.
+    Log::SetSink([](LogLevel, std::string_view line) {
+        if (line.size() > kMaxMessage) {
+            std::fprintf(stderr, "a log line of %zu bytes: %.200s\n", line.size(), line.data());
+            std::abort();
+        }
+    });
+    int code = 0;
+    const bool all = reader == "all";
+    if (all || reader == "prefs") code |= FuzzPrefs(budget, seed);
+    if (all || reader == "saves") code |= FuzzSaves(budget, seed);
+    if (all || reader == "scripts") code |= FuzzScripts(budget, seed);
+    if (all || reader == "scenes") code |= FuzzData("scenes", "scenes", budget, seed);
+    if (all || reader == "prefabs") code |= FuzzData("prefabs", "prefabs", budget, seed);
+    if (all || reader == "assets") code |= FuzzData("assets", "data", budget, seed);
+    return code;
+}

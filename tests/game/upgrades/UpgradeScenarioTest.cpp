@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/GameApp.h"
+#include "game/flow/CoinWallet.h"
+#include "game/flow/GameStateHandler.h"
+#include "game/player/PlayerController.h"
+#include "game/upgrades/UpgradePanel.h"
+#include "platform/core/GameObject.h"
+#include "platform/data/Reflection.h"
+#include "platform/storage/TempDir.h"
+
+using namespace game;
+
+namespace {
+
+// The whole game headless on a fresh data folder, played by a script only, as the executable
+// runs it.
+class UpgradeScenario : public ::testing::Test {
+protected:
+    void TearDown() override { app.reset(); }
+    void Start(const std::string& script) {
+        app.reset();
+        app::Options o;
+        o.headless = true;
+        o.dataDir = dir.string();
+        o.scene = 2;
+        if (!script.empty()) {
+            std::ofstream(dir / "script.json") << script;
+            o.inputFile = (dir / "script.json").string();
+        }
+        app = std::make_unique<app::GameApp>(o);
+        std::string error;
+        ASSERT_TRUE(app->Init(error)) << error;
+    }
+    void RunTo(double t) {
+        while (app->engine().time() < t - 1e-6) app->Frame();
+    }
+    std::string Read(const std::string& name) const {
+        std::ifstream in(dir / name);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    bool Shown(const char* path) const {
+        platform::GameObject* o = app->engine().FindObject(path);
+        return o && o->activeInHierarchy();
+    }
+
+    platform::testing::TempDir tmp;
+    const std::filesystem::path dir = tmp.Path();
+    std::unique_ptr<app::GameApp> app;
+};
+
+// Two presses of Space pay for everything; the tank drives right and back onto the pad; the
+// bars are clicked to their maximum (health and speed twice, damage three times), the next
+// tank is bought and the window closed.
+constexpr const char* kScript = R"({"events": [
+  {"t": 0.2, "key": "Space"},
+  {"t": 0.4, "key": "Space"},
+  {"t": 0.5, "joystick": [0.894, -0.447]},
+  {"t": 2.2, "joystick": null},
+  {"t": 4.0, "click": "Level/Canvas/Windows/UpgradeWindow/Panel/HealthBar/Button"},
+  {"t": 4.1, "click": "Level/Canvas/Windows/UpgradeWindow/Panel/HealthBar/Button"},
+  {"t": 4.2, "click": "Level/Canvas/Windows/UpgradeWindow/Panel/DamageBar/Button"},
+  {"t": 4.3, "click": "Level/Canvas/Windows/UpgradeWindow/Panel/DamageBar/Button"},
+  {"t": 4.4, "click": "Level/Canvas/Windows/UpgradeWindow/Panel/DamageBar/Button"},
+  {"t": 4.5, "click": "Level/Canvas/Windows/UpgradeWindow/Panel/SpeedBar/Button"},
+  {"t": 4.6, "click": "Level/Canvas/Windows/UpgradeWindow/Panel/SpeedBar/Button"},
+  {"t": 5.0, "click": "Level/Canvas/Windows/UpgradeWindow/Panel/TierPanel/BuyButton"},
+  {"t": 5.5, "click": "Level/Canvas/Windows/UpgradeWindow/Panel/CloseButton"}
+]})";
+
+}  // namespace
+
+TEST_F(UpgradeScenario, CoinsBuyEveryLevelAndTheNextTankWhichARestartStillShows) {
+    Start(kScript);
+    RunTo(3.9);
+    UpgradePanel* panel = UpgradePanel::Instance();
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(panel->IsOpened());
+    EXPECT_EQ(GameStateHandler::Instance()->gameState(), GameState::OnUpgrade);
+    EXPECT_EQ(CoinWallet::Instance()->Coins(), 2000);
+
+    RunTo(4.9);
+    for (UpgradeType t : {UpgradeType::Health, UpgradeType::Damage, UpgradeType::Speed}) {
+        UpgradeStats s = panel->GetStatsForUI(t);
+        EXPECT_EQ(s.level, s.maxLevel);
+    }
+    EXPECT_EQ(app->prefs().GetInt("maxTier", 1), 2);
+    EXPECT_EQ(CoinWallet::Instance()->Coins(), 2000 - 440);
+    const int prices[] = {panel->CheckPrise(UpgradeType::Health),
+                          panel->CheckPrise(UpgradeType::Damage),
+                          panel->CheckPrise(UpgradeType::Speed)};
+    EXPECT_EQ(prices[0], 110);
+    EXPECT_EQ(prices[1], 121);
+
+    RunTo(5.4);
+    EXPECT_EQ(app->prefs().GetInt("currentTier", 1), 2);
+    for (UpgradeType t : {UpgradeType::Health, UpgradeType::Damage, UpgradeType::Speed}) {
+        EXPECT_EQ(panel->GetStatsForUI(t).level, 1);
+        EXPECT_EQ(panel->CheckPrise(t), prices[static_cast<int>(t)]);
+    }
+    EXPECT_TRUE(Shown("Tank/Hull/Tier2"));
+    EXPECT_FALSE(Shown("Tank/Hull/Tier1"));
+
+    RunTo(6);
+    EXPECT_FALSE(panel->IsOpened());
+    EXPECT_EQ(GameStateHandler::Instance()->gameState(), GameState::Game);
+
+    // The game again, on the same data folder.
+    Start("");
+    RunTo(1);
+    panel = UpgradePanel::Instance();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(Shown("Tank/Hull/Tier2"));
+    EXPECT_FALSE(Shown("Tank/Hull/Tier1"));
+    EXPECT_FALSE(Shown("Tank/Hull/Turret/MachineGun"));  // damage level 1 of the new tier
+    for (UpgradeType t : {UpgradeType::Health, UpgradeType::Damage, UpgradeType::Speed}) {
+        EXPECT_EQ(panel->GetStatsForUI(t).level, 1);
+        EXPECT_EQ(panel->CheckPrise(t), prices[static_cast<int>(t)]);
+    }
+    PlayerStats saved;
+    ASSERT_TRUE(platform::RecordFromJson(Read("Player_Stats.json"), saved));
+    EXPECT_EQ(saved.healthPoint, 242);  // 200, +10 % twice
+    EXPECT_EQ(PlayerController::Instance()->HealthPoints(), saved.healthPoint);
+    EXPECT_FLOAT_EQ(PlayerController::Instance()->MovementSpeed(), saved.speedPoint);
+    EXPECT_EQ(Read("panelStat.json"), "{\n    \"tierIsBought\": 1\n}");
+}

@@ -1,0 +1,49 @@
+# Plays the combat ground in the window build under a virtual X server and checks what the HUD
+# draws: the health bar over the tank shrinks after hits, a way pointer stands at the screen
+# edge toward enemies out of view, and the settings window is drawn while the game stands.
+#   cmake -DXVFB_RUN=... -DGAME=... -DCHECK=... -DOUT=dir -P WindowHud.cmake
+file(REMOVE_RECURSE "${OUT}")
+file(MAKE_DIRECTORY "${OUT}")
+
+# One window run: a fresh data folder, the input script, a screenshot after `seconds`. Tried
+# again when it met another run's X server (see WindowScreenshot.cmake).
+function(play name script seconds)
+  file(WRITE "${OUT}/${name}.json" "${script}")
+  file(MAKE_DIRECTORY "${OUT}/${name}-data")
+  foreach(attempt 1 2 3)
+    string(RANDOM LENGTH 3 ALPHABET 0123456789 number)
+    math(EXPR first "100 + ${number}")
+    execute_process(
+      COMMAND "${XVFB_RUN}" -a -n ${first} "${GAME}" --data-dir "${OUT}/${name}-data" --scene 7
+              --seconds ${seconds} --input "${OUT}/${name}.json" --screenshot "${OUT}/${name}.png"
+      RESULT_VARIABLE result
+      ERROR_VARIABLE errors
+      TIMEOUT 60)
+    if(NOT (result EQUAL 2 AND errors MATCHES "no display"))
+      break()
+    endif()
+  endforeach()
+  if(NOT result EQUAL 0 OR NOT EXISTS "${OUT}/${name}.png")
+    message(FATAL_ERROR "the window run '${name}' failed with '${result}': ${errors}")
+  endif()
+endfunction()
+
+function(check)
+  execute_process(COMMAND "${CHECK}" ${ARGN} RESULT_VARIABLE checked)
+  if(NOT checked EQUAL 0)
+    message(FATAL_ERROR "tank_hud_check ${ARGN} failed")
+  endif()
+endfunction()
+
+# Driving up into the soldiers' fire.
+set(drive "{\"events\": [{\"t\": 0.2, \"joystick\": [0.0, 1.0]}]}")
+play(full "${drive}" 1)
+play(hurt "${drive}" 5)
+check(bar "${OUT}/full.png" "${OUT}/hurt.png")
+check(pointer "${OUT}/full.png")
+
+# Escape opens the settings window; two moments of it must show the same standing game.
+set(escape "{\"events\": [{\"t\": 0.3, \"key\": \"Escape\"}]}")
+play(open-early "${escape}" 1.5)
+play(open-later "${escape}" 3)
+check(settings "${OUT}/open-early.png" "${OUT}/open-later.png")

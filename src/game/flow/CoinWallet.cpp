@@ -1,5 +1,9 @@
 #include "game/flow/CoinWallet.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "game/flow/CoinDisplay.h"
 #include "platform/input/Input.h"
 #include "platform/storage/PlayerPrefs.h"
@@ -17,13 +21,23 @@ void CoinWallet::Update() {
     if (input && input->GetKeyDown(platform::Key::Space)) AddCoinToStorage(1000);
 }
 
+namespace {
+// The balance is saved as a 32-bit preference: it stops at the ends of that range both ways
+// instead of wrapping round to a negative (or huge) balance.
+int ClampedSum(int coins, int64_t change) {
+    const int64_t sum = int64_t(coins) + change;
+    return static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
+                                                std::numeric_limits<int32_t>::max()));
+}
+}  // namespace
+
 void CoinWallet::AddCoinToStorage(int value) {
-    coins += value;
+    coins = ClampedSum(coins, value);
     Changed();
 }
 
 void CoinWallet::GetCoinFromStorage(int value) {
-    coins -= value;
+    coins = ClampedSum(coins, -int64_t(value));
     Changed();
 }
 

@@ -40,9 +40,12 @@ float GunHandler::Distance() {
     return distanceToTarget;
 }
 
+float GunHandler::Range() const {
+    return tankGun ? tankGun->WeaponData().attackRadius : TankWeaponData{}.attackRadius;
+}
+
 bool GunHandler::CheckDistance() {
-    float radius = tankGun ? tankGun->WeaponData().attackRadius : TankWeaponData{}.attackRadius;
-    return Distance() <= radius;
+    return Distance() <= Range();
 }
 
 void GunHandler::FireAll(TankGun& gun, bool checkEach) {

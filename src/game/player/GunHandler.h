@@ -18,6 +18,9 @@ class TowerRotater;
 // state: only an empty list, a destroyed tank or an enemy out of range hold it back.
 class GunHandler : public platform::Behaviour {
 public:
+    // The range of all three guns: the main gun's attack radius, in units.
+    float Range() const;
+
     static constexpr float kBurstGap = 0.15f;  // seconds between bursts and between idle checks
     static constexpr int kBursts = 3;          // machine-gun bursts per cycle
 

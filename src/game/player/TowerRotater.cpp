@@ -1,5 +1,8 @@
 #include "game/player/TowerRotater.h"
 
+#include "game/player/GunHandler.h"
+#include "game/player/TankWeaponData.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -22,10 +25,17 @@ void TowerRotater::Awake() {
     sphereCollider = GetComponent<platform::SphereCollider>();
     float r = Data().triggerRadius;
     if (sphereCollider) sphereCollider->SetRadius(r * kDetectionFactor);
-    if (attackRadius) {
-        float s = r * kAttackRingFactor;
-        attackRadius->SetLocalScale({s, s, s});
-    }
+    guns = GetComponent<GunHandler>();
+    FitAttackRing();
+}
+
+void TowerRotater::FitAttackRing() {
+    if (!attackRadius) return;
+    // Flat: scaling its height would stand the ring up into a wall round the view.
+    const float range = guns ? guns->Range() : TankWeaponData{}.attackRadius;
+    if (range == ringRange) return;
+    ringRange = range;
+    attackRadius->SetLocalScale({range, 1, range});
 }
 
 void TowerRotater::Start() {
@@ -86,6 +96,8 @@ void TowerRotater::RotateTower() {
 }
 
 void TowerRotater::Update() {
+    // A new tier's gun may reach farther.
+    FitAttackRing();
     RotateTower();
     if (targets.empty()) {
         if (targetTracker) targetTracker->DisableTargetTracker();

@@ -16,6 +16,7 @@ class Transform;
 namespace game {
 
 class BaseBotAI;
+class GunHandler;
 class TargetTracker;
 
 // The turret: lists the enemy bots inside its sphere in order of entry, turns about the
@@ -23,13 +24,13 @@ class TargetTracker;
 class TowerRotater : public platform::Behaviour {
 public:
     static constexpr float kDetectionFactor = 3;      // sphere radius per triggerRadius
-    static constexpr float kAttackRingFactor = 2.5f;  // ring scale per triggerRadius
     static constexpr float kMarkerDistance = 30;      // units; farther enemies get no marker
     static constexpr float kMarkerSizeFactor = 1.5f;  // marker scale per agent radius
 
     const PlayerData* playerData = nullptr;
     platform::Transform* bodyRotation = nullptr;  // aimed at while nothing is listed
-    platform::Transform* attackRadius = nullptr;  // the ring on the ground
+    // The flat ring on the ground (a model of radius 1), drawn at the guns' range.
+    platform::Transform* attackRadius = nullptr;
 
     const std::vector<BaseBotAI*>& Targets() const { return targets.Items(); }
     // The aim point of the listed bot whose aim point is nearest; ties go to the earlier
@@ -53,6 +54,10 @@ public:
     }
 
 private:
+    void FitAttackRing();
+    GunHandler* guns = nullptr;
+    float ringRange = -1;
+
     const PlayerData& Data() const;
     void RotateTower();
     void RemoveEnemyFromList(BaseBotAI* bot);

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/data/EnumNames.h"
+
 namespace game {
 
 // Also the index of a type wherever types are listed.
@@ -49,3 +51,12 @@ struct PriseStats {
 };
 
 }  // namespace game
+
+template <>
+struct platform::EnumNames<game::UpgradeType> {
+    static constexpr platform::EnumName<game::UpgradeType> list[] = {
+        {"Health", game::UpgradeType::Health},
+        {"Damage", game::UpgradeType::Damage},
+        {"Speed", game::UpgradeType::Speed},
+    };
+};

@@ -11,6 +11,11 @@ std::string ParseErrorText(const nlohmann::json::exception& e) {
     return "not valid JSON: " + PrintableText(e.what(), 200);
 }
 
+std::string DuplicateKeyText(const std::string& key) {
+    return "not valid JSON: the member \"" + PrintableText(key, 80) +
+           "\" appears twice in one object";
+}
+
 std::string TooDeepText() {
     return "not valid JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
 }

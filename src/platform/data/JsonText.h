@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 namespace platform {
 
@@ -17,6 +19,7 @@ namespace json_detail {
 
 std::string ParseErrorText(const nlohmann::json::exception& e);
 std::string TooDeepText();
+std::string DuplicateKeyText(const std::string& key);
 
 // Forwards SAX events to `inner` and stops the parse at the first container opened below
 // kMaxJsonDepth.
@@ -35,8 +38,20 @@ public:
     }
     bool string(J::string_t& v) { return inner.string(v); }
     bool binary(J::binary_t& v) { return inner.binary(v); }
-    bool key(J::string_t& v) { return inner.key(v); }
-    bool start_object(std::size_t n) { return Enter() && inner.start_object(n); }
+    bool key(J::string_t& v) {
+        // A member named twice in one object would silently keep only one of its values (a
+        // text merge of two edits does this): the whole text is refused instead.
+        if (!objectKeys[depth - 1].insert(v).second) {
+            error = DuplicateKeyText(v);
+            return false;
+        }
+        return inner.key(v);
+    }
+    bool start_object(std::size_t n) {
+        if (!Enter()) return false;
+        objectKeys[depth - 1].clear();
+        return inner.start_object(n);
+    }
     bool end_object() { return --depth, inner.end_object(); }
     bool start_array(std::size_t n) { return Enter() && inner.start_array(n); }
     bool end_array() { return --depth, inner.end_array(); }
@@ -57,6 +72,8 @@ private:
     }
     Inner& inner;
     int depth = 0;
+    // The member names seen so far in the open object of each depth (arrays leave theirs unused).
+    std::array<std::unordered_set<std::string>, kMaxJsonDepth> objectKeys;
 };
 
 }  // namespace json_detail

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "game/flow/CoinDisplay.h"
 #include "game/flow/CoinWallet.h"
 #include "game/flow/GameStateHandler.h"
@@ -50,6 +52,36 @@ TEST(CoinWallet, ReadsTheSavedBalanceAtStart) {
     w.Frames(1);
     EXPECT_EQ(CoinWallet::Instance()->Coins(), 250);
     EXPECT_EQ(CoinText()->text, "250");
+}
+
+TEST(CoinWallet, StopsAtTheEndsOfTheSavedRangeInsteadOfWrapping) {
+    constexpr int kMax = std::numeric_limits<int32_t>::max();
+    constexpr int kMin = std::numeric_limits<int32_t>::min();
+    struct Case {
+        int start;
+        int add;  // negative: taken out
+        int expected;
+    };
+    const Case cases[] = {
+        {kMax - 500, 1000, kMax}, {kMax, kMax, kMax}, {kMin + 10, -100, kMin}, {kMin, kMin, kMin},
+        {kMax, kMin, -1},         {0, kMin, kMin},    {-5, -kMax, kMin},       {100, -50, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.start << " + " << c.add);
+        FlowWorld w;
+        w.prefs.SetInt("Coins", c.start);
+        w.LoadPrefab("prefabs/level_flow.json");
+        w.Frames(1);
+        auto* wallet = CoinWallet::Instance();
+        if (c.add >= 0)
+            wallet->AddCoinToStorage(c.add);
+        else if (c.add == kMin)  // taking out kMin is paying in more than kMax
+            wallet->AddCoinToStorage(c.add);
+        else
+            wallet->GetCoinFromStorage(-c.add);
+        EXPECT_EQ(wallet->Coins(), c.expected);
+        EXPECT_EQ(w.prefs.GetInt("Coins", 0), c.expected);
+    }
 }
 
 TEST(GameStatistic, CountsByKindAndShowsAtTheEnd) {
@@ -135,4 +167,30 @@ TEST_F(SaverTest, TornOrForeignFilesGiveDefaultsWithALogLine) {
     // A name that would leave the data folder is refused.
     Saver::Save(PlayerStats{}, "../outside.json");
     EXPECT_FALSE(std::filesystem::exists(dir.parent_path() / "outside.json"));
+}
+
+TEST_F(SaverTest, ABadMemberIsDroppedAloneAndTheFileNamed) {
+    // The game's record keeps whole numbers in its int fields.
+    struct Stats {
+        float speedPoint = 0;
+        int healthPoint = 0;
+        int damagePoint = 0;
+        static void Reflect(platform::Fields<Stats>& f) {
+            f.Field("speedPoint", &Stats::speedPoint);
+            f.Field("healthPoint", &Stats::healthPoint);
+            f.Field("damagePoint", &Stats::damagePoint);
+        }
+    };
+    files->Write("Player_Stats.json",
+                 R"({"speedPoint": 9, "healthPoint": 110.0, "damagePoint": 2})");
+    platform::LogCapture log;
+    Stats s;
+    ASSERT_TRUE(Saver::LoadInto("Player_Stats.json", s));
+    EXPECT_EQ(s.speedPoint, 9);
+    EXPECT_EQ(s.healthPoint, 0);
+    EXPECT_EQ(s.damagePoint, 2);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0],
+              "Saver: Player_Stats.json: dropped 1 member(s) that do not fit, first "
+              "Player_Stats.json: /healthPoint: expected an integer");
 }

@@ -29,7 +29,7 @@ Bar* MakeBar(FlowWorld& w, float max = 100) {
 
 }  // namespace
 
-TEST(Bars, TheSliderKeepsItsRangeAndTheLabelTellsTheNumber) {
+TEST(HudBars, TheSliderKeepsItsRangeAndTheLabelTellsTheNumber) {
     FlowWorld w;
     auto* bar = MakeBar<BaseBar>(w);
     bar->SetMaxValue(10, 4);
@@ -43,7 +43,7 @@ TEST(Bars, TheSliderKeepsItsRangeAndTheLabelTellsTheNumber) {
     EXPECT_EQ(bar->healthText->text, "25");
 }
 
-TEST(Bars, AProgressBarThatFillsEmptiesAndCountsALevel) {
+TEST(HudBars, AProgressBarThatFillsEmptiesAndCountsALevel) {
     struct Case {
         int value;
         float slider;
@@ -64,7 +64,7 @@ TEST(Bars, AProgressBarThatFillsEmptiesAndCountsALevel) {
     }
 }
 
-TEST(Bars, TheLevelLabelReadsTheSavedLevelNumber) {
+TEST(HudBars, TheLevelLabelReadsTheSavedLevelNumber) {
     for (int saved : {0, 4}) {
         FlowWorld w;
         if (saved) Analytics::SetLevelNumber(saved);
@@ -76,7 +76,7 @@ TEST(Bars, TheLevelLabelReadsTheSavedLevelNumber) {
     }
 }
 
-TEST(Bars, TheHealthBarIsTheOneInstanceAndFacesTheCameraInTheWorld) {
+TEST(HudBars, TheHealthBarIsTheOneInstanceAndFacesTheCameraInTheWorld) {
     FlowWorld w;
     auto* eye = w.Make("Eye");
     eye->transform().SetPosition({0, 10, -10});

@@ -2,9 +2,11 @@
 
 #include "game/flow/GameStateHandler.h"
 #include "game/flow/Game_UI.h"
+#include "game/player/GunHandler.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerMover.h"
 #include "game/player/TouchInput.h"
+#include "game/player/TowerRotater.h"
 #include "platform/ui/Joystick.h"
 #include "support/CombatWorld.h"
 
@@ -151,4 +153,16 @@ TEST_F(TankWorld, TheHullFacesEveryStickHeading) {
             EXPECT_LT(std::min(diff, 360 - diff), 1.0f) << "heading " << Heading();
         }
     }
+}
+
+// The ring on the ground shows how far the guns reach, lying flat.
+TEST_F(TankWorld, TheAttackRingLiesFlatAtTheGunRange) {
+    auto* turret = tank->GetComponentInChildren<TowerRotater>();
+    auto* guns = tank->GetComponentInChildren<GunHandler>();
+    ASSERT_TRUE(turret && turret->attackRadius && guns);
+    EXPECT_EQ(guns->Range(), 28);
+    const Vector3 scale = turret->attackRadius->lossyScale();
+    EXPECT_NEAR(scale.x, guns->Range(), 1e-3f);
+    EXPECT_NEAR(scale.z, guns->Range(), 1e-3f);
+    EXPECT_NEAR(scale.y, 1, 1e-3f);
 }

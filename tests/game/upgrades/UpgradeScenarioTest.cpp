@@ -55,14 +55,14 @@ protected:
     std::unique_ptr<app::GameApp> app;
 };
 
-// Two presses of Space pay for everything; the tank drives right and back onto the pad; the
-// bars are clicked to their maximum (health and speed twice, damage three times), the next
-// tank is bought and the window closed.
+// Two presses of Space pay for everything; the tank turns about and drives back past the heal pad
+// onto the upgrade pad; the bars are clicked to their maximum (health and speed twice, damage three
+// times), the next tank is bought and the window closed.
 constexpr const char* kScript = R"({"events": [
   {"t": 0.2, "key": "Space"},
   {"t": 0.4, "key": "Space"},
-  {"t": 0.5, "joystick": [0.894, -0.447]},
-  {"t": 2.2, "joystick": null},
+  {"t": 0.5, "joystick": [0.0, -1.0]},
+  {"t": 2.8, "joystick": null},
   {"t": 4.0, "click": "Level/Canvas/Windows/UpgradeWindow/Panel/HealthBar/Button"},
   {"t": 4.1, "click": "Level/Canvas/Windows/UpgradeWindow/Panel/HealthBar/Button"},
   {"t": 4.2, "click": "Level/Canvas/Windows/UpgradeWindow/Panel/DamageBar/Button"},

@@ -56,17 +56,18 @@ protected:
 
 }  // namespace
 
-TEST_F(Turret, TheSphereAndTheRingScaleWithTheTriggerRadius) {
+TEST_F(Turret, TheSphereScalesWithTheTriggerRadiusAndTheRingLiesFlatAtTheGunRange) {
     struct Case {
-        float triggerRadius, sphere, ring;
+        float triggerRadius, sphere;
     };
-    for (const Case c : {Case{10, 30, 25}, Case{20, 60, 50}}) {
+    for (const Case c : {Case{10, 30}, Case{20, 60}}) {
         SCOPED_TRACE(c.triggerRadius);
         PlayerData d;
         d.triggerRadius = c.triggerRadius;
         TowerRotater* t = MakeTurret(d);
         EXPECT_EQ(t->GetComponent<SphereCollider>()->radius, c.sphere);
-        EXPECT_EQ(ring->transform().localScale(), Vector3(c.ring));
+        // No gun on this turret: the guns' default range.
+        EXPECT_EQ(ring->transform().localScale(), Vector3(28, 1, 28));
     }
 }
 

@@ -94,6 +94,11 @@ TEST_F(HostileData, EachCaseFailsWithItsFileAndPath) {
              return s + "[]" + std::string(20000, '}');
          }(),
          "scenes/test.json: /: not valid JSON: nested deeper than 64 levels"},
+        {"a member named twice, as a text merge of two edits leaves it",
+         {},
+         R"({"objects": [{"name": "Hull", "children": [{"name": "A"}], "children": []}]})",
+         "scenes/test.json: /: not valid JSON: the member \"children\" appears twice in one "
+         "object"},
         {"an asset that names itself",
          {{"data/self.json", R"({"type": "Chain", "next": "data/self.json"})"}},
          Holding("data/self.json"),

@@ -55,9 +55,12 @@ double MsSince(Clock::time_point t) {
 struct Barrage {
     Engine& engine;
     Transform* muzzle = nullptr;
+    game::PlayerController* tank = nullptr;
     int launched = 0;
 
     void TopUp() {
+        // The tank's health comes back from upgrades and heals too; it stays out of reach.
+        if (tank->HealthPoints() < (1 << 29)) tank->OnHpChanged(1 << 30);
         ObjectPools* pools = engine.PoolsWith(kShotPool);
         int flying = pools->CountAll(kShotPool) - pools->CountInactive(kShotPool);
         for (; flying < kInFlight; ++flying, ++launched) {
@@ -184,7 +187,7 @@ int main(int argc, char** argv) {
         [&loader] { return loader.InstantiatePrefab("prefabs/projectiles/automat_bullet.json"); },
         kInFlight);
     auto muzzleObject = std::make_unique<GameObject>("Bench Muzzle");
-    Barrage barrage{engine, &scene.AddRoot(std::move(muzzleObject))->transform()};
+    Barrage barrage{engine, &scene.AddRoot(std::move(muzzleObject))->transform(), tank};
 
     engine.Tick(kDt);
     for (game::BaseBotAI* ai : attackers) {

@@ -68,6 +68,8 @@ public:
     platform::AudioSystem& audio() { return *audioSystem; }
 
     static std::string DefaultAssetsDir();
+    // The game's data, once Init has run.
+    platform::AssetDatabase& assetDatabase() { return *assets; }
 
 private:
     class ServiceClock;

@@ -9,6 +9,7 @@
 #include "app/GameApp.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
+#include "platform/render/SpriteStyle.h"
 #include "platform/render/UiLayout.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/ui/Joystick.h"
@@ -74,6 +75,14 @@ int WindowApp::Run() {
         std::fprintf(stderr, "tankgame: %s\n", error.c_str());
         return 2;
     }
+    // The interface's looks are data: a damaged file stops the window before play begins.
+    const auto* looks =
+        game.assetDatabase().Load<platform::UiLooks>(platform::UiLooks::kPath, &error);
+    if (!looks) {
+        std::fprintf(stderr, "tankgame: %s\n", error.c_str());
+        return 2;
+    }
+    renderer.SetUiLooks(looks);
     platform::Engine& engine = game.engine();
     engine.SetService<platform::Renderer>(&renderer);
     engine.AddSystem(&renderer);

@@ -3,6 +3,7 @@
 #include "game/hud/Animations.h"
 #include "game/hud/Bars.h"
 #include "game/hud/Settings.h"
+#include "game/hud/UnitBars.h"
 #include "game/hud/WayPointer.h"
 #include "platform/data/TypeRegistry.h"
 
@@ -23,6 +24,7 @@ void RegisterHudTypes(platform::TypeRegistry& r) {
     r.RegisterComponent<ImpulseAnimation>("ImpulseAnimation");
     r.RegisterComponent<LoopingHelpAnimation>("LoopingHelpAnimation");
     r.RegisterComponent<Scaler>("Scaler");
+    r.RegisterComponent<UnitBars>("UnitBars");
 }
 
 }  // namespace game

@@ -1,4 +1,5 @@
 #include "game/units/BaseBotAI.h"
+#include "game/hud/UnitBars.h"
 
 #include <cmath>
 
@@ -77,10 +78,12 @@ void BaseBotAI::LoadStats() {
         const BarrackStats stats = statsHandler->Stats();
         if (agent) agent->speed = stats.speed;
         healthPoints = stats.health;
+        fullHealth = healthPoints;
         return;
     }
     if (agent) agent->speed = Data().movementSpeed;
     healthPoints = Data().healthPoints;
+    fullHealth = healthPoints;
 }
 
 void BaseBotAI::Revive() {
@@ -178,6 +181,9 @@ void BaseBotAI::GetDamage(int damagePoints) {
     if (currentState == CharacterStates::Die) return;
     healthPoints -= static_cast<float>(damagePoints);
     if (hitFlash) hitFlash->GetHit();
+    // Enemies show their health over them while they are being hit.
+    if (type == EntityType::Enemy)
+        if (UnitBars* bars = UnitBars::Instance()) bars->Report(this, healthPoints, fullHealth);
     if (healthPoints <= 0) {
         OnLethalHit();
         ChangeState(CharacterStates::Die);

@@ -108,6 +108,7 @@ protected:
     BotStateProvider* botStateProvider = nullptr;
     platform::Vector3 target{0, 0, 0};
     float healthPoints = 0;
+    float fullHealth = 0;  // health after the last LoadStats, for the bar over a hurt enemy
 };
 
 // The ranged refinement every unit kind derives from: attacks whatever its sphere holds and,

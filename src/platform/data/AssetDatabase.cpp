@@ -40,7 +40,7 @@ const Json& AssetDatabase::ReadJson(const std::string& path) {
             break;
     }
     Json j;
-    if (!ParseJson(text, j, why)) throw LoadError(path, "", why);
+    if (!ParseJson(text, j, why, /*rejectDuplicateKeys=*/true)) throw LoadError(path, "", why);
     return files.emplace(path, std::move(j)).first->second;
 }
 

@@ -22,10 +22,11 @@ std::string TooDeepText() {
 
 }  // namespace json_detail
 
-bool ParseJson(std::string_view text, nlohmann::json& out, std::string& why) {
+bool ParseJson(std::string_view text, nlohmann::json& out, std::string& why,
+               bool rejectDuplicateKeys) {
     out = nullptr;
     nlohmann::detail::json_sax_dom_parser<nlohmann::json> dom(out, false);
-    if (ScanJson(text, dom, why) && !dom.is_errored()) return true;
+    if (ScanJson(text, dom, why, rejectDuplicateKeys) && !dom.is_errored()) return true;
     out = nullptr;
     return false;
 }

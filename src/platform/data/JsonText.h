@@ -27,7 +27,8 @@ template <class Inner>
 class DepthLimited {
 public:
     using J = nlohmann::json;
-    explicit DepthLimited(Inner& inner) : inner(inner) {}
+    DepthLimited(Inner& inner, bool rejectDuplicateKeys)
+        : inner(inner), rejectDuplicateKeys(rejectDuplicateKeys) {}
 
     bool null() { return inner.null(); }
     bool boolean(bool v) { return inner.boolean(v); }
@@ -40,8 +41,8 @@ public:
     bool binary(J::binary_t& v) { return inner.binary(v); }
     bool key(J::string_t& v) {
         // A member named twice in one object would silently keep only one of its values (a
-        // text merge of two edits does this): the whole text is refused instead.
-        if (!objectKeys[depth - 1].insert(v).second) {
+        // text merge of two edits does this): such game data is refused instead.
+        if (rejectDuplicateKeys && !objectKeys[depth - 1].insert(v).second) {
             error = DuplicateKeyText(v);
             return false;
         }
@@ -49,7 +50,7 @@ public:
     }
     bool start_object(std::size_t n) {
         if (!Enter()) return false;
-        objectKeys[depth - 1].clear();
+        if (rejectDuplicateKeys) objectKeys[depth - 1].clear();
         return inner.start_object(n);
     }
     bool end_object() { return --depth, inner.end_object(); }
@@ -71,6 +72,7 @@ private:
         return false;
     }
     Inner& inner;
+    const bool rejectDuplicateKeys;
     int depth = 0;
     // The member names seen so far in the open object of each depth (arrays leave theirs unused).
     std::array<std::unordered_set<std::string>, kMaxJsonDepth> objectKeys;
@@ -81,9 +83,11 @@ private:
 // Feeds `text` to a SAX handler (nlohmann's interface, for nlohmann::json's value types) under
 // the nesting limit. False with `why` ("not valid JSON: ..." or "nested deeper than 64 levels")
 // when the text is not one whole JSON value or the handler stopped it.
+// With `rejectDuplicateKeys`, a member named twice in one object stops the parse too.
 template <class Handler>
-bool ScanJson(std::string_view text, Handler& handler, std::string& why) {
-    json_detail::DepthLimited<Handler> guard(handler);
+bool ScanJson(std::string_view text, Handler& handler, std::string& why,
+              bool rejectDuplicateKeys = false) {
+    json_detail::DepthLimited<Handler> guard(handler, rejectDuplicateKeys);
     const bool ok = nlohmann::json::sax_parse(text.begin(), text.end(), &guard,
                                               nlohmann::json::input_format_t::json, true);
     if (!ok) why = guard.error.empty() ? "not valid JSON" : guard.error;
@@ -92,6 +96,9 @@ bool ScanJson(std::string_view text, Handler& handler, std::string& why) {
 
 // Parses `text` into `out` under the nesting limit. False with `why`, `out` left null, when it
 // is not a whole JSON value.
-bool ParseJson(std::string_view text, nlohmann::json& out, std::string& why);
+// Game data (scenes, prefabs, data assets) passes `rejectDuplicateKeys`: an authored file that
+// names a member twice is a mistake. Saves, preferences and scripts keep their own rules.
+bool ParseJson(std::string_view text, nlohmann::json& out, std::string& why,
+               bool rejectDuplicateKeys = false);
 
 }  // namespace platform

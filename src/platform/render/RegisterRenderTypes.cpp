@@ -9,12 +9,14 @@
 #include "platform/render/Model.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Spin.h"
+#include "platform/render/SpriteStyle.h"
 #include "platform/render/TrailRenderer.h"
 
 namespace platform {
 
 void RegisterRenderTypes(TypeRegistry& r) {
     r.RegisterAsset<Material>("Material");
+    r.RegisterAsset<UiLooks>("UiLooks");
     r.RegisterComponent<MeshRenderer>("MeshRenderer");
     r.RegisterComponent<LineRenderer>("LineRenderer");
     r.RegisterComponent<TrailRenderer>("TrailRenderer");

@@ -27,6 +27,8 @@ public:
     Vector2 ScreenSize() const override { return screen; }
 
     void SetPressState(const UiPressState& state) { press = state; }
+    // What each sprite name looks like (a data asset); see GlUiPass::SetLooks.
+    void SetUiLooks(const UiLooks* looks) { ui.SetLooks(looks); }
 
     // Draws the engine's loaded scenes as they are now.
     void Draw(Engine& engine);

@@ -152,7 +152,8 @@ void GlUiPass::AddShape(const Shape& s) {
 
 void GlUiPass::AddImage(const UiLayout& layout, const UiLayout::Node& n,
                         const UiPressState& state) {
-    const SpriteStyle style = SpriteStyle::For(n.image->sprite);
+    static const SpriteStyle plain;
+    const SpriteStyle& style = looks ? looks->For(n.image->sprite) : plain;
     Vector4 color = n.image->color;
     color.w *= n.alpha;
     if (color.w <= 0.002f) return;
@@ -177,19 +178,19 @@ void GlUiPass::AddImage(const UiLayout& layout, const UiLayout::Node& n,
     }
     const float shortest = std::min(s.half.x, s.half.y);
     switch (style.shape) {
-        case SpriteStyle::Shape::Rect:
+        case UiShape::Rect:
             break;
-        case SpriteStyle::Shape::Arrow:
+        case UiShape::Arrow:
             s.arrow = true;
             break;
-        case SpriteStyle::Shape::RoundedRect:
+        case UiShape::RoundedRect:
             s.radius = std::min(style.cornerRadius * k, shortest);
             break;
-        case SpriteStyle::Shape::Pill:
+        case UiShape::Pill:
             s.radius = shortest;
             break;
-        case SpriteStyle::Shape::Circle:
-        case SpriteStyle::Shape::Ring:
+        case UiShape::Circle:
+        case UiShape::Ring:
             s.half = Vector2(shortest);
             s.radius = shortest;
             break;
@@ -202,7 +203,7 @@ void GlUiPass::AddImage(const UiLayout& layout, const UiLayout::Node& n,
         shadow.gradient = 0;
         AddShape(shadow);
     }
-    if (style.shape == SpriteStyle::Shape::Ring) {
+    if (style.shape == UiShape::Ring) {
         Shape fill = s;
         fill.color.w *= 0.25f;
         AddShape(fill);
@@ -233,20 +234,44 @@ void GlUiPass::AddImage(const UiLayout& layout, const UiLayout::Node& n,
         rim.color = {glm::min(Vector3(color) * 1.3f + Vector3(0.08f), Vector3(1)), color.w * 0.6f};
         AddShape(rim);
     }
-    if (style.coinIcon) {
-        const float r = s.half.y * 0.62f;
-        Shape coin;
-        coin.centre = {n.rect.min.x + s.half.y, s.centre.y};
-        coin.half = Vector2(r);
-        coin.radius = r;
-        coin.color = {1.0f, 0.80f, 0.18f, n.alpha};
-        coin.gradient = 0.2f;
-        AddShape(coin);
-        coin.ring = std::max(2.0f, r * 0.18f);
-        coin.half = Vector2(r * 0.72f);
-        coin.radius = r * 0.72f;
-        coin.color = {0.85f, 0.55f, 0.05f, n.alpha};
-        AddShape(coin);
+    AddIcon(style, n, s);
+}
+
+void GlUiPass::AddIcon(const SpriteStyle& style, const UiLayout::Node& n, const Shape& face) {
+    if (style.icon.empty()) return;
+    // Along the widget's width, keeping the icon's half height inside its ends.
+    const float halfHeight = face.half.y;
+    const float reach = std::max(face.half.x - halfHeight, 0.0f);
+    const float along = std::clamp(style.iconAt, -1.0f, 1.0f) * reach;
+    const float c = std::cos(face.rotation), sn = std::sin(face.rotation);
+    for (const UiIconLayer& layer : style.icon) {
+        Shape icon;
+        const float r = halfHeight * layer.size;
+        icon.centre = face.centre + Vector2(along * c, along * sn);
+        icon.half = Vector2(r);
+        icon.rotation = face.rotation;
+        icon.color = layer.color;
+        icon.color.w *= n.alpha;
+        icon.gradient = layer.gradient;
+        switch (layer.shape) {
+            case UiShape::Rect:
+                break;
+            case UiShape::Arrow:
+                icon.arrow = true;
+                break;
+            case UiShape::RoundedRect:
+                icon.radius = r * 0.3f;
+                break;
+            case UiShape::Pill:
+            case UiShape::Circle:
+                icon.radius = r;
+                break;
+            case UiShape::Ring:
+                icon.radius = r;
+                icon.ring = std::max(2.0f, halfHeight * layer.ringWidth);
+                break;
+        }
+        AddShape(icon);
     }
 }
 

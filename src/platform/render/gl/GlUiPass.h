@@ -37,6 +37,9 @@ public:
 
     // Without a usable font the pass still draws shapes and logs why labels are missing.
     bool Init(std::string* error);
+    // The looks of the sprite names; without them every image is a plain rectangle. The looks
+    // must outlive the pass's use of them.
+    void SetLooks(const UiLooks* uiLooks) { looks = uiLooks; }
     void Draw(const UiLayout& layout, const UiPressState& state);
 
 private:
@@ -64,6 +67,7 @@ private:
     void AddImage(const UiLayout& layout, const UiLayout::Node& n, const UiPressState& state);
     void AddJoystick(const UiLayout::Node& n, const UiPressState& state);
     void AddSlider(const UiLayout::Node& n);
+    void AddIcon(const SpriteStyle& style, const UiLayout::Node& n, const Shape& face);
     void AddText(const UiLayout::Node& n);
     void AddGlyphs(const UiLayout::Node& n, float pixelsPerEm, Vector2 offset, Vector4 color,
                    float softness);
@@ -76,6 +80,7 @@ private:
     FontFace face;
     std::unique_ptr<GlyphAtlas> atlas;
     TextLayout text;
+    const UiLooks* looks = nullptr;
 };
 
 }  // namespace platform

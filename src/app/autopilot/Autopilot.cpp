@@ -137,8 +137,13 @@ void Autopilot::OnFrameBegin(float) {
     platform::Engine& e = *platform::Engine::Current();
     platform::Scene* scene = e.GetActiveScene();
     if (!scene) return;
-    if (!looked) Look(*scene);
+    if (!looked) {
+        Look(*scene);
+        lookedAt = e.time();
+    }
     if (frame++ % kThinkFrames != 0) return;
+    // A new screen takes a moment to take in.
+    if (e.time() - lookedAt < 0.5) return;
     Think(e.time());
 }
 
@@ -321,7 +326,6 @@ void Autopilot::Play(double now) {
         for (game::BaseBotAI* b : bots)
             if (b->entityType() == game::EntityType::Friend && Alive(b)) allies.push_back(b);
     }
-    if ((!enemy || enemyDistance > reach) && Errand(now, at)) return;
     game::Loot* coin = nullptr;
     float coinDistance = kLootReach;
     for (game::Loot* l : coins) {
@@ -336,6 +340,8 @@ void Autopilot::Play(double now) {
     } else if (coin && (!enemy || enemyDistance > reach)) {
         Do("collecting coins");
         Steer(coin->transform()->position());
+    } else if ((!enemy || enemyDistance > reach) && Errand(now, at)) {
+        // At the base: building, upgrading, shopping or sending the army.
     } else if (enemy) {
         Do("driving to the fight");
         Steer(enemy->transform()->position());

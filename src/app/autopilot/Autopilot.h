@@ -56,7 +56,7 @@ public:
     static constexpr float kLowHealth = 0.35f;    // share of the full bar that sends it home
     static constexpr float kHealedHealth = 0.9f;  // share at which it goes back to the fight
     static constexpr float kEngageShare = 0.75f;  // of the guns' ring: close enough to hold
-    static constexpr float kLootReach = 40;       // units: coins this near are worth a detour
+    static constexpr float kLootReach = 60;       // units: coins this near are worth a detour
 
     explicit Autopilot(uint32_t seed);
 
@@ -90,6 +90,7 @@ private:
 
     std::mt19937 random;
     bool looked = false;
+    double lookedAt = 0;
     double shownSince = 0;
     double tapAgainAt = 0;
     std::string lastShown;

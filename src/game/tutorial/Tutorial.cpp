@@ -25,8 +25,12 @@ void Tutorial::Start() {
     if (attackArea) attackArea->alpha = 0;
     if (exitButton) exitButton->onClick.Subscribe(this, &Tutorial::ShowBarracks);
     if (upDamageButton) upDamageButton->onClick.Subscribe(this, &Tutorial::ShowExit);
-    if (joystick) joystick->OnDragging.Subscribe(this, &Tutorial::CloseOnDragPanel);
     step = 1;
+    if (joystick) {
+        joystick->OnDragging.Subscribe(this, &Tutorial::CloseOnDragPanel);
+        // The list tells of a drag as it begins; a finger already down at the start counts.
+        if (joystick->IsDragging()) CloseOnDragPanel(true);
+    }
     if (!HoldBackGroups()) StartRoutine(HoldBackLater());
 }
 

@@ -15,6 +15,11 @@ void Show(platform::Image* i, bool shown) {
 }
 }  // namespace
 
+void TutorialUI::Awake() {
+    Show(upgradeHand, false);
+    Show(exitHand, false);
+}
+
 void TutorialUI::EnableUI(UI ui) {
     switch (ui) {
         case UI::DragToMove:

@@ -36,6 +36,9 @@ public:
     // Every upgrade button takes taps (true) or none (false).
     void SetUpgradeButtons(bool flag);
 
+    // Both hands start hidden (scene data sets no image's enabled flag).
+    void Awake() override;
+
     template <class F>
     static void Reflect(F& f) {
         f.Field("dragToMovePanel", &TutorialUI::dragToMovePanel);

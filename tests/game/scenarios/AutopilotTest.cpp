@@ -161,3 +161,43 @@ TEST_F(Pilot, ARecordedSessionReplaysToTheSameFiles) {
     }
     EXPECT_EQ(b.size(), a.size());
 }
+
+// A new player's whole road on a fresh data folder: the consent panel, the tutorial, the levels
+// 2 to 5, then 4 again as the win window's rule has it. Each level is won (five wins, each
+// finish carrying the next level's number), and the next boot skips the tutorial.
+TEST_F(Pilot, PlaysTheCampaignFromTheFirstBootAndTheNextBootSkipsTheTutorial) {
+    platform::LogCapture log;
+    const fs::path dir = Folder("data", "");
+    app::Options o;
+    o.dataDir = dir.string();
+    o.seed = 1;
+    o.autoplay = true;
+    Start(o);
+    // Every level's timer allows 300 s at most; the bonus life may add as much again.
+    Run(5 * 600, [&] { return log.Count("Scene 4 loaded") >= 2; });
+    ASSERT_EQ(log.Count("Scene 4 loaded"), 2) << game->pilot()->Doing();
+    Run(game->engine().time() + 1);  // the level starts
+    for (const char* scene :
+         {"Scene 1 loaded: Tutorial", "Scene 2 loaded", "Scene 3 loaded", "Scene 5 loaded"})
+        EXPECT_EQ(log.Count(scene), 1) << scene;
+    EXPECT_EQ(game->prefs().GetInt("Tutorial", 0), 1);
+
+    const std::string events = ReadAll(dir / "analytics.jsonl");
+    EXPECT_EQ(Count(events, R"("event":"level_start")"), 6);
+    EXPECT_EQ(Count(events, R"("result":"win")"), 5);
+    EXPECT_EQ(Count(events, R"("result":"lose")"), 0);
+    for (int n = 2; n <= 6; ++n)
+        EXPECT_EQ(Count(events, "{\"event\":\"level_finish\",\"params\":{\"level_number\":" +
+                                    std::to_string(n) + ","),
+                  1)
+            << n;
+    game.reset();
+
+    platform::LogCapture again;
+    app::Options next;
+    next.dataDir = dir.string();
+    Start(next);
+    Run(3, [&] { return again.Contains("Scene 2 loaded"); });
+    EXPECT_TRUE(again.Contains("Scene 2 loaded: Level 1"));
+    EXPECT_FALSE(again.Contains("Scene 1 loaded"));
+}

@@ -2,6 +2,7 @@
 # draws: the health bar over the tank shrinks after hits, a way pointer stands at the screen
 # edge toward enemies out of view, and the settings window is drawn while the game stands.
 #   cmake -DXVFB_RUN=... -DGAME=... -DCHECK=... -DOUT=dir -P WindowHud.cmake
+include("${CMAKE_CURRENT_LIST_DIR}/../../support/RunUnderXvfb.cmake")
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}")
 
@@ -10,19 +11,10 @@ file(MAKE_DIRECTORY "${OUT}")
 function(play name script seconds)
   file(WRITE "${OUT}/${name}.json" "${script}")
   file(MAKE_DIRECTORY "${OUT}/${name}-data")
-  foreach(attempt 1 2 3)
-    string(RANDOM LENGTH 3 ALPHABET 0123456789 number)
-    math(EXPR first "100 + ${number}")
-    execute_process(
-      COMMAND "${XVFB_RUN}" -a -n ${first} "${GAME}" --data-dir "${OUT}/${name}-data" --scene 7
-              --seconds ${seconds} --input "${OUT}/${name}.json" --screenshot "${OUT}/${name}.png"
-      RESULT_VARIABLE result
-      ERROR_VARIABLE errors
-      TIMEOUT 60)
-    if(NOT (result EQUAL 2 AND errors MATCHES "no display"))
-      break()
-    endif()
-  endforeach()
+  run_under_xvfb(60 COMMAND "${GAME}" --data-dir "${OUT}/${name}-data" --scene 7
+              --seconds ${seconds} --input "${OUT}/${name}.json" --screenshot "${OUT}/${name}.png")
+  set(result "${xvfb_result}")
+  set(errors "${xvfb_errors}")
   if(NOT result EQUAL 0 OR NOT EXISTS "${OUT}/${name}.png")
     message(FATAL_ERROR "the window run '${name}' failed with '${result}': ${errors}")
   endif()

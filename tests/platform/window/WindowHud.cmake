@@ -7,7 +7,7 @@ file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}")
 
 # One window run: a fresh data folder, the input script, a screenshot after `seconds`. Tried
-# again when it met another run's X server (see WindowScreenshot.cmake).
+# again when it met another run's X server (see tests/support/RunUnderXvfb.cmake).
 function(play name script seconds)
   file(WRITE "${OUT}/${name}.json" "${script}")
   file(MAKE_DIRECTORY "${OUT}/${name}-data")

@@ -40,5 +40,6 @@ TEST(WeaponScenario, TheTankKillsAnArmedEnemySoldierWithItsGuns) {
         SCOPED_TRACE(pool);
         EXPECT_EQ(w.InFlight(pool), 0);
     }
-    EXPECT_EQ(w.InFlight("Loot"), 1);
+    // Its loot lies there, one coin per count in its data.
+    EXPECT_EQ(w.InFlight("Loot"), soldier->Data().lootCount);
 }

@@ -96,50 +96,41 @@ Sequence& Sequence::Append(const TweenStep& step) {
     return *this;
 }
 
-Sequence& Sequence::AppendScale(Transform* t, Vector3 to, float duration, Ease ease) {
+namespace {
+// One tween step of `property` towards `to` over the first `axes` components (a bit each).
+TweenStep TweenTo(TweenProperty property, Vector4 to, uint8_t axes, float duration, Ease ease) {
     TweenStep s;
     s.kind = TweenStep::Kind::Tween;
-    s.property = TweenProperty::LocalScale;
-    s.transform = t;
-    s.to = Vector4(to, 0);
-    s.axes = 0x7;
+    s.property = property;
+    s.to = to;
+    s.axes = axes;
     s.duration = duration;
     s.ease = ease;
+    return s;
+}
+}  // namespace
+
+Sequence& Sequence::AppendScale(Transform* t, Vector3 to, float duration, Ease ease) {
+    TweenStep s = TweenTo(TweenProperty::LocalScale, Vector4(to, 0), 0x7, duration, ease);
+    s.transform = t;
     return Append(s);
 }
 
 Sequence& Sequence::AppendPosition(Transform* t, Vector3 to, float duration, Ease ease) {
-    TweenStep s;
-    s.kind = TweenStep::Kind::Tween;
-    s.property = TweenProperty::LocalPosition;
+    TweenStep s = TweenTo(TweenProperty::LocalPosition, Vector4(to, 0), 0x7, duration, ease);
     s.transform = t;
-    s.to = Vector4(to, 0);
-    s.axes = 0x7;
-    s.duration = duration;
-    s.ease = ease;
     return Append(s);
 }
 
 Sequence& Sequence::AppendColor(Image* image, Vector4 to, float duration, Ease ease) {
-    TweenStep s;
-    s.kind = TweenStep::Kind::Tween;
-    s.property = TweenProperty::Color;
+    TweenStep s = TweenTo(TweenProperty::Color, to, 0xF, duration, ease);
     s.image = image;
-    s.to = to;
-    s.duration = duration;
-    s.ease = ease;
     return Append(s);
 }
 
 Sequence& Sequence::AppendAlpha(CanvasGroup* group, float to, float duration, Ease ease) {
-    TweenStep s;
-    s.kind = TweenStep::Kind::Tween;
-    s.property = TweenProperty::Alpha;
+    TweenStep s = TweenTo(TweenProperty::Alpha, {to, 0, 0, 0}, 0x1, duration, ease);
     s.group = group;
-    s.to = {to, 0, 0, 0};
-    s.axes = 0x1;
-    s.duration = duration;
-    s.ease = ease;
     return Append(s);
 }
 

@@ -12,23 +12,16 @@
 #include "platform/camera/VirtualCamera.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "support/FlowWorld.h"
+#include "support/StandInTank.h"
 
 using namespace game;
 using platform::Vector3;
 using platform::VirtualCamera;
 using testing_support::FlowWorld;
+using testing_support::StandInTank;
 using Types = CameraManager::CameraTypes;
 
 namespace {
-
-// Stands in for the player's tank: only its position matters to the camera.
-class StandInTank : public BaseEntity {
-public:
-    void Awake() override { SetPlayer(this); }
-    ~StandInTank() override {
-        if (Player() == this) SetPlayer(nullptr);
-    }
-};
 
 // The level's rig as the level prefab builds it, over a stand-in tank at the origin.
 class Rig : public ::testing::Test {

@@ -9,21 +9,15 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Image.h"
 #include "support/FlowWorld.h"
+#include "support/StandInTank.h"
 
 using namespace game;
 using platform::Vector3;
 using testing_support::FlowWorld;
+using testing_support::StandInTank;
 using Types = CameraManager::CameraTypes;
 
 namespace {
-
-class StandInTank : public BaseEntity {
-public:
-    void Awake() override { SetPlayer(this); }
-    ~StandInTank() override {
-        if (Player() == this) SetPlayer(nullptr);
-    }
-};
 
 // A tank at the origin seen from above by a camera 30 up, looking straight down (+z is up
 // on the screen), and a pointer of the given kind with its two pictures.

@@ -6,6 +6,7 @@
 #include "game/effects/BloodSplatter.h"
 #include "game/effects/EngineSound.h"
 #include "game/effects/MaterialSwapper.h"
+#include "game/effects/MuzzleFlash.h"
 #include "game/effects/OneShotSound.h"
 #include "game/effects/PEDestoryTimed.h"
 #include "game/effects/ParticleHandler.h"
@@ -31,6 +32,7 @@ void RegisterEffectsTypes(platform::TypeRegistry& r) {
     r.RegisterComponent<PEDestoryTimed>("PEDestoryTimed");
     r.RegisterComponent<EngineSound>("EngineSound");
     r.RegisterComponent<OneShotSound>("OneShotSound");
+    r.RegisterComponent<MuzzleFlash>("MuzzleFlash");
 }
 
 }  // namespace game

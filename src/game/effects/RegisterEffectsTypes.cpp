@@ -9,6 +9,7 @@
 #include "game/effects/MuzzleFlash.h"
 #include "game/effects/OneShotSound.h"
 #include "game/effects/PEDestoryTimed.h"
+#include "game/effects/PadFill.h"
 #include "game/effects/ParticleHandler.h"
 #include "game/effects/RagdollController.h"
 #include "game/effects/StickmanMatSwapper.h"
@@ -33,6 +34,7 @@ void RegisterEffectsTypes(platform::TypeRegistry& r) {
     r.RegisterComponent<EngineSound>("EngineSound");
     r.RegisterComponent<OneShotSound>("OneShotSound");
     r.RegisterComponent<MuzzleFlash>("MuzzleFlash");
+    r.RegisterComponent<PadFill>("PadFill");
 }
 
 }  // namespace game

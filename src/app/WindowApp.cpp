@@ -92,8 +92,9 @@ int WindowApp::Run() {
     DeviceInput device(window, renderer, game.input());
     engine.AddSystem(&device);
     // A recorded or replayed session runs on the headless clock, one 1/60 s frame per frame
-    // shown and never faster than real time, so its replay runs the very same frames.
-    const bool fixedClock = !opts.recordFile.empty() || !opts.inputFile.empty();
+    // shown and never faster than real time, so its replay runs the very same frames. So does
+    // the pilot: with the same seed it plays the same game as headless, whatever the display.
+    const bool fixedClock = !opts.recordFile.empty() || !opts.inputFile.empty() || opts.autoplay;
     constexpr double kFixedFrame = 1.0 / 60.0;
     // Without vsync nothing else holds the real-time loop back: it waits out the rest of each
     // frame at the display's rate (60 when unknown), or at --fps (0: no cap).

@@ -44,8 +44,9 @@ namespace {
 
 struct Field : bench::BenchWorld {
     explicit Field(int bots) : BenchWorld(7, "Bots") {
-        // The pools a fight takes from: shots, hits, coins and effects, as the levels declare them.
-        Pool("Loot", "prefabs/loot/loot.json", bots / 2);
+        // The pools a fight takes from: shots, hits, coins and effects, as the levels declare them
+        // (coins lie a while where they fell, so the field holds up to one per soldier).
+        Pool("Loot", "prefabs/loot/loot.json", bots);
         Pool("Automat Projectile", "prefabs/projectiles/automat_bullet.json", bots / 2);
         Pool("Bullet Hit", "prefabs/projectiles/bullet_hit.json", bots / 2);
         Pool("Death Poof", "prefabs/effects/death_poof.json", bots / 2);
@@ -101,6 +102,7 @@ void BM_BotsFrame(benchmark::State& state) {
     game::Analytics::Reset();
     Field field(static_cast<int>(state.range(0)));
     uint64_t frames = 0;
+    const int grownStart = field.scene->pools().GrownInPlay();
     uint64_t allocStart = bench::AllocationCount();
     for (auto _ : state) {
         field.engine.Tick(1.0f / 60);
@@ -108,6 +110,8 @@ void BM_BotsFrame(benchmark::State& state) {
     }
     state.counters["allocs_per_frame"] =
         benchmark::Counter(double(bench::AllocationCount() - allocStart) / double(frames));
+    // Objects a pool had to build while measured: a pool sized too small for the fight.
+    state.counters["pool_grown"] = double(field.scene->pools().GrownInPlay() - grownStart);
     state.counters["bots"] = double(state.range(0));
     state.counters["dead"] = double(field.Dead());
     state.counters["health_left"] = field.HealthLeft();
@@ -130,12 +134,13 @@ struct Base : bench::BenchWorld {
                  ("tank-bench-army-" + std::to_string(::getpid()))),
           files(MakeStore(folder)) {
         engine.SetService<FileStore>(files.get());
-        Pool("Loot", "prefabs/loot/loot.json", allies / 2);
+        Pool("Loot", "prefabs/loot/loot.json", allies);
         Pool("Automat Projectile", "prefabs/projectiles/automat_bullet.json", allies);
         Pool("Bullet Hit", "prefabs/projectiles/bullet_hit.json", allies / 2);
         Pool("Death Poof", "prefabs/effects/death_poof.json", allies / 2);
         Pool("Blood Splatter", "prefabs/effects/blood_splatter.json", allies / 2);
-        Pool("Rifleman", "prefabs/units/rifleman_friend.json", allies + allies / 2);
+        // The living army and as many fallen, who lie 3 s before they go home to the pool.
+        Pool("Rifleman", "prefabs/units/rifleman_friend.json", 2 * allies);
         Ground(240);
         auto services = std::make_unique<GameObject>("Services");
         services->AddComponent<game::GameStateHandler>();
@@ -212,6 +217,7 @@ void BM_ArmyFrame(benchmark::State& state) {
     Base base(static_cast<int>(state.range(0)));
     game::BotStateProvider* army = game::BotStateProvider::Instance();
     uint64_t frames = 0;
+    const int grownStart = base.scene->pools().GrownInPlay();
     uint64_t allocStart = bench::AllocationCount();
     for (auto _ : state) {
         base.engine.Tick(1.0f / 60);
@@ -219,6 +225,7 @@ void BM_ArmyFrame(benchmark::State& state) {
     }
     state.counters["allocs_per_frame"] =
         benchmark::Counter(double(bench::AllocationCount() - allocStart) / double(frames));
+    state.counters["pool_grown"] = double(base.scene->pools().GrownInPlay() - grownStart);
     state.counters["allies"] = double(state.range(0));
     state.counters["parked_at_attack"] = double(base.parked);
     state.counters["produced"] = double(base.Produced());

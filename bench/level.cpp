@@ -186,6 +186,11 @@ int main(int argc, char** argv) {
         kShotPool,
         [&loader] { return loader.InstantiatePrefab("prefabs/projectiles/automat_bullet.json"); },
         kInFlight);
+    // The barrage is the bench's own: room for what its landings set off, beyond what the level
+    // plans for, is made here rather than by the pools running dry while measured.
+    for (const char* effect : {"Bullet Hit", "Hit Sound", "Bullet Flash"})
+        scene.pools().Reserve(effect, 2 * kInFlight);
+    scene.pools().Reserve("Automat Projectile", kInFlight / 2);
     auto muzzleObject = std::make_unique<GameObject>("Bench Muzzle");
     Barrage barrage{engine, &scene.AddRoot(std::move(muzzleObject))->transform(), tank};
 
@@ -201,12 +206,14 @@ int main(int argc, char** argv) {
 
     std::vector<double> frameMs;
     frameMs.reserve(frames);
+    const int grownStart = scene.pools().GrownInPlay();
     const uint64_t allocStart = bench::AllocationCount();
     // Processor time too: on a busy machine it is steadier than the wall clock.
     const std::clock_t cpuStart = std::clock();
     const double wallMs = MeasuredFrames(engine, barrage, frames, frameMs);
     const double cpuMs = 1000.0 * double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     const double allocs = double(bench::AllocationCount() - allocStart) / frames;
+    const int grown = scene.pools().GrownInPlay() - grownStart;
     std::sort(frameMs.begin(), frameMs.end());
     int fighting = 0;
     for (game::BaseBotAI* bot : bots)
@@ -216,10 +223,10 @@ int main(int argc, char** argv) {
         "\"enemies_fighting\": %d, \"army\": %d, \"shots_in_flight\": %d, \"frames\": %d, "
         "\"mean_ms_per_frame\": %.4f, \"cpu_ms_per_frame\": %.4f, \"p50_ms\": %.4f, \"p99_ms\": "
         "%.4f, \"max_ms\": %.4f, "
-        "\"allocs_per_frame\": %.3f, \"tank_health\": %d}\n",
+        "\"allocs_per_frame\": %.3f, \"pool_grown\": %d, \"tank_health\": %d}\n",
         kLevelScene, loadMs, firstFrameMs, bots.size(), fighting, 2 * kArmy, kInFlight, frames,
         wallMs / frames, cpuMs / frames, frameMs[frameMs.size() / 2],
-        frameMs[frameMs.size() * 99 / 100], frameMs.back(), allocs, tank->HealthPoints());
+        frameMs[frameMs.size() * 99 / 100], frameMs.back(), allocs, grown, tank->HealthPoints());
     std::filesystem::remove_all(dataDir);
     return 0;
 }

@@ -68,6 +68,8 @@ void Print() {
         std::fflush(stderr);
         backtrace_symbols_fd(stacks[i].frames, stacks[i].depth, STDERR_FILENO);
     }
+    stackCount = 0;  // the next window starts afresh
+    untraced = 0;
     inside = false;
 }
 

@@ -44,6 +44,13 @@ const ProjectileData& Projectile::Data() const {
     return projectileData ? *projectileData : defaults;
 }
 
+void Projectile::OnPoolObjectMade() {
+    // Room for a splash in a crowd and for any pool's name, so the first flight allocates
+    // nothing; a bigger crowd grows the list once and keeps it.
+    splashHits.reserve(64);
+    poolName.reserve(48);
+}
+
 void Projectile::Awake() {
     rb = GetComponent<platform::Rigidbody>();
     audioManager = GetComponent<AudioManager>();

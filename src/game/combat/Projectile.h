@@ -72,6 +72,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void OnPoolObjectMade() override;
     void OnTriggerEnter(platform::Collider& other) override;
 
     template <class F>

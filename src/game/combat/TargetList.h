@@ -6,6 +6,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
+#include "platform/core/PooledAllocator.h"
 
 namespace game {
 
@@ -14,8 +15,8 @@ namespace game {
 // nearer than the best so far (and passes `pass`), so on equal distances the earlier entry
 // keeps the place. `position` gives the point measured for a candidate (its object, or its aim
 // point); distances are straight lines. nullptr when nothing qualifies.
-template <class T, class Position, class Pass>
-T* NearestOf(const std::vector<T*>& candidates, const platform::Vector3& origin,
+template <class T, class Alloc, class Position, class Pass>
+T* NearestOf(const std::vector<T*, Alloc>& candidates, const platform::Vector3& origin,
              Position&& position, Pass&& pass) {
     float best = std::numeric_limits<float>::infinity();
     T* result = nullptr;
@@ -52,8 +53,8 @@ struct Everyone {
 // The combatants a sensing volume holds, in order of entry: the turret's sphere and every bot's
 // sensing sphere keep their targets here. Each entry lists one (a combatant entering twice is
 // listed twice), each exit or death removes the first listing. The owner subscribes to the
-// listed combatants' deaths; the list only holds and searches. Capacity is kept, so a steady
-// fight does not allocate.
+// listed combatants' deaths; the list only holds and searches. Its storage is pooled (a list
+// that empties hands a big block on), so a steady fight does not allocate.
 template <class T>
 class TargetList {
 public:
@@ -63,11 +64,15 @@ public:
         auto it = std::find(items.begin(), items.end(), target);
         if (it == items.end()) return false;
         items.erase(it);
+        platform::ReleaseIfEmpty(items);
         return true;
     }
-    void Clear() { items.clear(); }
+    void Clear() {
+        items.clear();
+        platform::ReleaseIfEmpty(items);
+    }
 
-    const std::vector<T*>& Items() const { return items; }
+    const platform::PooledVector<T*>& Items() const { return items; }
     bool empty() const { return items.empty(); }
     size_t size() const { return items.size(); }
     auto begin() const { return items.begin(); }
@@ -82,7 +87,7 @@ public:
     }
 
 private:
-    std::vector<T*> items;
+    platform::PooledVector<T*> items;
 };
 
 }  // namespace game

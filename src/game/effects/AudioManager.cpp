@@ -9,13 +9,18 @@
 namespace game {
 
 void AudioManager::Awake() {
+    MakeSource();
+    if (auto* audio = platform::AudioSystem::Current())
+        for (const Sound& s : sounds) audio->Preload(s.clip);
+}
+
+void AudioManager::MakeSource() {
+    if (audioSource) return;
     audioSource = gameObject()->AddComponent<platform::AudioSource>();
     audioSource->playOnAwake = false;
     audioSource->spatialBlend = 1;
     audioSource->maxDistance = kMaxDistance;
     audioSource->rolloffMode = platform::AudioRolloffMode::Linear;
-    if (auto* audio = platform::AudioSystem::Current())
-        for (const Sound& s : sounds) audio->Preload(s.clip);
 }
 
 void AudioManager::PlayEffect(std::string_view name) {

@@ -31,6 +31,11 @@ public:
     }
 
     void Awake() override;
+    // A pooled unit or shot gets its source when the pool makes it, not at its first take.
+    void OnPoolObjectMade() override { MakeSource(); }
+
+private:
+    void MakeSource();
 };
 
 }  // namespace game

@@ -7,6 +7,11 @@
 namespace game {
 
 void OneShotSound::Awake() {
+    MakeSource();
+}
+
+void OneShotSound::MakeSource() {
+    if (source) return;
     source = gameObject()->AddComponent<platform::AudioSource>();
     source->playOnAwake = false;
     source->spatialBlend = 1;

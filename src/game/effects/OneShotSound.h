@@ -21,6 +21,8 @@ public:
     bool IsPlaying() const;
 
     void Awake() override;
+    // Pooled players get their source when the pool makes them, not at their first take.
+    void OnPoolObjectMade() override { MakeSource(); }
     void Update() override;
 
     template <class F>
@@ -29,6 +31,8 @@ public:
     }
 
 private:
+    void MakeSource();
+
     platform::AudioSource* source = nullptr;
     bool started = false;
 };

@@ -18,6 +18,8 @@ public:
     std::string poolName;
 
     void Awake() override;
+    // Pooled effects subscribe when the pool makes them, so a first take allocates nothing.
+    void OnPoolObjectMade() override { Listen(); }
     void Start() override;
     void OnDestroy() override;
     void OnParticleSystemStopped();

@@ -32,7 +32,7 @@ public:
     // The flat ring on the ground (a model of radius 1), drawn at the guns' range.
     platform::Transform* attackRadius = nullptr;
 
-    const std::vector<BaseBotAI*>& Targets() const { return targets.Items(); }
+    const platform::PooledVector<BaseBotAI*>& Targets() const { return targets.Items(); }
     // The aim point of the listed bot whose aim point is nearest; ties go to the earlier
     // entry. Only meaningful while something is listed (the turret's position otherwise).
     platform::Vector3 NearestEnemyPos() const;

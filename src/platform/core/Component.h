@@ -26,6 +26,11 @@ public:
     template <class T>
     T* GetComponentInParent() const;
 
+    // Once, when an object pool makes the object (inactive, before Awake and its first take):
+    // size here the storage its first use would otherwise allocate, so taking it in play
+    // allocates nothing.
+    virtual void OnPoolObjectMade() {}
+
     // The registered type name (set by the type registry or the loader; empty otherwise).
     std::string_view TypeName() const { return typeName; }
     // This component as a behaviour, or null: what the frame's walks ask of every component,

@@ -41,8 +41,9 @@ double ShortestDouble(float v) {
 }
 
 std::string FormatArgs(std::string_view format, const std::string* args, size_t count) {
+    // No reserve ahead: a short text (a count, a clock) stays in the string's own buffer, so
+    // labels refreshed in play do not reach the heap.
     std::string out;
-    out.reserve(format.size() + 16);
     for (size_t i = 0; i < format.size(); ++i) {
         char c = format[i];
         if (c == '{' && i + 1 < format.size() && format[i + 1] == '{') {

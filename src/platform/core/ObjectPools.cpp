@@ -16,9 +16,23 @@ void ObjectPools::Declare(std::string_view name, Factory factory, int initialSiz
     for (int i = 0; i < initialSize; ++i) {
         GameObject* o = Grow(pool);
         if (!o) break;
+        ++pool.declared;
         o->inPoolFreeList = true;
         pool.free.push_back(o);
     }
+}
+
+bool ObjectPools::Reserve(std::string_view name, int total) {
+    Pool* pool = Find(name);
+    if (!pool) return false;
+    while (static_cast<int>(pool->all.size()) < total) {
+        GameObject* o = Grow(*pool);
+        if (!o) break;
+        ++pool->declared;
+        o->inPoolFreeList = true;
+        pool->free.push_back(o);
+    }
+    return true;
 }
 
 bool ObjectPools::Has(std::string_view name) const {
@@ -45,6 +59,11 @@ GameObject* ObjectPools::Grow(Pool& pool) {
     made->poolTag = &pool;
     GameObject* o = scene->AddRoot(std::move(made));
     pool.all.push_back(o);
+    o->ForEachInTree([](GameObject& part) {
+        // By index: a component may add another (which then gets the call too).
+        for (size_t i = 0; i < part.Components().size(); ++i)
+            part.Components()[i]->OnPoolObjectMade();
+    });
     if (Engine* e = Engine::Current()) e->NotifyPoolObjectMade(*o);
     return o;
 }
@@ -63,6 +82,11 @@ GameObject* ObjectPools::Take(std::string_view name, const Vector3& position,
     } else {
         o = Grow(*pool);
         if (!o) return nullptr;
+        if (pool->grownInPlay++ == 0)
+            Log::Warning("Pool '" + pool->name + "' ran dry in play with " +
+                         std::to_string(pool->declared) +
+                         " objects declared: it grows, building its prefab during the level; "
+                         "give it a bigger size");
     }
     o->inPoolFreeList = false;
     o->transform().SetPositionAndRotation(position, rotation);
@@ -98,6 +122,17 @@ int ObjectPools::CountInactive(std::string_view name) const {
 int ObjectPools::CountAll(std::string_view name) const {
     const Pool* p = Find(name);
     return p ? static_cast<int>(p->all.size()) : 0;
+}
+
+int ObjectPools::GrownInPlay(std::string_view name) const {
+    const Pool* p = Find(name);
+    return p ? p->grownInPlay : 0;
+}
+
+int ObjectPools::GrownInPlay() const {
+    int n = 0;
+    for (const auto& [name, pool] : pools) n += pool.grownInPlay;
+    return n;
 }
 
 }  // namespace platform

@@ -16,7 +16,10 @@ class GameObject;
 class Scene;
 
 // Named pools of reusable objects, each filled from a prefab. Taking places and activates an
-// object (the pool grows when empty); releasing deactivates it and keeps it for the next take.
+// object; releasing deactivates it and keeps it for the next take. A pool is sized to hold
+// what a level takes at once: one that runs dry still grows (a shot or a coin is never lost),
+// but that builds a prefab in play, so it warns once naming the pool and counts the objects
+// made so (GrownInPlay) for benchmarks and tests to show.
 // Pooled objects are roots of the pool's scene; a released object is inactive, and taking it
 // again runs its enable moments, not its creation.
 class ObjectPools {
@@ -29,6 +32,9 @@ public:
     // replaces the factory and keeps the objects already made.
     void Declare(std::string_view name, Factory factory, int initialSize);
     bool Has(std::string_view name) const;
+    // Makes objects now until the pool holds at least `total` (at a load or a warm-up, for a
+    // use its declared size does not plan for). False for an unknown pool.
+    bool Reserve(std::string_view name, int total);
 
     // Takes an object, places it and activates it; nullptr (logged) for an unknown pool.
     GameObject* Take(std::string_view name, const Vector3& position,
@@ -42,6 +48,9 @@ public:
 
     int CountInactive(std::string_view name) const;
     int CountAll(std::string_view name) const;
+    // Objects made because a take found the pool empty: of one pool, or of all of them.
+    int GrownInPlay(std::string_view name) const;
+    int GrownInPlay() const;
 
 private:
     struct Pool {
@@ -49,6 +58,8 @@ private:
         Factory factory;
         std::vector<GameObject*> free;  // LIFO: the last released is taken first
         std::vector<GameObject*> all;
+        int declared = 0;     // objects made when it was declared
+        int grownInPlay = 0;  // objects made by takes that found it empty
     };
     struct Hash {
         using is_transparent = void;

@@ -4,6 +4,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
+#include "platform/core/PooledAllocator.h"
 
 namespace platform {
 
@@ -25,9 +26,9 @@ public:
 
     Rigidbody* attachedRigidbody() const { return rigidbody; }
     // The solid colliders inside this trigger now (order of entry).
-    const std::vector<Collider*>& Inside() const { return inside; }
+    const PooledVector<Collider*>& Inside() const { return inside; }
     // The triggers this solid collider is inside now.
-    const std::vector<Collider*>& InsideOf() const { return insideOf; }
+    const PooledVector<Collider*>& InsideOf() const { return insideOf; }
 
     void SetTrigger(bool value);
     uint32_t Body() const { return body; }
@@ -60,9 +61,10 @@ private:
     int syncedLayer = -1;
     Vector3 syncedScale{1, 1, 1};
     bool shapeDirty = false;
-    std::vector<Collider*> inside;    // as a trigger: solids inside it
-    std::vector<Collider*> insideOf;  // as a solid: triggers it is inside
-    uint64_t insideMark = 0;          // as a solid: the system's mark of the trigger it is in
+    uint8_t contactRoom = 0;  // what it reserved of the shared contact storage (PhysicsSystem)
+    PooledVector<Collider*> inside;    // as a trigger: solids inside it
+    PooledVector<Collider*> insideOf;  // as a solid: triggers it is inside
+    uint64_t insideMark = 0;           // as a solid: the system's mark of the trigger it is in
 };
 
 class SphereCollider : public Collider {

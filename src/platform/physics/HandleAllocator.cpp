@@ -4,14 +4,20 @@ namespace platform::physics {
 
 uint32_t HandleAllocator::Allocate() {
     uint32_t slot;
-    if (!freeSlots.empty()) {
-        slot = freeSlots.front();
-        freeSlots.pop_front();
+    if (freeCount > 0) {
+        slot = freeRing[freeHead];
+        freeHead = (freeHead + 1) % freeRing.size();
+        --freeCount;
     } else {
         if (generations.size() >= kMaxSlots) return 0;
         slot = static_cast<uint32_t>(generations.size());
         generations.push_back(0);
         live.push_back(false);
+        // Nothing is free here, so the ring can be laid out anew at the table's length.
+        if (freeRing.size() < generations.size()) {
+            freeRing.resize(generations.capacity());
+            freeHead = 0;
+        }
     }
     uint32_t generation = (generations[slot] + 1u) & kGenerationMask;
     if (generation == 0) generation = 1;
@@ -24,7 +30,8 @@ bool HandleAllocator::Free(uint32_t handle) {
     if (!IsLive(handle)) return false;
     const uint32_t slot = Slot(handle);
     live[slot] = false;
-    freeSlots.push_back(slot);
+    freeRing[(freeHead + freeCount) % freeRing.size()] = slot;
+    ++freeCount;
     return true;
 }
 

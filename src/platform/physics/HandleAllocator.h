@@ -1,7 +1,7 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 namespace platform::physics {
@@ -30,7 +30,11 @@ private:
 
     std::vector<uint16_t> generations;
     std::vector<bool> live;
-    std::deque<uint32_t> freeSlots;
+    // Free slots, oldest first: a ring as long as the slot table (every slot may be free), so
+    // freeing and reusing never allocate; it grows with the table.
+    std::vector<uint32_t> freeRing;
+    size_t freeHead = 0;
+    size_t freeCount = 0;
 };
 
 }  // namespace platform::physics

@@ -98,11 +98,6 @@ void PhysicsSystem::CreateBody(Collider* c, bool enabled) {
     c->syncedVersion = t.poseVersion();
     c->syncedLayer = o->layer;
     c->syncedScale = d.scale;
-    // Room for the usual crowd of contacts, so pairs in steady play seldom grow the lists.
-    if (c->isTrigger)
-        c->inside.reserve(16);
-    else
-        c->insideOf.reserve(16);
     c->shapeDirty = false;
     if (!id) Log::Error("Physics: no body for '" + o->name + "'");
     if (rb && rb->hasPendingVelocity && id) {
@@ -123,6 +118,31 @@ void PhysicsSystem::AssignSlot(Collider* c) {
     }
     slots[slot].collider = c;
     c->slot = slot;
+    ReserveContactRoom(c);
+}
+
+// Room in the shared contact storage for the lists a collider fills (its own, and for a
+// trigger the sensing list behind it), made with the world rather than when a crowd first
+// meets; every eighth collider adds room for one crowd of up to 512. Forget returns it.
+void PhysicsSystem::ReserveContactRoom(Collider* c) {
+    ReserveListBlocks<Collider*>();
+    c->contactRoom = 1;
+    if (c->isTrigger) {
+        ReserveListBlocks<Collider*>();
+        c->contactRoom |= 2;
+    }
+    if (++contactRoomCount % 8 == 0) {
+        for (size_t n = 128; n <= 512; n *= 2) ReservePooledBlocks(n * sizeof(Collider*), 1);
+        c->contactRoom |= 4;
+    }
+}
+
+void PhysicsSystem::ReturnContactRoom(Collider* c) {
+    if (c->contactRoom & 1) ReturnListBlocks<Collider*>();
+    if (c->contactRoom & 2) ReturnListBlocks<Collider*>();
+    if (c->contactRoom & 4)
+        for (size_t n = 128; n <= 512; n *= 2) ReturnPooledBlocks(n * sizeof(Collider*), 1);
+    c->contactRoom = 0;
 }
 
 void PhysicsSystem::Enable(Collider* c) {
@@ -161,6 +181,7 @@ void PhysicsSystem::Forget(Collider* c) {
     if (c->body) backend->DestroyBody(BodyId{c->body});
     c->body = 0;
     if (c->slot) {
+        ReturnContactRoom(c);
         slots[c->slot].collider = nullptr;
         ++slots[c->slot].generation;
         freeSlots.push_back(c->slot);
@@ -283,6 +304,8 @@ void PhysicsSystem::Leave(Collider* trigger, Collider* other, bool deliver) {
     in.erase(it);
     auto& of = other->insideOf;
     of.erase(std::find(of.begin(), of.end(), trigger));
+    ReleaseIfEmpty(in);
+    ReleaseIfEmpty(of);
     if (deliver && !unloading)
         Engine::Current()->DispatchTrigger(trigger->gameObject(), TriggerMoment::Exit, *other);
 }

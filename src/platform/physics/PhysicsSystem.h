@@ -61,6 +61,8 @@ public:
 
 private:
     void AssignSlot(Collider* c);
+    void ReserveContactRoom(Collider* c);
+    void ReturnContactRoom(Collider* c);
     // Disabled: parked out of the broadphase until the collider is enabled.
     void CreateBody(Collider* c, bool enabled = true);
     void Sync(Collider* c);
@@ -77,6 +79,7 @@ private:
     std::vector<physics::BodyId> overlapScratch;
     std::vector<physics::TriggerEvent> pendingEvents;
     std::vector<Collider*> prewarmScratch;
+    size_t contactRoomCount = 0;  // colliders that have reserved contact room
     // Delivering a step's moments asks, for every pair, whether it is listed already. The solids
     // inside the trigger at hand carry `insideMark == mark`; any pair begun or ended meanwhile
     // (pairChanges) makes the marks be set again.

@@ -43,6 +43,10 @@ void ParticleSystem::Stop(bool clear) {
     if (particles.empty()) FinishRun();
 }
 
+void ParticleSystem::OnPoolObjectMade() {
+    particles.reserve(static_cast<size_t>(std::max(maxParticles, 0)));
+}
+
 void ParticleSystem::OnEnable() {
     if (playOnAwake) Play();
 }

@@ -60,6 +60,7 @@ public:
     const std::vector<Particle>& Particles() const { return particles; }
 
     void OnEnable() override;
+    void OnPoolObjectMade() override;
     void OnDisable() override;
     void Update() override;
 

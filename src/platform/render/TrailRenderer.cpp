@@ -25,6 +25,10 @@ Vector4 TrailRenderer::ColorAt(float ageShare) const {
     return glm::mix(startColor, endColor, Clamp01(ageShare));
 }
 
+void TrailRenderer::OnPoolObjectMade() {
+    points.reserve(kReservedPoints);
+}
+
 void TrailRenderer::OnEnable() {
     if (points.capacity() < kReservedPoints) points.reserve(kReservedPoints);
     // The point where the object is switched on starts the ribbon at once, so a shell fired

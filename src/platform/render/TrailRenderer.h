@@ -33,6 +33,7 @@ public:
     Vector4 ColorAt(float ageShare) const;
 
     void OnEnable() override;
+    void OnPoolObjectMade() override;
     void LateUpdate() override;
 
     template <class F>

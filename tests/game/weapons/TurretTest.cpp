@@ -90,14 +90,14 @@ TEST_F(Turret, EqualDistancesGoToTheEarlierEntryAndTheDeadLeaveAtOnce) {
         w.Frames(3);
         BaseRangeAI* second = Soldier({-c.firstX, 0, 0});
         w.Frames(3);
-        ASSERT_EQ(turret->Targets(), (std::vector<BaseBotAI*>{first, second}));
+        ASSERT_EQ(turret->Targets(), (platform::PooledVector<BaseBotAI*>{first, second}));
         EXPECT_EQ(turret->NearestEnemyPos(), first->Target()->transform().position());
         w.Seconds(2);
         EXPECT_NEAR(Yaw(), c.firstYaw, 0.5f);
         EXPECT_EQ(Tracker().TargetPos(), first->transform()->position());
 
         first->GetDamage(1000);
-        EXPECT_EQ(turret->Targets(), std::vector<BaseBotAI*>{second});
+        EXPECT_EQ(turret->Targets(), platform::PooledVector<BaseBotAI*>{second});
         w.Seconds(2);
         EXPECT_NEAR(Yaw(), c.secondYaw, 0.5f);
         EXPECT_EQ(Tracker().TargetPos(), second->transform()->position());

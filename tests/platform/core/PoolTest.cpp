@@ -44,9 +44,28 @@ TEST(Pools, TakeReleaseReuseAndGrow) {
     EXPECT_EQ(a->awakes, 1);
     EXPECT_EQ(a->enables, 2);
 
+    LogCapture log;
     pools.Take("Shots", {});
-    pools.Take("Shots", {});  // the pool was empty: it grows
-    EXPECT_EQ(pools.CountAll("Shots"), 3);
+    EXPECT_EQ(pools.GrownInPlay("Shots"), 0);
+    // Taken empty: the shot still comes, working, and the pool says once that it is too small.
+    auto* grown = pools.Take<Counted>("Shots", {4, 5, 6});
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(grown->awakes, 1);
+    EXPECT_EQ(grown->enables, 1);
+    EXPECT_EQ(grown->transform()->position(), Vector3(4, 5, 6));
+    pools.Take("Shots", {});
+    EXPECT_EQ(pools.CountAll("Shots"), 4);
+    EXPECT_EQ(pools.GrownInPlay("Shots"), 2);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains("Pool 'Shots' ran dry in play with 2 objects declared"));
+
+    // Reserved ahead, the next takes find room: nothing more is made in play.
+    EXPECT_TRUE(pools.Reserve("Shots", 7));
+    EXPECT_FALSE(pools.Reserve("Nope", 7));
+    EXPECT_EQ(pools.CountAll("Shots"), 7);
+    EXPECT_EQ(pools.CountInactive("Shots"), 3);
+    for (int i = 0; i < 3; ++i) pools.Take("Shots", {});
+    EXPECT_EQ(pools.GrownInPlay("Shots"), 2);
 }
 
 TEST(Pools, BadReleasesAreRefusedAndLogged) {

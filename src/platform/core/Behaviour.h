@@ -1,7 +1,5 @@
 #pragma once
 
-#include <vector>
-
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Routine.h"
@@ -58,7 +56,9 @@ private:
     bool awoken = false;
     bool started = false;
     bool running = false;
-    std::vector<RoutineState*> routines;
+    // The routines it owns, newest first, linked through their states (no storage of its own,
+    // so a behaviour's first routine allocates nothing).
+    RoutineState* routines = nullptr;
 };
 
 }  // namespace platform

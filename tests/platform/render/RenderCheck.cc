@@ -1,8 +1,8 @@
 // Draws small scenes of the game's own models and prefabs through the window's renderer and
 // checks the pixels: the tank's turret and barrel turn to a target, the tank's shadow falls on
-// the sun's far side, a landing shell's explosion shows where it lands, and the level's ground
-// is free of stripes. Needs a display (ctest runs it under xvfb-run); writes each picture to
-// the folder given, for a look when a check fails.
+// the sun's far side, a landing shell's explosion shows where it lands, a shot flashes at the
+// muzzle, and the level's ground is free of stripes. Needs a display (ctest runs it under
+// xvfb-run); writes each picture to the folder given, for a look when a check fails.
 //   tank_render_check OUT_DIR
 #include <stb/stb_image_write.h>
 
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/RegisterTypes.h"
+#include "game/combat/Projectile.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -112,6 +113,11 @@ struct Stage {
         GameObject* turret = Part(tank, m, "Turret", {0, 0.65f, -0.15f});
         Part(turret, m, "Barrel", {0, 0.3f, 1.1f});
         return turret;
+    }
+    // A pool of the prefab's objects, as a level's pool set declares it.
+    void Pool(const char* name, const char* prefab) {
+        scene->pools().Declare(
+            name, [this, prefab] { return loader.InstantiatePrefab(prefab); }, 1);
     }
     GameObject* Prefab(const char* path, Vector3 at) {
         std::string error;
@@ -215,6 +221,35 @@ void ExplosionShowsWhereTheShellLands(GlRenderer& renderer, const std::string& o
                                              std::to_string(elsewhere) + " elsewhere)");
 }
 
+// The main gun fires as every gun does (a shell taken at the muzzle lights the shell's flash):
+// the frame of the shot shows a bright flash at the muzzle that the frame before did not.
+void ShotFlashesAtTheMuzzle(GlRenderer& renderer, const std::string& out) {
+    Stage s(renderer);
+    s.Pool("Tank Shell", "prefabs/projectiles/tank_shell.json");
+    s.Pool("Shell Flash", "prefabs/effects/shell_flash.json");
+    s.Eye({0, 14, -8}, {0, 0, 2});
+    GameObject* turret = s.Tank({0, 0, 0});
+    auto muzzleObject = std::make_unique<GameObject>("Muzzle");
+    muzzleObject->transform().SetLocalPosition({0, 0.3f, 3.0f});
+    Transform& muzzle = turret->AddChild(std::move(muzzleObject))->transform();
+    auto flashes = [&](const Picture& p) {
+        const auto [mx, my] = s.Pixel(muzzle.position());
+        int n = 0;
+        for (int y = std::max(my - 40, 0); y <= std::min(my + 40, p.h - 1); ++y)
+            for (int x = std::max(mx - 40, 0); x <= std::min(mx + 40, p.w - 1); ++x) {
+                const unsigned char* c = p.At(x, y);
+                if (c[0] > 235 && c[1] > 170 && c[2] < c[0] - 40) ++n;  // fire: bright yellow
+            }
+        return n;
+    };
+    const int before = flashes(s.Draw(2, out + "/muzzle_before.png"));
+    game::Projectile::TakeShot("Tank Shell", muzzle, *turret);
+    const int during = flashes(s.Draw(1, out + "/muzzle_flash.png"));
+    Check(during > 80 && before < 5, "a shot flashes at the muzzle (" + std::to_string(during) +
+                                         " fire pixels there, " + std::to_string(before) +
+                                         " the frame before)");
+}
+
 // The level's ground as the levels ship it, seen low and far as the follow camera does.
 // Depth fighting shows as stripes: brightness flipping from one row to the next. The local
 // variance (half the mean squared step between a pixel and the one two rows below it) of the
@@ -264,6 +299,7 @@ int main(int argc, char** argv) {
     TurretTurnsToTheTarget(renderer, out);
     ShadowFallsOnTheFarSide(renderer, out);
     ExplosionShowsWhereTheShellLands(renderer, out);
+    ShotFlashesAtTheMuzzle(renderer, out);
     GroundHasNoStripes(renderer, out);
     return failures ? 1 : 0;
 }

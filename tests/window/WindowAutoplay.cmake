@@ -1,6 +1,8 @@
 # The pilot plays a first run in the window build under a virtual X server: the consent panel,
 # the whole tutorial and the start of the first level, on the fixed clock. Then the same run
 # headless: a window session that autoplays must leave the very files the headless one leaves.
+# `--fps 0` lets the fixed clock run as fast as the frames draw; it is still one 1/60 s step
+# per frame, so the game is the same.
 #   cmake -DXVFB_RUN=... -DGAME=... -DCHECK=... -DOUT=dir -P WindowAutoplay.cmake
 # The tutorial is won at about 70 s of game time; the screenshot shows level 1 under way.
 include("${CMAKE_CURRENT_LIST_DIR}/../support/RunUnderXvfb.cmake")
@@ -9,7 +11,8 @@ file(MAKE_DIRECTORY "${OUT}/window" "${OUT}/headless")
 set(seconds 80)
 set(shot "${OUT}/autoplay.png")
 
-run_under_xvfb(200 COMMAND "${GAME}" --window 540x960 --autoplay --seed 1 --data-dir "${OUT}/window"
+run_under_xvfb(500 COMMAND "${GAME}" --window 360x640 --fps 0 --autoplay --seed 1
+               --data-dir "${OUT}/window"
                --seconds ${seconds} --screenshot "${shot}")
 if(NOT xvfb_result EQUAL 0 OR NOT EXISTS "${shot}")
   message(FATAL_ERROR "the window run failed with '${xvfb_result}': ${xvfb_errors}")

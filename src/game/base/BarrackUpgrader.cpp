@@ -2,6 +2,7 @@
 
 #include "game/base/PaymentSteps.h"
 #include "game/base/UnitPositionHandler.h"
+#include "game/effects/PadFill.h"
 #include "game/flow/CoinWallet.h"
 #include "game/flow/Saver.h"
 #include "game/player/PlayerController.h"
@@ -47,6 +48,8 @@ void BarrackUpgrader::Save() {
 
 void BarrackUpgrader::ShowPrise() {
     if (priseText) priseText->text = platform::Format("{0}", prise);
+    if (padFill && barrackStats.prise > 0)
+        padFill->SetShare(1 - static_cast<float>(prise) / barrackStats.prise);
 }
 
 void BarrackUpgrader::OnTriggerStay(platform::Collider& other) {

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "game/effects/PadFill.h"
 #include "game/units/BarrackStats.h"
 #include "platform/core/Behaviour.h"
 
@@ -29,6 +30,7 @@ class UnitPositionHandler;
 class BarrackUpgrader : public platform::Behaviour, public BarrackStatsSource {
 public:
     platform::Text* priseText = nullptr;  // coins still due for the current upgrade
+    PadFill* padFill = nullptr;           // the share of it paid, on the pad
     const BarrackData* barrackData = nullptr;
     const BotData* botData = nullptr;  // the unit's, for the first stats
     UnitPositionHandler* positionHandler = nullptr;
@@ -46,6 +48,7 @@ public:
     template <class F>
     static void Reflect(F& f) {
         f.Field("priseText", &BarrackUpgrader::priseText);
+        f.Field("padFill", &BarrackUpgrader::padFill);
         f.Field("barrackData", &BarrackUpgrader::barrackData);
         f.Field("botData", &BarrackUpgrader::botData);
         f.Field("positionHandler", &BarrackUpgrader::positionHandler);

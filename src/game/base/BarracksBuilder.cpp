@@ -2,6 +2,7 @@
 
 #include "game/base/PaymentSteps.h"
 #include "game/base/UnitFactory.h"
+#include "game/effects/PadFill.h"
 #include "game/flow/CoinWallet.h"
 #include "game/flow/Saver.h"
 #include "game/loot/LootCollectionArea.h"
@@ -43,6 +44,7 @@ void BarracksBuilder::Save() {
 
 void BarracksBuilder::ShowPrise() {
     if (priseText) priseText->text = platform::Format("{0}", currentPrise);
+    if (padFill && prise > 0) padFill->SetShare(1 - static_cast<float>(currentPrise) / prise);
 }
 
 void BarracksBuilder::CheckIfBuilded() {

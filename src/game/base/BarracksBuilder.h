@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/base/BarracksBuildStats.h"
+#include "game/effects/PadFill.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Event.h"
 
@@ -33,6 +34,7 @@ public:
     platform::GameObject* unitPos = nullptr;     // the parking places, shown once built
     platform::GameObject* buildPlace = nullptr;  // shown until built
     platform::Text* priseText = nullptr;         // coins still due
+    PadFill* padFill = nullptr;                  // the share paid, on the build place
     std::string barrackName;                     // names the save file; unique per barrack
     int prise = 1000;                            // the full price, coins
 
@@ -54,6 +56,7 @@ public:
         f.Field("unitPos", &BarracksBuilder::unitPos);
         f.Field("buildPlace", &BarracksBuilder::buildPlace);
         f.Field("priseText", &BarracksBuilder::priseText);
+        f.Field("padFill", &BarracksBuilder::padFill);
         f.Field("barrackName", &BarracksBuilder::barrackName);
         f.Field("prise", &BarracksBuilder::prise);
     }

@@ -1,6 +1,7 @@
 #include "game/combat/Projectile.h"
 
 #include "game/effects/AudioManager.h"
+#include "game/effects/MuzzleFlash.h"
 
 #include <glm/gtx/norm.hpp>
 
@@ -20,6 +21,16 @@ namespace game {
 platform::GameObject* Projectile::TakeShotObject(const std::string& pool,
                                                  const platform::Transform& muzzle) {
     return platform::Engine::Current()->TakeFromPool(pool, muzzle.position(), muzzle.rotation());
+}
+
+void Projectile::FlashAt(const ProjectileData& data, const platform::Transform& muzzle) {
+    if (data.muzzleFlash.empty()) return;
+    platform::Engine* engine = platform::Engine::Current();
+    if (!engine->PoolsWith(data.muzzleFlash)) return;
+    platform::GameObject* taken =
+        engine->TakeFromPool(data.muzzleFlash, muzzle.position(), muzzle.rotation());
+    if (!taken) return;
+    if (auto* flash = taken->GetComponent<MuzzleFlash>()) flash->Follow(&muzzle);
 }
 
 void Projectile::ReturnWrongShot(const std::string& pool, platform::GameObject& taken,

@@ -33,13 +33,17 @@ public:
     // Takes a shot of kind P from pool `pool`, placed at the muzzle's world position and
     // rotation before it wakes: every gun and bot weapon fires through here. nullptr when the
     // pool has nothing to give; an object without a P goes straight back (logged, naming the
-    // shooter), so a wrongly filled pool never flies.
+    // shooter), so a wrongly filled pool never flies. A shot that leaves lights its kind's
+    // muzzle flash at the muzzle (a level without that flash's pool fires without one).
     template <class P = Projectile>
     static P* TakeShot(const std::string& pool, const platform::Transform& muzzle,
                        const platform::GameObject& shooter) {
         platform::GameObject* taken = TakeShotObject(pool, muzzle);
         if (!taken) return nullptr;
-        if (P* shot = taken->GetComponent<P>()) return shot;
+        if (P* shot = taken->GetComponent<P>()) {
+            FlashAt(shot->Data(), muzzle);
+            return shot;
+        }
         ReturnWrongShot(pool, *taken, shooter);
         return nullptr;
     }
@@ -108,6 +112,7 @@ protected:
 private:
     static platform::GameObject* TakeShotObject(const std::string& pool,
                                                 const platform::Transform& muzzle);
+    static void FlashAt(const ProjectileData& data, const platform::Transform& muzzle);
     static void ReturnWrongShot(const std::string& pool, platform::GameObject& taken,
                                 const platform::GameObject& shooter);
 

@@ -28,6 +28,8 @@ public:
     float damageRange = 1;  // splash radius, units
     std::string hitParticle;
     std::string hitSound;
+    // The pool of the flash shown at the muzzle as the shot leaves; empty for none.
+    std::string muzzleFlash;
     // [0] for shots at enemies, [1] for shots at friends.
     std::vector<Gradient> gradients;
 
@@ -38,6 +40,7 @@ public:
         f.Field("damageRange", &ProjectileData::damageRange);
         f.Field("hitParticle", &ProjectileData::hitParticle);
         f.Field("hitSound", &ProjectileData::hitSound);
+        f.Field("muzzleFlash", &ProjectileData::muzzleFlash);
         f.Field("gradients", &ProjectileData::gradients);
     }
 };

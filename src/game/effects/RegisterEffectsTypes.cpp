@@ -6,8 +6,10 @@
 #include "game/effects/BloodSplatter.h"
 #include "game/effects/EngineSound.h"
 #include "game/effects/MaterialSwapper.h"
+#include "game/effects/MuzzleFlash.h"
 #include "game/effects/OneShotSound.h"
 #include "game/effects/PEDestoryTimed.h"
+#include "game/effects/PadFill.h"
 #include "game/effects/ParticleHandler.h"
 #include "game/effects/RagdollController.h"
 #include "game/effects/StickmanMatSwapper.h"
@@ -31,6 +33,8 @@ void RegisterEffectsTypes(platform::TypeRegistry& r) {
     r.RegisterComponent<PEDestoryTimed>("PEDestoryTimed");
     r.RegisterComponent<EngineSound>("EngineSound");
     r.RegisterComponent<OneShotSound>("OneShotSound");
+    r.RegisterComponent<MuzzleFlash>("MuzzleFlash");
+    r.RegisterComponent<PadFill>("PadFill");
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "game/player/HealArea.h"
 
+#include "game/effects/PadFill.h"
 #include "game/player/PlayerController.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
@@ -7,7 +8,10 @@
 namespace game {
 
 void HealArea::OnTriggerEnter(platform::Collider& other) {
-    if (auto* tank = other.gameObject()->GetComponent<PlayerController>()) tank->Heal();
+    auto* tank = other.gameObject()->GetComponent<PlayerController>();
+    if (!tank) return;
+    tank->Heal();
+    if (padFill) padFill->Pulse();
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/player/RegisterPlayerTypes.h"
 
 #include "game/player/BallisticTankGun.h"
+#include "game/player/BarrelRecoil.h"
 #include "game/player/GunHandler.h"
 #include "game/player/HealArea.h"
 #include "game/player/MeshHandler.h"
@@ -31,6 +32,7 @@ void RegisterPlayerTypes(platform::TypeRegistry& r) {
     r.RegisterComponent<BallisticTankGun>("BallisticTankGun");
     r.RegisterComponent<TankMachineGun>("TankMachineGun");
     r.RegisterComponent<PTRK>("PTRK");
+    r.RegisterComponent<BarrelRecoil>("BarrelRecoil");
     r.RegisterComponent<MeshHandler>("MeshHandler");
     r.RegisterComponent<MeshSwapper>("MeshSwapper");
 }

@@ -28,6 +28,7 @@ void TankGun::Launch(Projectile* projectile) {
         towerRotater ? towerRotater->NearestEnemyPos() : transform()->position();
     projectile->SetupProjectile(aim, EntityType::Enemy, data.projectilePoolName, data.damagePoints);
     if (AudioHandler* sound = AudioHandler::Instance()) sound->PlayEffect(data.shootSound);
+    OnShot.Invoke();
 }
 
 void TankGun::InstantiateProjectile(int index) {

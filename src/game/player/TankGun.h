@@ -25,6 +25,7 @@ public:
     std::vector<platform::Transform*> shootPoint;  // the muzzles
 
     platform::Event<TankGun*> OnGunActivated;  // once, at start
+    platform::Event<> OnShot;                  // a projectile left one of the muzzles
 
     const TankWeaponData& WeaponData() const;
     const std::vector<platform::Transform*>& ShootPoints() const { return shootPoint; }

@@ -252,6 +252,7 @@ void BaseRangeAI::Attack() {
 void BaseRangeAI::Die() {
     BaseBotAI::Die();
     OnBotDied.Invoke(this);
+    TriggerArea::ForgetDead(*this);
     OnEntityDied.Invoke(this);
 }
 

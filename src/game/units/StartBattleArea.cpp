@@ -1,6 +1,7 @@
 #include "game/units/StartBattleArea.h"
 
 #include "game/combat/BaseEntity.h"
+#include "game/effects/PadFill.h"
 #include "game/flow/GameStateHandler.h"
 #include "game/units/BotStateProvider.h"
 #include "platform/core/GameObject.h"
@@ -44,6 +45,7 @@ void StartBattleArea::SetSliderAlpha(float alpha) {
 }
 
 void StartBattleArea::ShowFill(float value) {
+    if (padFill) padFill->SetShare(value / kFull);
     // The slider's picture, where it has one, fills as the command does.
     if (!slider) return;
     if (auto* bar = slider->GetComponent<platform::Image>()) bar->fillAmount = value / kFull;
@@ -77,6 +79,7 @@ platform::Routine StartBattleArea::Command() {
     while ((slider ? slider->value() : value) < kFull) {
         if (!playerInArea) {
             SetSliderAlpha(0);
+            ShowFill(0);
             co_return;
         }
         value = std::min(value + kStep, kFull);
@@ -91,6 +94,7 @@ platform::Routine StartBattleArea::Command() {
     if (stateHandler) stateHandler->ChangeState(GameState::Attack);
     OnBattleStarted.Invoke();
     SetSliderAlpha(0);
+    ShowFill(0);
 }
 
 }  // namespace game

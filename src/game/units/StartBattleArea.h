@@ -4,6 +4,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Slider.h"
 
+#include "game/effects/PadFill.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Event.h"
 
@@ -33,6 +34,7 @@ public:
     platform::GameObject* attackState = nullptr;  // shown while the army is out
     platform::Slider* slider = nullptr;
     platform::CanvasGroup* sliderGroup = nullptr;
+    PadFill* padFill = nullptr;  // the fill drawn on the pad itself
 
     inline static platform::Event<> OnBattleStarted;
 
@@ -51,6 +53,7 @@ public:
         f.Field("attackState", &StartBattleArea::attackState);
         f.Field("slider", &StartBattleArea::slider);
         f.Field("sliderGroup", &StartBattleArea::sliderGroup);
+        f.Field("padFill", &StartBattleArea::padFill);
     }
 
 private:

@@ -22,9 +22,19 @@ void TriggerArea::Awake() {
 }
 
 void TriggerArea::OnDisable() {
-    for (BaseEntity* e : targets)
-        e->OnEntityDied.Unsubscribe(this, &TriggerArea::RemoveBotFromList);
     targets.Clear();
+}
+
+void TriggerArea::ForgetDead(BaseEntity& dead) {
+    platform::GameObject* o = dead.gameObject();
+    if (!o) return;
+    for (const auto& component : o->Components()) {
+        auto* solid = dynamic_cast<platform::Collider*>(component.get());
+        if (!solid) continue;
+        for (platform::Collider* trigger : solid->InsideOf())
+            if (auto* area = trigger->gameObject()->GetComponent<TriggerArea>())
+                area->targets.Remove(&dead);
+    }
 }
 
 BaseEntity* TriggerArea::OpposingEntity(platform::Collider& other) const {
@@ -38,16 +48,10 @@ void TriggerArea::OnTriggerEnter(platform::Collider& other) {
     BaseEntity* e = OpposingEntity(other);
     if (!e) return;
     targets.Add(e);
-    e->OnEntityDied.Subscribe(this, &TriggerArea::RemoveBotFromList);
 }
 
 void TriggerArea::OnTriggerExit(platform::Collider& other) {
-    if (BaseEntity* e = OpposingEntity(other)) RemoveBotFromList(e);
-}
-
-void TriggerArea::RemoveBotFromList(BaseEntity* baseBot) {
-    targets.Remove(baseBot);
-    baseBot->OnEntityDied.Unsubscribe(this, &TriggerArea::RemoveBotFromList);
+    if (BaseEntity* e = OpposingEntity(other)) targets.Remove(e);
 }
 
 platform::Vector3 TriggerArea::NearestEnemyPos() const {

@@ -16,13 +16,18 @@ namespace game {
 class BaseEntity;
 
 // A bot's sensing sphere: the opposing combatants inside it, in order of entry, and which is
-// nearest. Dead bots leave the list the moment they die.
+// nearest. Dead bots leave the list the moment they die (ForgetDead).
 class TriggerArea : public platform::Behaviour {
 public:
     TargetList<BaseEntity> targets;
 
+    // A combatant died: every sensing sphere it stands in drops it, one listing per trigger
+    // pair, as a leave would. The spheres are found through the physics pairs of its own
+    // colliders, so a sensing sphere keeps no subscription per listed combatant.
+    static void ForgetDead(BaseEntity& dead);
+
     void Awake() override;
-    // Leaving: every listed contact ends with the sphere (as each would leave one by one).
+    // Leaving: every listed contact ends with the sphere.
     void OnDisable() override;
     void OnTriggerEnter(platform::Collider& other) override;
     void OnTriggerExit(platform::Collider& other) override;
@@ -38,7 +43,6 @@ public:
 
 private:
     BaseEntity* OpposingEntity(platform::Collider& other) const;
-    void RemoveBotFromList(BaseEntity* baseBot);
 
     platform::SphereCollider* sphereCollider = nullptr;
     EntityType type = EntityType::Enemy;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/combat/BaseEntity.h"
+#include "game/effects/PadFill.h"
 #include "game/flow/Game_UI.h"
 #include "game/upgrades/UpgradePanel.h"
 #include "platform/core/GameObject.h"
@@ -17,6 +18,7 @@ bool UpgradeArea::IsTank(const platform::Collider& other) {
 
 void UpgradeArea::ShowSlider(bool shown) {
     if (sliderGroup) sliderGroup->alpha = shown ? 1.0f : 0.0f;
+    if (padFill && !shown) padFill->SetShare(0);
 }
 
 void UpgradeArea::Start() {
@@ -60,6 +62,7 @@ platform::Routine UpgradeArea::Fill() {
             slider->SetValue(value);
             value = slider->value();
         }
+        if (padFill) padFill->SetShare(value / kFull);
         co_await platform::SecondsRealtime{kStepSeconds};
     }
 }

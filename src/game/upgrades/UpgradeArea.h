@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/effects/PadFill.h"
 #include "platform/core/Behaviour.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Slider.h"
@@ -21,6 +22,7 @@ public:
 
     platform::Slider* slider = nullptr;
     platform::CanvasGroup* sliderGroup = nullptr;
+    PadFill* padFill = nullptr;  // the fill drawn on the area itself
 
     bool PlayerInArea() const { return playerInArea; }
 
@@ -32,6 +34,7 @@ public:
     static void Reflect(F& f) {
         f.Field("slider", &UpgradeArea::slider);
         f.Field("sliderGroup", &UpgradeArea::sliderGroup);
+        f.Field("padFill", &UpgradeArea::padFill);
     }
 
 private:

@@ -11,7 +11,7 @@ Transform* Component::transform() const {
 }
 
 Behaviour::~Behaviour() {
-    if (!routines.empty()) StopAllRoutines();
+    if (routines) StopAllRoutines();
 }
 
 void Behaviour::SetEnabled(bool value) {
@@ -48,7 +48,7 @@ void Behaviour::StopRoutine(RoutineHandle handle) {
 }
 
 void Behaviour::StopAllRoutines() {
-    if (routines.empty()) return;
+    if (!routines) return;
     if (Engine* e = Engine::Current()) e->StopRoutinesOf(this);
 }
 

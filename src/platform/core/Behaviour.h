@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
@@ -63,6 +62,9 @@ private:
     bool awoken = false;
     bool started = false;
     bool running = false;
+    // The routines it owns, newest first, linked through their states (no storage of its own,
+    // so a behaviour's first routine allocates nothing).
+    RoutineState* routines = nullptr;
     // Moments this behaviour's type does nothing at (the kIdle bits).
     enum : uint8_t {
         kIdleFixedUpdate = 1 << 0,
@@ -73,7 +75,6 @@ private:
         kIdleTriggerExit = 1 << 5,
     };
     uint8_t idleMoments = 0;
-    std::vector<RoutineState*> routines;
 };
 
 }  // namespace platform

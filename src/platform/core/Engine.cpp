@@ -208,14 +208,9 @@ void Engine::DispatchTrigger(GameObject* object, TriggerMoment moment, Collider&
 RoutineHandle Engine::StartRoutine(Behaviour* owner, Routine routine) {
     Routine::Handle h = routine.Release();
     if (!h) return {};
-    RoutineState* s;
-    if (!freeStates.empty()) {
-        s = freeStates.back();
-        freeStates.pop_back();
-    } else {
-        routineStates.push_back(std::make_unique<RoutineState>());
-        s = routineStates.back().get();
-    }
+    if (freeStates.empty()) GrowRoutineStates();
+    RoutineState* s = freeStates.back();
+    freeStates.pop_back();
     *s = RoutineState{};
     s->id = ++nextRoutineId;
     s->owner = owner;
@@ -224,10 +219,23 @@ RoutineHandle Engine::StartRoutine(Behaviour* owner, Routine routine) {
     s->live = true;
     h.promise().state = s;
     activeRoutines.push_back(s);
-    owner->routines.push_back(s);
+    s->ownerNext = owner->routines;
+    if (owner->routines) owner->routines->ownerPrev = s;
+    owner->routines = s;
     RoutineHandle handle{s, s->id};
     Resume(s);
     return handle;
+}
+
+void Engine::GrowRoutineStates() {
+    // A block at a time, with room in the lists for every state, so that a new high of running
+    // routines costs one allocation per block and recycling a state never reallocates.
+    routineStateBlocks.push_back(std::make_unique<RoutineState[]>(kRoutineBlock));
+    const size_t total = routineStateBlocks.size() * kRoutineBlock;
+    freeStates.reserve(total);
+    activeRoutines.reserve(total);
+    RoutineState* block = routineStateBlocks.back().get();
+    for (size_t i = kRoutineBlock; i-- > 0;) freeStates.push_back(&block[i]);
 }
 
 void Engine::Resume(RoutineState* s) {
@@ -248,11 +256,7 @@ void Engine::Finish(RoutineState* s) {
     std::coroutine_handle<> root = std::exchange(s->root, {});
     s->leaf = {};
     s->condition = nullptr;
-    if (s->owner) {
-        auto& list = s->owner->routines;
-        list.erase(std::remove(list.begin(), list.end(), s), list.end());
-        s->owner = nullptr;
-    }
+    UnlinkFromOwner(s);
     // Destroying the root destroys any child routine it is waiting on.
     if (root) root.destroy();
 }
@@ -262,17 +266,27 @@ void Engine::StopRoutine(RoutineHandle handle) {
 }
 
 void Engine::StopRoutinesOf(Behaviour* owner) {
-    // Finish edits owner->routines; work from the back.
-    while (!owner->routines.empty()) {
-        RoutineState* s = owner->routines.back();
+    // Newest first; Finish unlinks each from the owner's list.
+    while (RoutineState* s = owner->routines) {
         if (s->running) {
             s->stopRequested = true;
-            s->owner = nullptr;
-            owner->routines.pop_back();
+            UnlinkFromOwner(s);
         } else {
             Finish(s);
         }
     }
+}
+
+void Engine::UnlinkFromOwner(RoutineState* s) {
+    Behaviour* owner = s->owner;
+    if (!owner) return;
+    if (s->ownerPrev)
+        s->ownerPrev->ownerNext = s->ownerNext;
+    else
+        owner->routines = s->ownerNext;
+    if (s->ownerNext) s->ownerNext->ownerPrev = s->ownerPrev;
+    s->ownerPrev = s->ownerNext = nullptr;
+    s->owner = nullptr;
 }
 
 bool Engine::Ready(const RoutineState& s, bool fixedStep) const {

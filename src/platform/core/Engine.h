@@ -179,6 +179,8 @@ private:
     bool Ready(const RoutineState& s, bool fixedStep) const;
     void Resume(RoutineState* s);
     void Finish(RoutineState* s);
+    void UnlinkFromOwner(RoutineState* s);
+    void GrowRoutineStates();
     void RunDelays();
     void ApplyPendingLoad();
     bool SwapScene(std::unique_ptr<Scene> next);
@@ -229,7 +231,8 @@ private:
     size_t dirtySpans = 0;  // roots waiting to be walked again
     bool orderDirty = true;
 
-    std::vector<std::unique_ptr<RoutineState>> routineStates;
+    static constexpr size_t kRoutineBlock = 256;
+    std::vector<std::unique_ptr<RoutineState[]>> routineStateBlocks;
     std::vector<RoutineState*> freeStates;
     std::vector<RoutineState*> activeRoutines;
     uint64_t nextRoutineId = 0;

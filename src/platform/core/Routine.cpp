@@ -10,6 +10,7 @@ namespace platform {
 namespace {
 constexpr size_t kClassSize = 64;
 constexpr size_t kClasses = 32;  // frames up to 2 KiB are recycled
+constexpr size_t kBlockFrames = 16;
 
 struct FreeNode {
     FreeNode* next;
@@ -27,12 +28,19 @@ void* AllocateRoutineFrame(size_t size) {
     size_t c = ClassOf(size);
     if (c == 0 || c > kClasses) return ::operator new(size);
     auto& head = FreeLists()[c - 1];
-    if (head) {
-        FreeNode* n = head;
-        head = n->next;
-        return n;
+    if (!head) {
+        // A new high of frames of this size: carve a block of them, so that highs cost one
+        // allocation per block. Frames go back to the lists, never to the heap.
+        auto* block = static_cast<unsigned char*>(::operator new(kBlockFrames* c* kClassSize));
+        for (size_t i = kBlockFrames; i-- > 0;) {
+            auto* n = reinterpret_cast<FreeNode*>(block + i * c * kClassSize);
+            n->next = head;
+            head = n;
+        }
     }
-    return ::operator new(c* kClassSize);
+    FreeNode* n = head;
+    head = n->next;
+    return n;
 }
 
 void FreeRoutineFrame(void* p, size_t size) {

@@ -120,6 +120,8 @@ struct RoutineHandle {
 struct RoutineState {
     uint64_t id = 0;
     Behaviour* owner = nullptr;
+    RoutineState* ownerPrev = nullptr;  // the owner's list of its routines, newest first
+    RoutineState* ownerNext = nullptr;
     std::coroutine_handle<> root;
     std::coroutine_handle<> leaf;
     RoutineWait wait = RoutineWait::Started;

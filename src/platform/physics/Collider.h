@@ -26,6 +26,8 @@ public:
     Rigidbody* attachedRigidbody() const { return rigidbody; }
     // The solid colliders inside this trigger now (order of entry).
     const std::vector<Collider*>& Inside() const { return inside; }
+    // The triggers this solid collider is inside now.
+    const std::vector<Collider*>& InsideOf() const { return insideOf; }
 
     void SetTrigger(bool value);
     uint32_t Body() const { return body; }

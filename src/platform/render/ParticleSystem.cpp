@@ -118,6 +118,7 @@ void ParticleSystem::FinishRun() {
 void ParticleSystem::Emit(int count) {
     if (count <= 0 || !gameObject()) return;
     const Vector3 origin = transform()->position();
+    const Vector3 push = Vector3(0, startLift, 0) + transform()->forward() * forwardSpeed;
     for (int i = 0; i < count && static_cast<int>(particles.size()) < maxParticles; ++i) {
         // A uniform direction: pick points in the cube until one lies inside the ball.
         Vector3 d;
@@ -129,7 +130,7 @@ void ParticleSystem::Emit(int count) {
         const Vector3 dir = d / std::sqrt(len2);
         Vector3 from = origin;
         if (shapeRadius > 0) from += dir * (shapeRadius * (0.5f + 0.5f * RandomSigned()));
-        particles.push_back(Particle{from, dir * startSpeed + Vector3(0, startLift, 0), 0});
+        particles.push_back(Particle{from, dir * startSpeed + push, 0});
     }
 }
 

@@ -44,6 +44,7 @@ public:
     float emissionPerMetre = 0;  // particles per metre the object moves while emitting (dust)
     float startLift = 0;         // m/s upwards added to every new particle (fire rises)
     float shapeRadius = 0;       // metres: particles start anywhere in this ball
+    float forwardSpeed = 0;      // m/s along the object's forward added to every new particle
 
     Event<> OnStopped;
 
@@ -80,6 +81,7 @@ public:
         f.Field("emissionPerMetre", &ParticleSystem::emissionPerMetre);
         f.Field("startLift", &ParticleSystem::startLift);
         f.Field("shapeRadius", &ParticleSystem::shapeRadius);
+        f.Field("forwardSpeed", &ParticleSystem::forwardSpeed);
     }
 
 private:

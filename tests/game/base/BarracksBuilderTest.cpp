@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/base/BarracksBuilder.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Text.h"
 #include "support/BaseRig.h"
 
@@ -171,6 +172,8 @@ TEST_F(Building, ARestartResumesThePriceOrShowsTheBarrackBuilt) {
     EXPECT_EQ(again->CurrentPrise(), 950);
     EXPECT_EQ(again->priseText->text, "950");
     EXPECT_FALSE(again->IsBuilded());
+    // The build place's fill shows the share paid before the restart.
+    EXPECT_FLOAT_EQ(again->padFill->Share(), 0.05f);
 
     Write("Rifleman_BarrackPrise.json",
           R"({"_prise": 0, "_barrackName": "Rifleman_BarrackPrise.json", "isBuilded": true})");
@@ -202,4 +205,32 @@ TEST_F(Building, CompletionIsReportedOnce) {
     w.Frames(20);
     EXPECT_EQ(reports, 1);
     EXPECT_EQ(Wallet()->Coins(), 97);
+}
+
+// The fill on the build place grows with the share of the price paid: hidden before the first
+// coin, full just before the building stands.
+TEST_F(Building, TheBuildPlacesFillShowsTheSharePaid) {
+    BarracksBuilder* b = Builder(Barrack({0, 0, 0}, 200));
+    PadFill* fill = b->padFill;
+    ASSERT_TRUE(fill);
+    auto* drawn = fill->GetComponent<platform::MeshRenderer>();
+    const Vector3 full = fill->transform()->localScale();
+    EXPECT_FALSE(drawn->enabled());
+    Coins(1000);
+    Park({0, 0.8f, 0});
+    float last = 0;
+    for (int i = 0; i < 400 && !b->IsBuilded(); ++i) {
+        w.Frames(1);
+        if (b->IsBuilded()) break;
+        const float paid = 1 - b->CurrentPrise() / 200.0f;
+        ASSERT_FLOAT_EQ(fill->Share(), paid);
+        ASSERT_GE(fill->Share(), last);
+        last = fill->Share();
+        if (paid > 0) {
+            EXPECT_TRUE(drawn->enabled());
+            EXPECT_FLOAT_EQ(fill->transform()->localScale().x, full.x * paid);
+        }
+    }
+    EXPECT_TRUE(b->IsBuilded());
+    EXPECT_FLOAT_EQ(last, 1);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/player/HealArea.h"
+
 #include "game/flow/GameStateHandler.h"
 #include "game/flow/Game_UI.h"
 #include "game/player/GunHandler.h"
@@ -120,9 +122,18 @@ TEST_F(TankWorld, TheHealAreaHealsOnEntryAndEndsAnAttack) {
     player->GetDamage(30);
     GameStateHandler::Instance()->ChangeState(GameState::Attack);
     stick->Drag({0, 1});
-    w.Seconds(2.5f);
+    PadFill* fill = area->GetComponent<HealArea>()->padFill;
+    ASSERT_TRUE(fill);
+    float most = 0;
+    for (int i = 0; i < 150; ++i) {
+        w.Frames(1);
+        most = std::max(most, fill->Share());
+    }
     EXPECT_EQ(player->HealthPoints(), player->Data().healthPoint);
     EXPECT_EQ(GameStateHandler::Instance()->gameState(), GameState::Game);
+    // The heal shows on the ground as a fill that drains away.
+    EXPECT_GT(most, 0.9f);
+    EXPECT_EQ(fill->Share(), 0);
 }
 
 TEST_F(TankWorld, SavedStatsWinOverTheDataAsset) {

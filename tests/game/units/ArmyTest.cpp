@@ -88,8 +88,12 @@ TEST_F(Army, LeavingBeforeTheSliderIsFullHidesItAndTheNextEntryStartsFromNothing
     w.Frames(10);
     EXPECT_EQ(pad->sliderGroup->alpha, 1);
     EXPECT_GT(pad->slider->value(), 0);
+    // The pad's own fill on the ground keeps up with the slider, and empties with it.
+    ASSERT_TRUE(pad->padFill);
+    EXPECT_FLOAT_EQ(pad->padFill->Share(), pad->slider->value() / StartBattleArea::kFull);
     OffPad();
     EXPECT_EQ(pad->sliderGroup->alpha, 0);
+    EXPECT_EQ(pad->padFill->Share(), 0);
     EXPECT_EQ(State(), GameState::Game);
     Park({0, 0.8f, 0});
     w.Frames(3);

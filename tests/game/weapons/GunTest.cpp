@@ -4,12 +4,15 @@
 #include <memory>
 
 #include "game/combat/BallisticProjectile.h"
+#include "game/effects/MuzzleFlash.h"
 #include "game/player/BallisticTankGun.h"
+#include "game/player/BarrelRecoil.h"
 #include "game/player/GunHandler.h"
 #include "game/player/PlayerController.h"
 #include "game/player/TankGun.h"
 #include "game/weapons/WeaponWorld.h"
 #include "platform/animation/Animator.h"
+#include "platform/render/MeshRenderer.h"
 
 using namespace game;
 using namespace platform;
@@ -237,4 +240,48 @@ TEST(Guns, WhilePausedTheGunsFireButTheirShotsWaitAtTheMuzzles) {
     r.w.Pause().SetPause(false);
     r.Run(0.5f);
     EXPECT_GT(shell->Progress(), 0.2f);
+}
+
+// The main gun alone, its shells lighting the game's shell flash: the flash stays on the
+// muzzle while the tank moves, goes out, and its object goes home to be taken again by the
+// next shot; the barrel kicks back its full length and comes home to where it stood.
+TEST(Guns, EachShotFlashesAtTheMuzzleAndKicksTheBarrelBackAndHome) {
+    GunRig r;
+    r.crawl.muzzleFlash = "Shell Flash";
+    r.w.scene().pools().Declare(
+        "Shell Flash",
+        [&r] { return r.w.loader.InstantiatePrefab("prefabs/effects/shell_flash.json"); }, 0);
+    r.mg->gameObject()->SetActive(false);
+    r.ptrk->gameObject()->SetActive(false);
+    BarrelRecoil* barrel = r.turret->Find("MainGun/Tier1Barrel")->GetComponent<BarrelRecoil>();
+    ASSERT_TRUE(barrel);
+    const Vector3 rest = barrel->transform()->localPosition();
+    r.Enemy(20);
+    for (int i = 0; i < 30 && !r.Fired('M'); ++i) r.Run(r.w.kFrame);
+    ASSERT_TRUE(r.Fired('M'));
+    ASSERT_EQ(r.w.InFlight("Shell Flash"), 1);
+
+    MuzzleFlash* flash = nullptr;
+    for (const auto& root : r.w.scene().Roots())
+        if (auto* f = root->GetComponent<MuzzleFlash>(); f && root->activeSelf()) flash = f;
+    ASSERT_TRUE(flash);
+    const Transform& muzzle = *r.main->ShootPoints()[0];
+    EXPECT_LT(Distance(flash->transform()->position(), muzzle.position()), 1e-3f);
+    EXPECT_TRUE(flash->Shining());
+    EXPECT_TRUE(flash->core->enabled());
+    r.tank->transform().SetPosition(r.tank->transform().position() + Vector3(0.5f, 0, 0));
+    r.w.Frames(1);
+    EXPECT_LT(Distance(flash->transform()->position(), muzzle.position()), 1e-3f);
+
+    float most = barrel->Offset();
+    r.Run(0.4f, [&] { most = std::max(most, barrel->Offset()); });
+    EXPECT_FALSE(flash->Shining());
+    EXPECT_FALSE(flash->core->enabled());
+    EXPECT_NEAR(most, barrel->kick, 0.02f);
+    EXPECT_EQ(barrel->transform()->localPosition(), rest);
+
+    // The gun fires every second; one flash object serves every shot.
+    r.Run(4);
+    EXPECT_GE(r.shots.size(), 4u);
+    EXPECT_EQ(r.w.scene().pools().CountAll("Shell Flash"), 1);
 }

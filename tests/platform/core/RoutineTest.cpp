@@ -39,6 +39,19 @@ public:
             ++ticks;
         }
     }
+    // Counts its own frames in a local; `alive` follows its frame's lifetime.
+    Routine Counting(int* frames, int* alive) {
+        struct Alive {
+            int* n;
+            ~Alive() { --*n; }
+        } guard{alive};
+        ++*alive;
+        int local = 0;
+        for (;;) {
+            co_await NextFrame{};
+            *frames = ++local;
+        }
+    }
     Routine StopsItself(RoutineHandle* self) {
         co_await NextFrame{};
         StopRoutine(*self);
@@ -152,6 +165,35 @@ TEST(Routines, StoppingItselfEndsAtItsNextWait) {
     w.Frames(3);
     EXPECT_EQ(r->log, std::vector<std::string>{"after stop"});
     EXPECT_FALSE(h.IsRunning());
+}
+
+TEST(Routines, StoppingOneMidWayFreesItsFrameAndTheNextTakesItFresh) {
+    TestWorld w;
+    GameObject* o = w.Make("R");
+    auto* r = o->AddComponent<Runner>();
+    int a = 0, b = 0, c = 0, d = 0, alive = 0;
+    r->StartRoutine(r->Counting(&a, &alive));
+    RoutineHandle hb = r->StartRoutine(r->Counting(&b, &alive));
+    r->StartRoutine(r->Counting(&c, &alive));
+    w.Frames(2);
+    r->StopRoutine(hb);  // the middle one of three
+    EXPECT_EQ(alive, 2);
+    // The next routine takes the recycled frame and state: its locals start anew, and the old
+    // handle still names nothing.
+    RoutineHandle hd = r->StartRoutine(r->Counting(&d, &alive));
+    w.Frames(3);
+    EXPECT_EQ(a, 5);
+    EXPECT_EQ(b, 2);
+    EXPECT_EQ(c, 5);
+    EXPECT_EQ(d, 3);
+    EXPECT_FALSE(hb.IsRunning());
+    EXPECT_TRUE(hd.IsRunning());
+    o->SetActive(false);  // ends every routine the behaviour still owns
+    EXPECT_EQ(alive, 0);
+    EXPECT_FALSE(hd.IsRunning());
+    w.Frames(2);
+    EXPECT_EQ(a, 5);
+    EXPECT_EQ(d, 3);
 }
 
 TEST(Routines, RefusedOnAnInactiveObject) {

@@ -1,8 +1,8 @@
 // Draws small scenes of the game's own models and prefabs through the window's renderer and
 // checks the pixels: the tank's turret and barrel turn to a target, the tank's shadow falls on
-// the sun's far side, a landing shell's explosion shows where it lands, and the level's ground
-// is free of stripes. Needs a display (ctest runs it under xvfb-run); writes each picture to
-// the folder given, for a look when a check fails.
+// the sun's far side, a landing shell's explosion shows where it lands, a shot flashes at the
+// muzzle, and the level's ground is free of stripes. Needs a display (ctest runs it under
+// xvfb-run); writes each picture to the folder given, for a look when a check fails.
 //   tank_render_check OUT_DIR
 #include <stb/stb_image_write.h>
 
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/RegisterTypes.h"
+#include "game/combat/Projectile.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -112,6 +113,11 @@ struct Stage {
         GameObject* turret = Part(tank, m, "Turret", {0, 0.65f, -0.15f});
         Part(turret, m, "Barrel", {0, 0.3f, 1.1f});
         return turret;
+    }
+    // A pool of the prefab's objects, as a level's pool set declares it.
+    void Pool(const char* name, const char* prefab) {
+        scene->pools().Declare(
+            name, [this, prefab] { return loader.InstantiatePrefab(prefab); }, 1);
     }
     GameObject* Prefab(const char* path, Vector3 at) {
         std::string error;
@@ -215,15 +221,40 @@ void ExplosionShowsWhereTheShellLands(GlRenderer& renderer, const std::string& o
                                              std::to_string(elsewhere) + " elsewhere)");
 }
 
-// The level's ground as the levels ship it, seen low and far as the follow camera does.
+// The main gun fires as every gun does (a shell taken at the muzzle lights the shell's flash):
+// the frame of the shot shows a bright flash at the muzzle that the frame before did not.
+void ShotFlashesAtTheMuzzle(GlRenderer& renderer, const std::string& out) {
+    Stage s(renderer);
+    s.Pool("Tank Shell", "prefabs/projectiles/tank_shell.json");
+    s.Pool("Shell Flash", "prefabs/effects/shell_flash.json");
+    s.Eye({0, 14, -8}, {0, 0, 2});
+    GameObject* turret = s.Tank({0, 0, 0});
+    auto muzzleObject = std::make_unique<GameObject>("Muzzle");
+    muzzleObject->transform().SetLocalPosition({0, 0.3f, 3.0f});
+    Transform& muzzle = turret->AddChild(std::move(muzzleObject))->transform();
+    auto flashes = [&](const Picture& p) {
+        const auto [mx, my] = s.Pixel(muzzle.position());
+        int n = 0;
+        for (int y = std::max(my - 40, 0); y <= std::min(my + 40, p.h - 1); ++y)
+            for (int x = std::max(mx - 40, 0); x <= std::min(mx + 40, p.w - 1); ++x) {
+                const unsigned char* c = p.At(x, y);
+                if (c[0] > 235 && c[1] > 170 && c[2] < c[0] - 40) ++n;  // fire: bright yellow
+            }
+        return n;
+    };
+    const int before = flashes(s.Draw(2, out + "/muzzle_before.png"));
+    game::Projectile::TakeShot("Tank Shell", muzzle, *turret);
+    const int during = flashes(s.Draw(1, out + "/muzzle_flash.png"));
+    Check(during > 80 && before < 5, "a shot flashes at the muzzle (" + std::to_string(during) +
+                                         " fire pixels there, " + std::to_string(before) +
+                                         " the frame before)");
+}
+
 // Depth fighting shows as stripes: brightness flipping from one row to the next. The local
 // variance (half the mean squared step between a pixel and the one two rows below it) of the
-// ground stays small; tile seams alone step rarely.
-void GroundHasNoStripes(GlRenderer& renderer, const std::string& out) {
-    Stage s(renderer);
-    s.Prefab("prefabs/ground.json", {0, 0, 0});
-    s.Eye({0, 9, -60}, {0, 0, 40});
-    const Picture p = s.Draw(2, out + "/ground.png");
+// ground, seen low and far as the follow camera does; tile seams alone step rarely. A stage
+// with no ground in view gives infinity.
+double StripeVariance(Stage& s, const Picture& p) {
     const auto [hx, horizon] = s.Pixel({0, 0, 150});
     double sum = 0;
     int n = 0;
@@ -233,10 +264,74 @@ void GroundHasNoStripes(GlRenderer& renderer, const std::string& out) {
             sum += d * d;
             ++n;
         }
-    const double variance = n ? sum / n / 2 : 1e9;
-    Check(n > p.w * p.h / 4 && variance < 8,
-          "the ground shows no stripes (local brightness variance " + std::to_string(variance) +
-              " over " + std::to_string(n) + " pixels)");
+    return n > p.w * p.h / 4 ? sum / n / 2 : 1e9;
+}
+constexpr double kStripeBound = 8;
+
+// The level's ground as the levels ship it stays free of stripes.
+void GroundHasNoStripes(GlRenderer& renderer, const std::string& out) {
+    Stage s(renderer);
+    s.Prefab("prefabs/ground.json", {0, 0, 0});
+    s.Eye({0, 9, -60}, {0, 0, 40});
+    const double variance = StripeVariance(s, s.Draw(2, out + "/ground.png"));
+    Check(variance < kStripeBound, "the ground shows no stripes (local brightness variance " +
+                                       std::to_string(variance) + ")");
+}
+
+// The ground as it once was: the level's ground box, its top in the renderer's own ground
+// plane (or `lift` metres above it), under the level's atmosphere.
+Picture TwoGrounds(Stage& s, float lift, const std::string& save) {
+    // At the prefab's own height, so the box's top is the plane y = 0.
+    GameObject* ground = s.Prefab("prefabs/ground.json", {0, -0.5f, 0});
+    if (ground) {
+        auto box = std::make_unique<GameObject>("SecondGround");
+        box->transform().SetLocalPosition({0, lift, 0});
+        box->transform().SetLocalScale({240, 1, 240});
+        auto* r = box->AddComponent<MeshRenderer>();
+        r->mesh = PrimitiveMesh::Cube;
+        r->color = {0.55f, 0.45f, 0.3f, 1};
+        ground->AddChild(std::move(box));
+    }
+    s.Eye({0, 9, -60}, {0, 0, 40});
+    return s.Draw(2, save);
+}
+
+// The old setup of two coplanar grounds draws clean now (the depth range tells them apart),
+// and the stripe check does see the stripes such a pair leaves where a depth buffer cannot
+// tell them apart: there each pixel goes to one ground or the other, row bands flipping. That
+// picture is made here from the two grounds drawn, one winning everywhere in each.
+void TheStripeCheckSeesTwoGroundsFight(GlRenderer& renderer, const std::string& out) {
+    Picture plane, box;
+    double clean = 0;
+    {
+        Stage s(renderer);
+        plane = TwoGrounds(s, 0, out + "/ground_old_setup.png");
+        clean = StripeVariance(s, plane);
+    }
+    {
+        Stage s(renderer);
+        box = TwoGrounds(s, 0.002f, out + "/ground_box_above.png");
+    }
+    Check(clean < kStripeBound,
+          "two coplanar grounds draw without stripes (local brightness "
+          "variance " +
+              std::to_string(clean) + ")");
+    Picture fighting = plane;
+    for (int y = 0; y < fighting.h; ++y)
+        for (int x = 0; x < fighting.w; ++x)
+            if ((y / 2 + x / 48) % 2 == 0) {
+                const size_t at = (static_cast<size_t>(y) * fighting.w + x) * 3;
+                for (int c = 0; c < 3; ++c) fighting.rgb[at + c] = box.rgb[at + c];
+            }
+    stbi_write_png((out + "/ground_fighting.png").c_str(), fighting.w, fighting.h, 3,
+                   fighting.rgb.data(), fighting.w * 3);
+    Stage view(renderer);  // the same eye, for the horizon's row
+    view.Eye({0, 9, -60}, {0, 0, 40});
+    const double striped = StripeVariance(view, fighting);
+    Check(striped >= kStripeBound,
+          "the stripe check sees two grounds fighting (local "
+          "brightness variance " +
+              std::to_string(striped) + ")");
 }
 
 }  // namespace
@@ -264,6 +359,8 @@ int main(int argc, char** argv) {
     TurretTurnsToTheTarget(renderer, out);
     ShadowFallsOnTheFarSide(renderer, out);
     ExplosionShowsWhereTheShellLands(renderer, out);
+    ShotFlashesAtTheMuzzle(renderer, out);
     GroundHasNoStripes(renderer, out);
+    TheStripeCheckSeesTwoGroundsFight(renderer, out);
     return failures ? 1 : 0;
 }

@@ -1,0 +1,62 @@
+# The pilot plays a first run in the window build under a virtual X server: the consent panel,
+# the whole tutorial and the start of the first level, on the fixed clock. Then the same run
+# headless: a window session that autoplays must leave the very files the headless one leaves.
+# `--fps 0` lets the fixed clock run as fast as the frames draw; it is still one 1/60 s step
+# per frame, so the game is the same.
+#   cmake -DXVFB_RUN=... -DGAME=... -DCHECK=... -DOUT=dir -P WindowAutoplay.cmake
+# The tutorial is won at about 70 s of game time; the screenshot shows level 1 under way.
+include("${CMAKE_CURRENT_LIST_DIR}/../support/RunUnderXvfb.cmake")
+file(REMOVE_RECURSE "${OUT}")
+file(MAKE_DIRECTORY "${OUT}/window" "${OUT}/headless")
+set(seconds 80)
+set(shot "${OUT}/autoplay.png")
+
+run_under_xvfb(500 COMMAND "${GAME}" --window 360x640 --fps 0 --autoplay --seed 1
+               --data-dir "${OUT}/window"
+               --seconds ${seconds} --screenshot "${shot}")
+if(NOT xvfb_result EQUAL 0 OR NOT EXISTS "${shot}")
+  message(FATAL_ERROR "the window run failed with '${xvfb_result}': ${xvfb_errors}")
+endif()
+string(REGEX MATCHALL "Scene [0-9] loaded" scenes "${xvfb_output}")
+if(NOT scenes STREQUAL "Scene 0 loaded;Scene 1 loaded;Scene 2 loaded")
+  message(FATAL_ERROR "the window run went through '${scenes}', not boot, tutorial, level 1")
+endif()
+
+file(READ "${OUT}/window/prefs.json" prefs)
+if(NOT prefs MATCHES "\"Tutorial\": 1")
+  message(FATAL_ERROR "the tutorial is not marked done: ${prefs}")
+endif()
+file(READ "${OUT}/window/analytics.jsonl" events)
+foreach(line
+        "{\"event\":\"level_finish\",\"params\":{\"level_number\":2,"
+        "\"result\":\"win\""
+        "{\"event\":\"level_start\",\"params\":{\"level_number\":2,")
+  string(FIND "${events}" "${line}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "no ${line} in the analytics: ${events}")
+  endif()
+endforeach()
+
+execute_process(COMMAND "${CHECK}" "${shot}" RESULT_VARIABLE checked)
+if(NOT checked EQUAL 0)
+  message(FATAL_ERROR "the screenshot does not show the level")
+endif()
+
+execute_process(COMMAND "${GAME}" --headless --autoplay --seed 1 --data-dir "${OUT}/headless"
+                        --seconds ${seconds}
+                RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors TIMEOUT 60)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "the headless run failed with '${result}': ${errors}")
+endif()
+file(GLOB saved RELATIVE "${OUT}/window" "${OUT}/window/*")
+file(GLOB again RELATIVE "${OUT}/headless" "${OUT}/headless/*")
+if(NOT saved STREQUAL again)
+  message(FATAL_ERROR "the window left '${saved}', the headless run '${again}'")
+endif()
+foreach(name ${saved})
+  file(READ "${OUT}/window/${name}" a)
+  file(READ "${OUT}/headless/${name}" b)
+  if(NOT a STREQUAL b)
+    message(FATAL_ERROR "${name} differs between the window and the headless run")
+  endif()
+endforeach()

@@ -19,7 +19,7 @@ std::string UsageText() {
     return "usage: tankgame [--headless] [--data-dir DIR] [--scene N] [--seconds S] [--seed N]\n"
            "                [--input FILE] [--record FILE] [--autoplay] [--offline]\n"
            "                [--ads KINDS] [--screenshot FILE] [--assets DIR] [--window WxH]\n"
-           "                [--fps N] [--verbose]\n"
+           "                [--fps N] [--navmesh-cache DIR] [--verbose]\n"
            "  --headless        no window or sound; fixed 1/60 s frames as fast as the CPU allows\n"
            "  --data-dir DIR    where saves, prefs.json and analytics.jsonl live\n"
            "  --scene N         start at build index N instead of the boot scene\n"
@@ -34,6 +34,8 @@ std::string UsageText() {
            "none\n"
            "  --screenshot FILE write a PNG of the last frame (window builds)\n"
            "  --assets DIR      read the game's data from DIR\n"
+           "  --navmesh-cache DIR  keep each level's navigation mesh in DIR and read it back\n"
+           "                    while the level is unchanged (default: the build's navmesh/)\n"
            "  --window WxH      the window's size in pixels (1080x1920: a phone's screen)\n"
            "  --fps N           window frames per second at most (0: no cap)\n"
            "  --verbose         also print each system's running commentary (ads, input, pauses)\n";
@@ -68,6 +70,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!value(o.dataDir)) return false;
         } else if (a == "--assets") {
             if (!value(o.assetsDir)) return false;
+        } else if (a == "--navmesh-cache") {
+            if (!value(o.navmeshDir)) return false;
         } else if (a == "--input") {
             if (!value(o.inputFile)) return false;
         } else if (a == "--record") {

@@ -25,6 +25,7 @@ struct Options {
     platform::AdSettings ads;
     std::string screenshot;
     std::string assetsDir;                  // empty: the assets folder the build knows
+    std::string navmeshDir;                 // empty: the build's folder of kept navigation meshes
     int windowWidth = 0, windowHeight = 0;  // pixels; 0: fit the desktop
     bool verbose = false;  // the systems' running commentary on standard output too
     bool help = false;

@@ -17,15 +17,9 @@ bool ParseNumber(const std::string& s, T& out) {
 
 std::string UsageText() {
     return "usage: tankgame [--headless] [--data-dir DIR] [--scene N] [--seconds S] [--seed N]\n"
-<<<<<<< HEAD
-           "                [--input FILE] [--record FILE] [--autoplay] [--offline]\n"
-           "                [--ads KINDS] [--screenshot FILE] [--assets DIR] [--window WxH]\n"
-           "                [--fps N] [--navmesh-cache DIR] [--verbose]\n"
-=======
            "                [--input FILE] [--record FILE] [--autoplay] [--autoplay-no-shop]\n"
            "                [--offline] [--ads KINDS] [--screenshot FILE] [--assets DIR]\n"
-           "                [--window WxH] [--fps N] [--verbose]\n"
->>>>>>> campaign
+           "                [--window WxH] [--fps N] [--navmesh-cache DIR] [--verbose]\n"
            "  --headless        no window or sound; fixed 1/60 s frames as fast as the CPU allows\n"
            "  --data-dir DIR    where saves, prefs.json and analytics.jsonl live\n"
            "  --scene N         start at build index N instead of the boot scene\n"

@@ -113,7 +113,7 @@ bool GameApp::Init(std::string& error) {
     e.AddSystem(&scripted);
     if (opts.autoplay) {
         // Right after scripted input: the pilot's taps and drags act where a script's would.
-        autopilot = std::make_unique<Autopilot>(opts.seed);
+        autopilot = std::make_unique<Autopilot>(opts.seed, opts.autoplayShops);
         e.AddSystem(autopilot.get());
     }
     e.SetService<platform::Tweens>(&tweens);

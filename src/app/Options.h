@@ -21,6 +21,7 @@ struct Options {
     std::string inputFile;
     std::string recordFile;  // where the session's input is written; empty: not recorded
     bool autoplay = false;
+    bool autoplayShops = true;  // false: the pilot never spends coins of its own accord
     bool offline = false;
     platform::AdSettings ads;
     std::string screenshot;

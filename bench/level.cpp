@@ -41,9 +41,12 @@ constexpr float kDt = 1.0f / 60;
 constexpr const char* kShotPool = "Bench Shots";
 
 const char* const kUsage =
-    "usage: level [--frames N] [--warmup S] [--help]\n"
+    "usage: level [--frames N] [--warmup S] [--load-times] [--help]\n"
     "  --frames N   frames measured once the fight is on (default 1200)\n"
-    "  --warmup S   game seconds played before measuring, for the pools to grow (default 15)\n";
+    "  --warmup S   game seconds played before measuring, for the pools to grow (default 15)\n"
+    "  --load-times instead, load every scene but the boot, each from nothing, and print how\n"
+    "               long its load and first frame take with its navigation mesh built and\n"
+    "               with it read back from the kept file\n";
 
 using Clock = std::chrono::steady_clock;
 double MsSince(Clock::time_point t) {
@@ -90,16 +93,94 @@ struct Barrage {
     return MsSince(start);
 }
 
+struct LoadTime {
+    bool ok = false;
+    double loadMs = 0, firstFrameMs = 0;
+    bool meshKept = false;
+    std::string name;
+};
+
+// One load of a scene in a game of its own, as a start of the game at that scene makes it.
+LoadTime TimeLoad(int scene, const std::filesystem::path& dataDir,
+                  const std::filesystem::path& navmeshDir) {
+    std::filesystem::remove_all(dataDir);
+    app::Options options;
+    options.headless = true;
+    options.scene = scene;
+    options.dataDir = dataDir.string();
+    options.navmeshDir = navmeshDir.string();
+    options.offline = true;
+    app::GameApp game(options);
+    LoadTime t;
+    std::string error;
+    const Clock::time_point start = Clock::now();
+    if (!game.Init(error)) {
+        std::fprintf(stderr, "level: scene %d: %s\n", scene, error.c_str());
+        return t;
+    }
+    t.loadMs = MsSince(start);
+    const Clock::time_point first = Clock::now();
+    game.engine().Tick(kDt);
+    t.firstFrameMs = MsSince(first);
+    t.meshKept = game.navigation().world().LastBuildStats().fromCache;
+    t.name = game.engine().GetActiveScene()->name();
+    t.ok = true;
+    return t;
+}
+
+int LoadTimes() {
+    const auto base =
+        std::filesystem::temp_directory_path() / ("tank-level-load-" + std::to_string(getpid()));
+    const auto dataDir = base / "data", navmeshDir = base / "navmesh";
+    std::filesystem::remove_all(base);
+    int scenes = 0;
+    {
+        std::string error;
+        app::Options options;
+        options.headless = true;
+        options.dataDir = (base / "list").string();
+        app::GameApp game(options);
+        if (!game.Init(error)) {
+            std::fprintf(stderr, "level: %s\n", error.c_str());
+            return 1;
+        }
+        scenes = game.loader().SceneCount();
+    }
+    int failed = 0;
+    for (int scene = 1; scene < scenes; ++scene) {
+        const LoadTime built = TimeLoad(scene, dataDir, navmeshDir);  // nothing kept yet
+        const LoadTime kept = TimeLoad(scene, dataDir, navmeshDir);
+        if (!built.ok || !kept.ok) {
+            ++failed;
+            continue;
+        }
+        std::printf(
+            "{\"scene\": %d, \"name\": \"%s\", \"load_ms\": %.2f, \"first_frame_ms\": %.2f, "
+            "\"total_ms\": %.2f, \"kept_mesh_load_ms\": %.2f, \"kept_mesh_first_frame_ms\": %.2f, "
+            "\"kept_mesh_total_ms\": %.2f, \"kept_mesh_read\": %s}\n",
+            scene, built.name.c_str(), built.loadMs, built.firstFrameMs,
+            built.loadMs + built.firstFrameMs, kept.loadMs, kept.firstFrameMs,
+            kept.loadMs + kept.firstFrameMs, kept.meshKept ? "true" : "false");
+    }
+    std::filesystem::remove_all(base);
+    return failed ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int frames = 1200;
     float warmup = 15;
+    bool loadTimes = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
+        }
+        if (a == "--load-times") {
+            loadTimes = true;
+            continue;
         }
         if ((a == "--frames" || a == "--warmup") && i + 1 < argc) {
             char* end = nullptr;
@@ -121,6 +202,7 @@ int main(int argc, char** argv) {
 
     Log::SetQuiet(true);
     game::Analytics::Reset();
+    if (loadTimes) return LoadTimes();
     const std::filesystem::path dataDir =
         std::filesystem::temp_directory_path() / ("tank-level-bench-" + std::to_string(getpid()));
     std::filesystem::remove_all(dataDir);

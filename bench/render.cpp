@@ -26,6 +26,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RegisterRenderTypes.h"
+#include "platform/render/StaticBatch.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/window/Window.h"
 #include "support/AllocationCounter.h"
@@ -136,7 +137,10 @@ int main(int argc, char** argv) {
     TypeRegistry types;
     RegisterRenderTypes(types);
 
-    for (int units : {100, 300, 1000}) {
+    // The props stand under one object that merges them, as a level's props prefab does: the
+    // last run has ten times the props and should draw no more calls.
+    const std::pair<int, int> runs[] = {{100, 40}, {300, 40}, {1000, 40}, {300, 400}};
+    for (const auto& [units, propCount] : runs) {
         Engine engine(EngineConfig{0.02f, 0.25f, 7});
         engine.SetService<Renderer>(&renderer);
         AssetDatabase db(TANK_ASSETS_DIR, types);
@@ -164,14 +168,22 @@ int main(int argc, char** argv) {
         }
         const Model* props = db.Load<Model>("models/props.gltf");
         const char* kinds2[] = {"Tree", "Rock", "Sandbags", "Ruin", "Crate", "Pine"};
-        for (int i = 0; i < 40; ++i) {
+        auto propsRoot = std::make_unique<GameObject>("Props");
+        propsRoot->SetActive(false);
+        GameObject* propsObject = scene.AddRoot(std::move(propsRoot));
+        const int perRow = propCount <= 40 ? 10 : 40;
+        const float gap = propCount <= 40 ? 9.0f : 2.4f;
+        for (int i = 0; i < propCount; ++i) {
             auto o = std::make_unique<GameObject>("Prop");
-            o->transform().SetPosition({(i % 10 - 5) * 9.0f + 4, 0, (i / 10) * 14.0f + 45});
+            o->transform().SetPosition({(i % perRow - perRow / 2) * gap + 4, 0,
+                                        (i / perRow) * 14.0f / (perRow / 10) + 45});
             auto* r = o->AddComponent<MeshRenderer>();
             r->model = props;
             r->node = kinds2[i % std::size(kinds2)];
-            scene.AddRoot(std::move(o));
+            propsObject->AddChild(std::move(o));
         }
+        propsObject->AddComponent<StaticBatch>();
+        propsObject->SetActive(true);
         for (int i = 0; i < 4; ++i) Fire(scene, {i * 8.0f - 12, 1, 10});
 
         for (int f = 0; f < kWarmFrames; ++f) {
@@ -201,11 +213,12 @@ int main(int argc, char** argv) {
         }
         const double allocs = double(bench::AllocationCount() - allocsBefore) / kFrames;
         std::printf(
-            "{\"bench\": \"render\", \"units\": %d, \"screen\": \"%dx%d\", \"samples\": %d, "
+            "{\"bench\": \"render\", \"units\": %d, \"props\": %d, \"screen\": \"%dx%d\", "
+            "\"samples\": %d, "
             "\"draw_calls\": %d, \"triangles\": %lld, \"submit_ms_mean\": %.3f, "
             "\"submit_ms_worst\": %.3f, \"pass_ms_mean\": %.3f, \"pass_ms_worst\": %.3f, "
             "\"frame_ms_mean\": %.2f, \"allocations_per_frame\": %.2f}\n",
-            units, width, height, renderer.Samples(), drawCalls, (long long)triangles,
+            units, propCount, width, height, renderer.Samples(), drawCalls, (long long)triangles,
             gather / kFrames, worstGather, cpu / kFrames, worstCpu, wall / kFrames, allocs);
         std::fflush(stdout);
         engine.UnloadAll();

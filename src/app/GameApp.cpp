@@ -1,6 +1,7 @@
 #include "app/GameApp.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "app/RegisterTypes.h"
 #include "game/flow/CoinWallet.h"
@@ -112,7 +113,7 @@ bool GameApp::Init(std::string& error) {
     e.AddSystem(&scripted);
     if (opts.autoplay) {
         // Right after scripted input: the pilot's taps and drags act where a script's would.
-        autopilot = std::make_unique<Autopilot>(opts.seed);
+        autopilot = std::make_unique<Autopilot>(opts.seed, opts.autoplayShops);
         e.AddSystem(autopilot.get());
     }
     e.SetService<platform::Tweens>(&tweens);
@@ -140,8 +141,16 @@ bool GameApp::Init(std::string& error) {
     e.AddSystem(navigationSystem.get());
     sceneLoader = std::make_unique<platform::SceneLoader>(*assets);
     if (!sceneLoader->LoadSceneList(&error)) return false;
-    e.SetSceneSource(
-        [this](int index, std::string& why) { return sceneLoader->BuildScene(index, why); });
+    // Each scene's first navigation mesh is kept next to the others, named after the scene.
+    const std::filesystem::path navmeshDir =
+        std::filesystem::path(opts.navmeshDir.empty() ? TANK_NAVMESH_DIR : opts.navmeshDir);
+    e.SetSceneSource([this, navmeshDir](int index, std::string& why) {
+        if (index >= 0 && index < sceneLoader->SceneCount())
+            navigationSystem->KeepNextMeshIn(
+                navmeshDir /
+                std::filesystem::path(sceneLoader->ScenePaths()[index]).stem().concat(".navmesh"));
+        return sceneLoader->BuildScene(index, why);
+    });
 
     if (opts.scene != 0) {
         // The ad services live in the boot scene and survive loads; a run that skips the boot

@@ -17,9 +17,9 @@ bool ParseNumber(const std::string& s, T& out) {
 
 std::string UsageText() {
     return "usage: tankgame [--headless] [--data-dir DIR] [--scene N] [--seconds S] [--seed N]\n"
-           "                [--input FILE] [--record FILE] [--autoplay] [--offline]\n"
-           "                [--ads KINDS] [--screenshot FILE] [--assets DIR] [--window WxH]\n"
-           "                [--fps N] [--verbose]\n"
+           "                [--input FILE] [--record FILE] [--autoplay] [--autoplay-no-shop]\n"
+           "                [--offline] [--ads KINDS] [--screenshot FILE] [--assets DIR]\n"
+           "                [--window WxH] [--fps N] [--navmesh-cache DIR] [--verbose]\n"
            "  --headless        no window or sound; fixed 1/60 s frames as fast as the CPU allows\n"
            "  --data-dir DIR    where saves, prefs.json and analytics.jsonl live\n"
            "  --scene N         start at build index N instead of the boot scene\n"
@@ -29,11 +29,15 @@ std::string UsageText() {
            "  --input FILE      play a scripted input file\n"
            "  --record FILE     write what the player does as a scripted input file\n"
            "  --autoplay        the built-in pilot plays\n"
+           "  --autoplay-no-shop  the pilot plays but spends no coins and sends no army unless\n"
+           "                    the level waits for it (the tutorial)\n"
            "  --offline         the network counts as unreachable\n"
            "  --ads KINDS       ad kinds the local ad service offers: reward,inter,banner | all | "
            "none\n"
            "  --screenshot FILE write a PNG of the last frame (window builds)\n"
            "  --assets DIR      read the game's data from DIR\n"
+           "  --navmesh-cache DIR  keep each level's navigation mesh in DIR and read it back\n"
+           "                    while the level is unchanged (default: the build's navmesh/)\n"
            "  --window WxH      the window's size in pixels (1080x1920: a phone's screen)\n"
            "  --fps N           window frames per second at most (0: no cap)\n"
            "  --verbose         also print each system's running commentary (ads, input, pauses)\n";
@@ -68,12 +72,17 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!value(o.dataDir)) return false;
         } else if (a == "--assets") {
             if (!value(o.assetsDir)) return false;
+        } else if (a == "--navmesh-cache") {
+            if (!value(o.navmeshDir)) return false;
         } else if (a == "--input") {
             if (!value(o.inputFile)) return false;
         } else if (a == "--record") {
             if (!value(o.recordFile)) return false;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--autoplay-no-shop") {
+            o.autoplay = true;
+            o.autoplayShops = false;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return false;
         } else if (a == "--scene") {

@@ -21,10 +21,12 @@ struct Options {
     std::string inputFile;
     std::string recordFile;  // where the session's input is written; empty: not recorded
     bool autoplay = false;
+    bool autoplayShops = true;  // false: the pilot never spends coins of its own accord
     bool offline = false;
     platform::AdSettings ads;
     std::string screenshot;
     std::string assetsDir;                  // empty: the assets folder the build knows
+    std::string navmeshDir;                 // empty: the build's folder of kept navigation meshes
     int windowWidth = 0, windowHeight = 0;  // pixels; 0: fit the desktop
     bool verbose = false;  // the systems' running commentary on standard output too
     bool help = false;

@@ -95,7 +95,8 @@ int WindowApp::Run() {
     // shown and never faster than real time, so its replay runs the very same frames. So does
     // the pilot: with the same seed it plays the same game as headless, whatever the display.
     const bool fixedClock = !opts.recordFile.empty() || !opts.inputFile.empty() || opts.autoplay;
-    constexpr double kFixedFrame = 1.0 / 60.0;
+    // --fps paces it too: N of those frames a second, 0 as fast as they draw.
+    const double fixedPace = !opts.fps ? 1.0 / 60.0 : *opts.fps > 0 ? 1.0 / *opts.fps : 0.0;
     // Without vsync nothing else holds the real-time loop back: it waits out the rest of each
     // frame at the display's rate (60 when unknown), or at --fps (0: no cap).
     int cap = opts.fps.value_or(0);
@@ -107,8 +108,9 @@ int WindowApp::Run() {
     double last = started;
     for (;;) {
         if (fixedClock) {
-            const double wait = last + kFixedFrame - platform::Window::Now();
-            if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+            const double wait = last + fixedPace - platform::Window::Now();
+            if (fixedPace > 0 && wait > 0)
+                std::this_thread::sleep_for(std::chrono::duration<double>(wait));
             last = platform::Window::Now();
             game.Frame();
         } else {

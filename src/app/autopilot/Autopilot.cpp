@@ -1,5 +1,6 @@
 #include "app/autopilot/Autopilot.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "game/base/BarrackUpgrader.h"
@@ -11,6 +12,7 @@
 #include "game/units/BaseBotAI.h"
 #include "game/units/StartBattleArea.h"
 #include "game/upgrades/UpgradeArea.h"
+#include "platform/core/Format.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
@@ -64,7 +66,7 @@ bool Alive(const game::BaseBotAI* b) {
 }
 }  // namespace
 
-Autopilot::Autopilot(uint32_t seed) : random(seed) {}
+Autopilot::Autopilot(uint32_t seed, bool shops) : random(seed), shops(shops) {}
 
 void Autopilot::OnSceneActivating(platform::Scene&) {
     looked = false;
@@ -127,6 +129,8 @@ void Autopilot::Look(platform::Scene& scene) {
     errandAgainAt = 0;
     fullHealth = 0;
     retreating = false;
+    healthAgo[0] = healthAgo[1] = 1;
+    healthSampledAt = 0;
     coinsSeen = -1;
     tapAgainAt = 0;
     lastShown.clear();
@@ -186,6 +190,14 @@ void Autopilot::Think(double now) {
     if (name != lastShown) {
         lastShown = name;
         shownSince = now;
+        // The end of a level, with what the screen shows, for whoever reads the log.
+        if (name == "WinWindow" || name == "LoseWindow") {
+            platform::Engine& e = *platform::Engine::Current();
+            platform::Log::Info(
+                platform::Format("Autopilot: the {0} of {1} at {2} s of play, {3} coins", name,
+                                 e.GetActiveScene() ? e.GetActiveScene()->name() : "-",
+                                 static_cast<int>(now * 10) / 10.0, Number(coinLabel)));
+        }
     }
     if (!shown) {
         LetGo();
@@ -221,23 +233,26 @@ bool Autopilot::Answer(const std::string& window, double shownFor) {
 
 bool Autopilot::Shop(GameObject* window) {
     const int coinsShown = Number(coinLabel);
-    int cheapest = -1;
-    // A bar's button shows its price while it sells for coins (not while it offers an ad or
-    // shows the maximum).
-    for (const char* bar : {"DamageBar", "HealthBar", "SpeedBar"}) {
+    int cheapest = 1 << 30;  // the lowest price on show that it cannot pay yet
+    bool dearer = false;     // a bar offers an ad: its upgrade costs more than the coins shown
+    // A bar's button shows its price while the coins cover it, an ad while they do not, and
+    // the maximum once the bar is full.
+    for (const char* bar : {"HealthBar", "DamageBar", "SpeedBar"}) {
         GameObject* b = Named(Named(window, bar), "Button");
+        if (!b) continue;
+        GameObject* ads = Named(b, "Ads");
+        if (ads && ads->activeInHierarchy()) dearer = true;
         GameObject* standard = Named(b, "Standard");
-        if (!b || !standard || !standard->activeInHierarchy()) continue;
-        const int price = Number(Named(standard, "Prise")
-                                     ? Named(standard, "Prise")->GetComponent<platform::Text>()
-                                     : nullptr);
+        if (!standard || !standard->activeInHierarchy()) continue;
+        GameObject* label = Named(standard, "Prise");
+        const int price = Number(label ? label->GetComponent<platform::Text>() : nullptr);
         if (price < 0) continue;
-        if (cheapest < 0 || price < cheapest) cheapest = price;
         auto* button = b->GetComponent<platform::Button>();
         if (button && button->IsClickable() && price <= coinsShown) {
             Do(std::string("buying ") + bar);
             return Tap(b, "Button", 0.6);
         }
+        cheapest = std::min(cheapest, price);
     }
     if (GameObject* tier = Named(window, "TierPanel")) {
         auto* group = tier->GetComponent<platform::CanvasGroup>();
@@ -245,15 +260,19 @@ bool Autopilot::Shop(GameObject* window) {
         GameObject* priceLabel = Named(buy, "Prise");
         const int price = Number(priceLabel ? priceLabel->GetComponent<platform::Text>() : nullptr);
         if (Shown(group) && price >= 0) {
-            if (cheapest < 0 || price < cheapest) cheapest = price;
             if (price <= coinsShown && Tap(tier, "BuyButton", 0.6)) {
                 Do("buying the next tier");
                 return true;
             }
+            cheapest = std::min(cheapest, price);
         }
     }
-    // Nothing on sale for coins: no reason to come back until something is.
-    cheapestUpgrade = cheapest >= 0 ? cheapest : 1 << 30;
+    // Nothing more to buy now: come back for the cheapest price seen, or, for what costs more
+    // than it holds, once the coins have grown by a good share.
+    if (dearer)
+        cheapest = std::min(
+            cheapest, std::max(static_cast<int>(coinsShown * kShopGrowth), coinsShown + kShopStep));
+    shopWhen = cheapest;
     const bool closed = Tap(window, "CloseButton", 0.6);
     if (closed) shopAgainAt = platform::Engine::Current()->time() + 15;
     return closed;
@@ -276,7 +295,15 @@ void Autopilot::Play(double now) {
     }
     const Vector3 at = Flat(tank->transform()->position());
     const float health = HealthShare();
+    // The bar as it stood two seconds ago (sampled once a second): a bar that falls fast
+    // sends it home earlier, while there is still enough of it to get there.
+    if (now - healthSampledAt >= 1.0) {
+        healthAgo[1] = healthAgo[0];
+        healthAgo[0] = health;
+        healthSampledAt = now;
+    }
     if (health < kLowHealth) retreating = true;
+    if (health < kFallingHealth && healthAgo[1] - health > kFastLoss) retreating = true;
     if (health >= kHealedHealth) retreating = false;
 
     // Stuck: a second of steering that went nowhere sends it sideways for a while.
@@ -334,13 +361,22 @@ void Autopilot::Play(double now) {
         if (d < coinDistance) coinDistance = d, coin = l;
     }
 
-    if (enemy && enemyDistance <= reach * kEngageShare) {
+    const game::BaseBotAI* front = enemy ? ArmyAhead(enemy, enemyDistance, reach) : nullptr;
+    if (front) {
+        // The army is out and bound for this enemy, but the tank is nearer to it than the
+        // army is: it drops in behind its first unit and lets that one draw the fire.
+        const Vector3 e = Flat(enemy->transform()->position());
+        const Vector3 f = Flat(front->transform()->position());
+        const Vector3 back = glm::length(f - e) > 0.1f ? glm::normalize(f - e) : Vector3(0, 0, -1);
+        Do("keeping behind the army");
+        Steer(f + back * kBehindArmy);
+    } else if (enemy && enemyDistance <= reach * kEngageShare) {
         Do("fighting");
         LetGo();
     } else if (coin && (!enemy || enemyDistance > reach)) {
         Do("collecting coins");
         Steer(coin->transform()->position());
-    } else if ((!enemy || enemyDistance > reach) && Errand(now, at)) {
+    } else if ((!enemy || enemyDistance > reach) && (shops || !enemy) && Errand(now, at)) {
         // At the base: building, upgrading, shopping or sending the army.
     } else if (enemy) {
         Do("driving to the fight");
@@ -349,6 +385,21 @@ void Autopilot::Play(double now) {
         Do("nothing left to fight");
         LetGo();
     }
+}
+
+const game::BaseBotAI* Autopilot::ArmyAhead(const game::BaseBotAI* enemy, float enemyDistance,
+                                            float reach) const {
+    // The pad's sign says whether the army is out; parked units stay at the base.
+    if (!pad || !pad->attackState || !pad->attackState->activeInHierarchy()) return nullptr;
+    if (enemyDistance > reach * 1.6f) return nullptr;  // still far off: close up first
+    const Vector3 e = Flat(enemy->transform()->position());
+    const game::BaseBotAI* front = nullptr;
+    float frontDistance = kArmyBound;  // farther off, the army is bound for another group
+    for (const game::BaseBotAI* a : allies) {
+        const float d = glm::length(Flat(a->transform()->position()) - e);
+        if (d < frontDistance) frontDistance = d, front = a;
+    }
+    return front && enemyDistance + kBehindArmy * 0.5f < frontDistance ? front : nullptr;
 }
 
 bool Autopilot::Errand(double now, const Vector3& at) {
@@ -371,29 +422,40 @@ bool Autopilot::Errand(double now, const Vector3& at) {
     GameObject* place = nullptr;
     const platform::Text* price = nullptr;
     std::string what;
-    // Another errand only once the last one has been left for a while (a barrack upgrade
-    // takes a new visit each).
-    auto worth = [&](GameObject* at, const platform::Text* label) {
-        const bool going = still(at, label);
-        return going || (now >= errandAgainAt && affordable(label));
-    };
-    for (game::BarracksBuilder* b : builders) {
-        if (place || !b->buildPlace || !b->buildPlace->activeInHierarchy()) continue;
-        if (worth(b->gameObject(), b->priseText))
+    // The errand under way goes on while it still pays. Another only once the last one has
+    // been left for a while (a barrack upgrade takes a new visit each): a new barrack first,
+    // else the cheapest barrack upgrade the coins cover, so both barracks grow by turns.
+    for (game::BarracksBuilder* b : builders)
+        if (!place && b->buildPlace && b->buildPlace->activeInHierarchy() &&
+            errand == b->gameObject() && still(b->gameObject(), b->priseText))
             place = b->gameObject(), price = b->priseText, what = "building a barrack";
-    }
-    for (game::BarrackUpgrader* u : upgraders) {
-        if (place || !u->gameObject()->activeInHierarchy()) continue;
-        if (worth(u->gameObject(), u->priseText))
+    for (game::BarrackUpgrader* u : upgraders)
+        if (!place && u->gameObject()->activeInHierarchy() && errand == u->gameObject() &&
+            still(u->gameObject(), u->priseText))
             place = u->gameObject(), price = u->priseText, what = "upgrading a barrack";
+    if (!place && now >= errandAgainAt) {
+        game::BarrackUpgrader* upgrade = nullptr;
+        for (game::BarracksBuilder* b : builders)
+            if (!place && b->buildPlace && b->buildPlace->activeInHierarchy() &&
+                affordable(b->priseText))
+                place = b->gameObject(), price = b->priseText, what = "building a barrack";
+        int cheapest = 1 << 30;
+        for (game::BarrackUpgrader* u : upgraders)
+            if (!place && u->gameObject()->activeInHierarchy() && affordable(u->priseText) &&
+                Number(u->priseText) < cheapest) {
+                cheapest = Number(u->priseText);
+                upgrade = u;
+            }
+        if (upgrade)
+            place = upgrade->gameObject(), price = upgrade->priseText, what = "upgrading a barrack";
     }
     if (!place && shop && errand == shop->gameObject() && now > errandUntil)
         shopAgainAt = now + 15;  // the window would not open
     if (!place && shop && shop->gameObject()->activeInHierarchy() && now >= shopAgainAt &&
-        coinsShown >= cheapestUpgrade)
+        coinsShown >= shopWhen)
         place = shop->gameObject(), what = "going to the upgrade area";
     // The pad takes a command while its waiting sign shows; three parked units make an army.
-    if (!place && pad && pad->waitState && pad->waitState->activeInHierarchy() &&
+    if (!place && shops && pad && pad->waitState && pad->waitState->activeInHierarchy() &&
         allies.size() >= 3) {
         bool enemyLeft = false;
         for (game::BaseBotAI* b : enemies) enemyLeft = enemyLeft || Alive(b);
@@ -403,13 +465,14 @@ bool Autopilot::Errand(double now, const Vector3& at) {
         errand = nullptr;
         return false;
     }
+    const Vector3 spot = Flat(place->transform().position());
     if (errand != place) {
+        // Time to drive there at the slowest tank's pace, then to stand until it takes.
         errand = place;
-        errandUntil = now + 25;
+        errandUntil = now + glm::length(spot - at) / 6.0f + 15;
         errandDue = price ? Number(price) : 0;
     }
     Do(what);
-    const Vector3 spot = Flat(place->transform().position());
     if (glm::length(spot - at) > 1.0f)
         Steer(spot);
     else
@@ -421,7 +484,28 @@ void Autopilot::Steer(Vector3 towards) {
     platform::Engine& e = *platform::Engine::Current();
     game::PlayerController* tank = game::PlayerController::Instance();
     if (!tank || !stick || !stick->gameObject()->activeInHierarchy()) return;
-    Vector3 d = Flat(towards - tank->transform()->position());
+    const Vector3 at = Flat(tank->transform()->position());
+    towards = Flat(towards);
+    // Crossing the battle pad on the way elsewhere would send the parked units off alone: a
+    // player drives round it unless it is where they mean to stand.
+    if (pad && (!errand || errand != pad->gameObject())) {
+        const Vector3 p = Flat(pad->transform()->position());
+        const Vector3 path = towards - at;
+        const float length = glm::length(path);
+        if (length > 0.5f && glm::length(towards - p) > kPadClearance) {
+            const Vector3 ahead = path / length;
+            const float along = glm::dot(p - at, ahead);
+            const Vector3 side = (p - at) - ahead * along;
+            if (along > -kPadClearance && along < length && glm::length(side) < kPadClearance &&
+                glm::length(p - at) < kPadClearance * 2.5f) {
+                // Pass on the side the tank is already on.
+                Vector3 away = glm::length(side) > 0.1f ? -glm::normalize(side)
+                                                        : Vector3(-ahead.z, 0, ahead.x);
+                towards = p + away * (kPadClearance + 1.5f) + ahead * (kPadClearance * 0.5f);
+            }
+        }
+    }
+    Vector3 d = towards - at;
     if (glm::length(d) < 0.5f) {
         LetGo();
         return;

@@ -48,17 +48,39 @@ namespace app {
 // bar runs low, sweep up coins, and drive round an obstacle it is stuck on. Between fights it
 // runs the base's errands: it stands on a build place or a barrack's upgrade place whose price
 // label the coin counter covers, and on the battle pad once an army is parked; it visits the
-// upgrade area when the coins cover the cheapest upgrade it saw there, buys what the window
-// offers for coins (damage first, then health, then speed, then the next tier) and closes it.
+// upgrade area when the coins may cover an upgrade, buys what the window offers for coins
+// (health first, then damage, then speed, then the next tier) and closes it.
+//
+// The window shows an upgrade's price only while the coins cover it (otherwise its button
+// offers an ad), so the pilot, like a player, knows only that the next upgrade costs more
+// than it held at its last look; it looks again once its coins have grown by a good share.
+//
+// Without shopping it runs no errand while an enemy stands anywhere on the field: it goes to
+// the upgrade area or a build place only when the level holds everything back until it does
+// (the tutorial's steps), and it never sends an army.
 class Autopilot : public platform::EngineSystem {
 public:
     static constexpr int kThinkFrames = 6;
     static constexpr float kLowHealth = 0.35f;    // share of the full bar that sends it home
     static constexpr float kHealedHealth = 0.9f;  // share at which it goes back to the fight
+    // Below kFallingHealth, a loss of kFastLoss of the bar within two seconds sends it home too.
+    static constexpr float kFallingHealth = 0.7f;
+    static constexpr float kFastLoss = 0.2f;
     static constexpr float kEngageShare = 0.75f;  // of the guns' ring: close enough to hold
     static constexpr float kLootReach = 60;       // units: coins this near are worth a detour
+    // After a look at the upgrade window that found nothing it could pay for: the coins it
+    // wants before the next look, as a share of what it held and at least a few coins more.
+    static constexpr float kShopGrowth = 1.3f;
+    static constexpr int kShopStep = 10;
+    // Units behind the army's first unit (from the enemy) where the tank keeps while the army
+    // goes in; an army farther than kArmyBound from the tank's enemy is bound for another.
+    static constexpr float kBehindArmy = 6;
+    static constexpr float kArmyBound = 45;
+    // Units from the battle pad's centre that a drive past it keeps clear of (its area is a
+    // 6 by 6 square).
+    static constexpr float kPadClearance = 5.5f;
 
-    explicit Autopilot(uint32_t seed);
+    explicit Autopilot(uint32_t seed, bool shops = true);
 
     void OnFrameBegin(float dt) override;
     void OnSceneActivating(platform::Scene& scene) override;
@@ -66,6 +88,7 @@ public:
 
     // What it is doing, for the log and the tests.
     const std::string& Doing() const { return doing; }
+    bool Shops() const { return shops; }
 
 private:
     struct Window {
@@ -79,6 +102,10 @@ private:
     bool Shop(platform::GameObject* window);
     void Play(double now);
     bool Errand(double now, const platform::Vector3& at);
+    // The army's unit nearest to `enemy` when the army is out, bound for it and behind the
+    // tank; nullptr otherwise.
+    const game::BaseBotAI* ArmyAhead(const game::BaseBotAI* enemy, float enemyDistance,
+                                     float reach) const;
     void Steer(platform::Vector3 towards);
     void LetGo();
     // Taps the clickable button of that name under `under`, then lets `settle` seconds pass
@@ -89,6 +116,7 @@ private:
     float HealthShare();
 
     std::mt19937 random;
+    bool shops = true;
     bool looked = false;
     double lookedAt = 0;
     double shownSince = 0;
@@ -112,7 +140,7 @@ private:
     std::vector<game::BarrackUpgrader*> upgraders;
     game::StartBattleArea* pad = nullptr;
     game::UpgradeArea* shop = nullptr;  // where the upgrade window opens
-    int cheapestUpgrade = 10;           // the lowest price it saw in that window last time
+    int shopWhen = 10;  // coins at which that window is worth a look (the first upgrades' price)
     double shopAgainAt = 0;
     // The errand under way: where to stand, and until when at most.
     platform::GameObject* errand = nullptr;
@@ -121,6 +149,8 @@ private:
     double errandAgainAt = 0;
     int fullHealth = 0;
     bool retreating = false;
+    float healthAgo[2] = {1, 1};  // the bar's share one and two seconds ago
+    double healthSampledAt = 0;
 
     // Stuck on something: where it was a second ago, and the way round while detouring.
     platform::Vector3 lastPlace{0, 0, 0};

@@ -4,6 +4,7 @@
 
 #include "game/combat/BaseEntity.h"
 #include "game/effects/PadFill.h"
+#include "game/flow/GameStateHandler.h"
 #include "game/flow/Game_UI.h"
 #include "game/upgrades/UpgradePanel.h"
 #include "platform/core/GameObject.h"
@@ -19,6 +20,11 @@ bool UpgradeArea::IsTank(const platform::Collider& other) {
 void UpgradeArea::ShowSlider(bool shown) {
     if (sliderGroup) sliderGroup->alpha = shown ? 1.0f : 0.0f;
     if (padFill && !shown) padFill->SetShare(0);
+}
+
+bool UpgradeArea::LevelOver() {
+    const GameStateHandler* state = GameStateHandler::Instance();
+    return state && (state->gameState() == GameState::Win || state->gameState() == GameState::Lose);
 }
 
 void UpgradeArea::Start() {
@@ -49,7 +55,9 @@ platform::Routine UpgradeArea::Fill() {
     ShowSlider(true);
     while (true) {
         if (value >= kFull) {
-            if (gameUI) gameUI->OpenWindow(WindowType::Upgrade);
+            // A level that ended while the bar filled keeps its win or lose window: opening
+            // the upgrade window over it, then closing that, would leave no way on.
+            if (gameUI && !LevelOver()) gameUI->OpenWindow(WindowType::Upgrade);
             ShowSlider(false);
             co_return;
         }

@@ -13,7 +13,7 @@ class UpgradePanel;
 // The trigger at the base that opens the upgrade window: while the tank stays inside, a small
 // slider fills (0.01 per 0.01 s of real time, at most one step a frame, up to 0.45); full, it
 // opens the window. Leaving cancels. Once per visit: after the window closes, the tank must
-// leave and come back.
+// leave and come back. Once the level is won or lost the full bar opens nothing.
 class UpgradeArea : public platform::Behaviour {
 public:
     static constexpr float kFull = 0.45f;
@@ -39,6 +39,7 @@ public:
 
 private:
     static bool IsTank(const platform::Collider& other);
+    static bool LevelOver();
     platform::Routine Fill();
     void ShowSlider(bool shown);
 

@@ -45,12 +45,26 @@ uint32_t LayerSeed(uint32_t seed, size_t layer) {
     return h;
 }
 
-// From `from` at x = 0 to `to` at x = 1, evenly in octaves when both are above zero.
-float Sweep(float from, float to, float x) {
-    if (from == to) return from;
-    if (from > 0 && to > 0) return from * std::pow(to / from, x);
-    return from + (to - from) * x;
-}
+// From `from` at x = 0 to `to` at x = 1, evenly in octaves when both are above zero, stepped
+// one sample at a time: a product for an octave sweep, a sum otherwise. Doubles keep the end
+// of a long sweep on its note.
+class Sweep {
+public:
+    Sweep(float from, float to, size_t samples) {
+        const double n = static_cast<double>(std::max<size_t>(samples, 1));
+        value = from;
+        if (from == to) return;
+        if (from > 0 && to > 0)
+            ratio = std::pow(static_cast<double>(to) / from, 1.0 / n);
+        else
+            step = (static_cast<double>(to) - from) / n;
+    }
+    float Value() const { return static_cast<float>(value); }
+    void Next() { value = value * ratio + step; }
+
+private:
+    double value = 0, ratio = 1, step = 0;
+};
 
 float Envelope(const SoundLayer& l, float t) {
     if (t < 0) return 0;
@@ -87,22 +101,38 @@ float Oscillator(Waveform wave, float phase) {
     return 0;
 }
 
+// The low-pass cutoff is a slow sweep: its coefficient is worked out anew every this many
+// samples (0.7 ms), which no ear tells from every sample.
+constexpr size_t kCutoffBlock = 32;
+
+float PoleCoefficient(float cutoff) {
+    // Above a third of the sample rate the stages would pass nearly everything anyway.
+    const float fs = AudioClip::kFrequency;
+    return 1 - std::exp(-2 * std::numbers::pi_v<float> * std::min(cutoff, fs / 3) / fs);
+}
+
 // Adds one start of the layer's envelope at sample `first` to `mix`.
 void AddLayer(const SoundLayer& l, size_t first, NoiseSource& noise, std::vector<float>& mix) {
     const float fs = AudioClip::kFrequency;
     const float envelope = l.attack + l.decay + l.hold + l.release;
     const size_t count = static_cast<size_t>(std::ceil(envelope * fs));
     const size_t last = std::min(mix.size(), first + count);
-    const float endFrequency = l.endFrequency > 0 ? l.endFrequency : l.frequency;
-    const float endCutoff = l.lowPassEnd > 0 ? l.lowPassEnd : l.lowPass;
+    // The sweeps run from the envelope's start to its end, `envelope * fs` samples.
+    const size_t sweepSamples = static_cast<size_t>(std::max(1.0f, envelope * fs));
+    Sweep frequency(l.frequency, l.endFrequency > 0 ? l.endFrequency : l.frequency, sweepSamples);
+    const bool filtered = l.lowPass > 0;
+    Sweep cutoff(l.lowPass, l.lowPassEnd > 0 ? l.lowPassEnd : l.lowPass,
+                 (sweepSamples + kCutoffBlock - 1) / kCutoffBlock);
+    float a = filtered ? PoleCoefficient(cutoff.Value()) : 0;
     float phase = 0;
     float held = noise.Next();
     // Two one-pole stages: 12 dB per octave above the cutoff.
     float stage1 = 0, stage2 = 0;
     for (size_t k = first; k < last; ++k) {
-        const float t = static_cast<float>(k - first) / fs;
-        const float x = envelope > 0 ? t / envelope : 1;
-        const float f = Sweep(l.frequency, endFrequency, x);
+        const size_t i = k - first;
+        const float t = static_cast<float>(i) / fs;
+        const float f = frequency.Value();
+        frequency.Next();
         float y;
         if (l.wave == Waveform::Noise) {
             if (f <= 0) {
@@ -120,10 +150,11 @@ void AddLayer(const SoundLayer& l, size_t first, NoiseSource& noise, std::vector
             phase += f / fs;
             phase -= std::floor(phase);
         }
-        if (l.lowPass > 0) {
-            // Above a third of the sample rate the stages would pass nearly everything anyway.
-            const float cutoff = std::min(Sweep(l.lowPass, endCutoff, x), fs / 3);
-            const float a = 1 - std::exp(-2 * std::numbers::pi_v<float> * cutoff / fs);
+        if (filtered) {
+            if (i % kCutoffBlock == 0 && i > 0) {
+                cutoff.Next();
+                a = PoleCoefficient(cutoff.Value());
+            }
             stage1 += a * (y - stage1);
             stage2 += a * (stage1 - stage2);
             y = stage2;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Routine.h"
@@ -22,6 +24,10 @@ class Collider;
 // Its member-function subscriptions to events end when it is destroyed (EventSubscriber). The
 // rule for the rest: subscribe in OnEnable and unsubscribe in OnDisable, so an object switched
 // off and on again listens again.
+//
+// The every-step, every-frame and trigger moments a behaviour leaves as they are here cost it
+// one call: the version here notes that it was reached and the engine calls it no more. So an
+// override never calls these versions (there is nothing in them to call).
 class Behaviour : public Component, public EventSubscriber {
 public:
     Behaviour() { asBehaviour = this; }
@@ -41,13 +47,13 @@ public:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    virtual void FixedUpdate() { idleMoments |= kIdleFixedUpdate; }
+    virtual void Update() { idleMoments |= kIdleUpdate; }
+    virtual void LateUpdate() { idleMoments |= kIdleLateUpdate; }
     virtual void OnDestroy() {}
-    virtual void OnTriggerEnter(Collider& other) {}
-    virtual void OnTriggerStay(Collider& other) {}
-    virtual void OnTriggerExit(Collider& other) {}
+    virtual void OnTriggerEnter(Collider&) { idleMoments |= kIdleTriggerEnter; }
+    virtual void OnTriggerStay(Collider&) { idleMoments |= kIdleTriggerStay; }
+    virtual void OnTriggerExit(Collider&) { idleMoments |= kIdleTriggerExit; }
 
 private:
     friend class GameObject;
@@ -59,6 +65,16 @@ private:
     // The routines it owns, newest first, linked through their states (no storage of its own,
     // so a behaviour's first routine allocates nothing).
     RoutineState* routines = nullptr;
+    // Moments this behaviour's type does nothing at (the kIdle bits).
+    enum : uint8_t {
+        kIdleFixedUpdate = 1 << 0,
+        kIdleUpdate = 1 << 1,
+        kIdleLateUpdate = 1 << 2,
+        kIdleTriggerEnter = 1 << 3,
+        kIdleTriggerStay = 1 << 4,
+        kIdleTriggerExit = 1 << 5,
+    };
+    uint8_t idleMoments = 0;
 };
 
 }  // namespace platform

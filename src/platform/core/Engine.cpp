@@ -171,13 +171,13 @@ void Engine::RunMoment(Moment moment) {
                 }
                 break;
             case Moment::FixedUpdate:
-                if (b->started) b->FixedUpdate();
+                if (b->started && !(b->idleMoments & Behaviour::kIdleFixedUpdate)) b->FixedUpdate();
                 break;
             case Moment::Update:
-                if (b->started) b->Update();
+                if (b->started && !(b->idleMoments & Behaviour::kIdleUpdate)) b->Update();
                 break;
             case Moment::LateUpdate:
-                if (b->started) b->LateUpdate();
+                if (b->started && !(b->idleMoments & Behaviour::kIdleLateUpdate)) b->LateUpdate();
                 break;
         }
     }
@@ -191,13 +191,13 @@ void Engine::DispatchTrigger(GameObject* object, TriggerMoment moment, Collider&
         if (!b || !b->running) continue;
         switch (moment) {
             case TriggerMoment::Enter:
-                b->OnTriggerEnter(other);
+                if (!(b->idleMoments & Behaviour::kIdleTriggerEnter)) b->OnTriggerEnter(other);
                 break;
             case TriggerMoment::Stay:
-                b->OnTriggerStay(other);
+                if (!(b->idleMoments & Behaviour::kIdleTriggerStay)) b->OnTriggerStay(other);
                 break;
             case TriggerMoment::Exit:
-                b->OnTriggerExit(other);
+                if (!(b->idleMoments & Behaviour::kIdleTriggerExit)) b->OnTriggerExit(other);
                 break;
         }
     }

@@ -78,8 +78,9 @@ void Transform::SetLocalEulerAngles(const Vector3& d) {
 
 void Transform::MarkDirty() {
     dirty = true;
-    ++version;
-    for (Transform* c : children) c->MarkDirty();
+    // A dirty child has a dirty subtree: a world pose is only worked out after its parent's.
+    for (Transform* c : children)
+        if (!c->dirty) c->MarkDirty();
 }
 
 void Transform::UpdateWorld() const {
@@ -101,6 +102,7 @@ void Transform::UpdateWorld() const {
     local[3] = glm::vec4(localPos, 1.0f);
     worldMatrix = parentTransform ? parentTransform->worldMatrix * local : local;
     dirty = false;
+    ++version;
 }
 
 Vector3 Transform::position() const {

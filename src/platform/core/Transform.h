@@ -64,8 +64,12 @@ public:
     Vector3 InverseTransformDirection(const Vector3& world) const;
     const glm::mat4& localToWorldMatrix() const;
 
-    // Bumped on every change of this object's world pose; physics uses it to skip unmoved bodies.
-    uint64_t poseVersion() const { return version; }
+    // Differs from any value read before whenever this object's world pose may have changed
+    // since; physics uses it to skip unmoved bodies. Reading it brings the world pose up to date.
+    uint64_t poseVersion() const {
+        UpdateWorld();
+        return version;
+    }
 
 private:
     friend class GameObject;
@@ -84,7 +88,9 @@ private:
     mutable Quaternion worldRot{1, 0, 0, 0};
     mutable Vector3 worldScl{1, 1, 1};
     mutable glm::mat4 worldMatrix{1.0f};
-    uint64_t version = 0;
+    // Bumped when a dirty world pose is worked out again, so a chain of changes between two
+    // reads costs one bump and a subtree already dirty is not walked again.
+    mutable uint64_t version = 0;
 };
 
 }  // namespace platform

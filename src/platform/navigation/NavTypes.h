@@ -67,7 +67,8 @@ struct NavBuildInput {
 struct NavBuildStats {
     int tiles = 0;
     int polygons = 0;
-    float milliseconds = 0.0f;  // wall-clock time of the whole build
+    float milliseconds = 0.0f;  // wall-clock time of the whole build (or of reading it)
+    bool fromCache = false;     // read from a kept mesh instead of built
     glm::vec3 boundsMin{0.0f};  // the voxel grid's bounds, padding included
     glm::vec3 boundsMax{0.0f};
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -11,6 +12,7 @@
 
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
+#include "platform/navigation/recast/NavMeshCache.h"
 #include "platform/navigation/recast/NavWorldState.h"
 
 namespace platform {
@@ -204,6 +206,49 @@ void Halt(NavWorldState& s, const NavAgentSlot& slot) {
     s.crowd->requestMoveVelocity(slot.crowdIndex, zero);
 }
 
+// Puts a mesh in place of the world's current one, keeping its agents (see NavWorld::Build).
+bool AdoptMesh(NavWorldState& s, recast::NavMeshPtr mesh, const NavBuildSettings& settings,
+               const NavBuildStats& stats, std::string* error) {
+    std::unique_ptr<dtNavMeshQuery, recast::NavQueryDeleter> query(dtAllocNavMeshQuery());
+    std::unique_ptr<dtCrowd, recast::CrowdDeleter> crowd(dtAllocCrowd());
+    if (!query || dtStatusFailed(query->init(mesh.get(), kMaxQueryNodes)) || !crowd ||
+        !crowd->init(s.settings.maxAgents, s.settings.maxAgentRadius, mesh.get())) {
+        if (error) *error = "Navigation build: Detour could not set up queries or the crowd";
+        return false;
+    }
+    SetAvoidanceLevels(*crowd);
+    crowd->getEditableFilter(0)->setIncludeFlags(recast::kWalkFlag);
+    crowd->getEditableFilter(0)->setExcludeFlags(0);
+
+    for (auto& slot : s.slots)
+        if (slot.live && slot.crowdIndex >= 0)
+            slot.position = ToVec(s.crowd->getAgent(slot.crowdIndex)->npos);
+    // The old crowd and query point into the old mesh: replace them before it.
+    s.crowd = std::move(crowd);
+    s.query = std::move(query);
+    s.mesh = std::move(mesh);
+    s.built = settings;
+    s.stats = stats;
+
+    for (auto& slot : s.slots) {
+        if (!slot.live) continue;
+        slot.crowdIndex = -1;
+        dtPolyRef ref = 0;
+        glm::vec3 placed;
+        if (!Snap(s, slot.position, &ref, &placed)) {
+            Log::Warning(
+                Format("Navigation: agent at {0} has no navmesh near it after the "
+                       "rebuild; it stands still until teleported",
+                       Point(slot.position)));
+            if (slot.hasDestination) slot.status = NavPathStatus::Failed;
+            continue;
+        }
+        LogIfMoved("kept", slot.position, placed, slot.params.height);
+        EnterCrowd(s, slot, placed);
+    }
+    return true;
+}
+
 }  // namespace
 
 NavWorld::NavWorld(const NavWorldSettings& settings) : state(std::make_unique<NavWorldState>()) {
@@ -245,45 +290,34 @@ bool NavWorld::Build(const NavBuildInput& input, std::string* error) {
     NavBuildStats stats;
     recast::NavMeshPtr mesh = recast::NavMeshBuilder::Build(input, error, &stats);
     if (!mesh) return false;
-    std::unique_ptr<dtNavMeshQuery, recast::NavQueryDeleter> query(dtAllocNavMeshQuery());
-    std::unique_ptr<dtCrowd, recast::CrowdDeleter> crowd(dtAllocCrowd());
-    if (!query || dtStatusFailed(query->init(mesh.get(), kMaxQueryNodes)) || !crowd ||
-        !crowd->init(state->settings.maxAgents, state->settings.maxAgentRadius, mesh.get())) {
-        if (error) *error = "Navigation build: Detour could not set up queries or the crowd";
+    return AdoptMesh(*state, std::move(mesh), input.settings, stats, error);
+}
+
+bool NavWorld::Build(const NavBuildInput& input, std::string* error,
+                     const std::filesystem::path& cacheFile) {
+    const auto started = std::chrono::steady_clock::now();
+    if (auto e = recast::NavMeshBuilder::Validate(input); !e.empty()) {
+        if (error) *error = "Navigation build: " + e;
         return false;
     }
-    SetAvoidanceLevels(*crowd);
-    crowd->getEditableFilter(0)->setIncludeFlags(recast::kWalkFlag);
-    crowd->getEditableFilter(0)->setExcludeFlags(0);
-
-    NavWorldState& s = *state;
-    for (auto& slot : s.slots)
-        if (slot.live && slot.crowdIndex >= 0)
-            slot.position = ToVec(s.crowd->getAgent(slot.crowdIndex)->npos);
-    // The old crowd and query point into the old mesh: replace them before it.
-    s.crowd = std::move(crowd);
-    s.query = std::move(query);
-    s.mesh = std::move(mesh);
-    s.built = input.settings;
-    s.stats = stats;
-
-    for (auto& slot : s.slots) {
-        if (!slot.live) continue;
-        slot.crowdIndex = -1;
-        dtPolyRef ref = 0;
-        glm::vec3 placed;
-        if (!Snap(s, slot.position, &ref, &placed)) {
-            Log::Warning(
-                Format("Navigation: agent at {0} has no navmesh near it after the "
-                       "rebuild; it stands still until teleported",
-                       Point(slot.position)));
-            if (slot.hasDestination) slot.status = NavPathStatus::Failed;
-            continue;
-        }
-        LogIfMoved("kept", slot.position, placed, slot.params.height);
-        EnterCrowd(s, slot, placed);
+    const uint64_t checksum = recast::NavMeshCache::InputChecksum(input);
+    NavBuildStats stats;
+    std::string why;
+    if (recast::NavMeshPtr cached = recast::NavMeshCache::Read(cacheFile, checksum, &stats, &why)) {
+        stats.fromCache = true;
+        stats.milliseconds =
+            std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - started)
+                .count();
+        return AdoptMesh(*state, std::move(cached), input.settings, stats, error);
     }
-    return true;
+    if (!why.empty())
+        Log::Info(Format("Navigation: the mesh kept in {0} is not used ({1}); building it",
+                         cacheFile.string(), why));
+    recast::NavMeshPtr mesh = recast::NavMeshBuilder::Build(input, error, &stats);
+    if (!mesh) return false;
+    if (!recast::NavMeshCache::Write(cacheFile, checksum, *mesh, stats, &why))
+        Log::Warning("Navigation: the mesh is not kept for next time: " + why);
+    return AdoptMesh(*state, std::move(mesh), input.settings, stats, error);
 }
 
 bool NavWorld::IsBuilt() const {

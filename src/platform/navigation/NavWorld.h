@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,12 @@ public:
     // stays alive but stands still (a destination it had reports Failed) until teleported.
     // On failure the old mesh and agents are kept untouched and *error says why.
     bool Build(const NavBuildInput& input, std::string* error);
+    // The same, but the mesh is kept in `cacheFile`: a file holding the mesh of this very input
+    // is read instead of building (LastBuildStats().fromCache says so); otherwise the mesh is
+    // built and the file replaced. A stale, damaged or unwritable file is logged, never trusted,
+    // and never fails the build.
+    bool Build(const NavBuildInput& input, std::string* error,
+               const std::filesystem::path& cacheFile);
     bool IsBuilt() const;
     const NavBuildStats& LastBuildStats() const;
     const NavWorldSettings& Settings() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -30,6 +31,7 @@ NavAgentParams NavigationSystem::ParamsOf(const NavMeshAgent& a) {
 bool NavigationSystem::Rebuild() {
     if (!meshDirty) return nav.IsBuilt();
     meshDirty = false;
+    const std::filesystem::path keepIn = std::exchange(cacheFile, {});
     if (surfaces.empty()) return false;
     NavBuildInput input;
     input.settings = buildSettings;
@@ -56,7 +58,7 @@ bool NavigationSystem::Rebuild() {
     }
     std::string error;
     ++meshBuilds;
-    if (!nav.Build(input, &error)) {
+    if (!(keepIn.empty() ? nav.Build(input, &error) : nav.Build(input, &error, keepIn))) {
         Log::Error("Navigation mesh not built: " + error);
         return false;
     }

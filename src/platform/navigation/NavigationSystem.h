@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,10 @@ public:
     NavWorld& world() { return nav; }
     // Builds now if anything changed since the last build. False (logged) when the build fails.
     bool Rebuild();
+    // The next build keeps its mesh in `file` and reads it from there while the surfaces and
+    // obstacles stay the same (see NavWorld::Build); later builds, made as things change during
+    // play, do not. An empty path keeps nothing.
+    void KeepNextMeshIn(std::filesystem::path file) { cacheFile = std::move(file); }
     bool IsBuilt() const { return nav.IsBuilt(); }
 
     void OnUpdate(float dt) override;
@@ -44,6 +49,7 @@ private:
     std::vector<NavMeshAgent*> agents;
     std::vector<NavMeshSurface*> surfaces;
     std::vector<NavMeshObstacle*> obstacles;
+    std::filesystem::path cacheFile;
     bool meshDirty = false;
     uint64_t meshBuilds = 0;
 };

@@ -145,6 +145,25 @@ const std::vector<Model::Part>& Model::NodeParts(int node) const {
     return own[node];
 }
 
+namespace {
+uint64_t nextSerial = 1;
+std::vector<uint64_t>& Retired() {
+    static std::vector<uint64_t> retired;
+    return retired;
+}
+}  // namespace
+
+Model::Model() : serial(nextSerial++) {}
+
+Model::~Model() {
+    Retired().push_back(serial);
+}
+
+void Model::TakeRetired(std::vector<uint64_t>& out) {
+    out.clear();
+    out.swap(Retired());
+}
+
 void Model::Finish() {
     whole.clear();
     own.assign(nodes.size(), {});

@@ -49,8 +49,19 @@ public:
         glm::mat4 transform;
     };
 
+    Model();
+    ~Model() override;
+    Model(const Model&) = delete;
+    Model& operator=(const Model&) = delete;
+
     std::vector<Mesh> meshes;
     std::vector<Node> nodes;
+
+    // Names this model for as long as the process runs: a renderer keeps its uploaded meshes
+    // by it, since a model made at run time may be freed and another made at its address.
+    uint64_t Serial() const { return serial; }
+    // Serials of models freed since the last call; a renderer frees their uploaded meshes.
+    static void TakeRetired(std::vector<uint64_t>& out);
 
     // The node named `name` (the first in file order), or -1.
     int FindNode(std::string_view name) const;
@@ -70,6 +81,7 @@ public:
     void Finish();
 
 private:
+    uint64_t serial;
     std::vector<Part> whole;
     std::vector<std::vector<Part>> own;
 };

@@ -10,6 +10,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Spin.h"
 #include "platform/render/SpriteStyle.h"
+#include "platform/render/StaticBatch.h"
 #include "platform/render/TrailRenderer.h"
 
 namespace platform {
@@ -30,6 +31,7 @@ void RegisterRenderTypes(TypeRegistry& r) {
     r.RegisterFileAsset(".gltf", load);
     r.RegisterFileAsset(".glb", load);
     r.RegisterComponent<Spin>("Spin");
+    r.RegisterComponent<StaticBatch>("StaticBatch");
 }
 
 }  // namespace platform

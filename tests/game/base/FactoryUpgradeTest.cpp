@@ -105,17 +105,17 @@ TEST_F(Barracks, TakingAPlaceWithNoneFreeGivesTheOriginAndChangesNothing) {
 }
 
 TEST_F(Barracks, UpgradesUnlockPlacesUpToTheMostAndRaiseThePriceAndTheStats) {
-    // rifleman_barrack.json: price 80, +50 % a time, health +20 %, five places at most.
+    // rifleman_barrack.json: price 40, +25 % a time, health +20 %, five places at most.
     const BarrackStats first = upgrader->BarrackStats();
-    EXPECT_EQ(first.prise, 80);
+    EXPECT_EQ(first.prise, 40);
     EXPECT_EQ(first.unitPosCount, 1);
     int meshReports = 0;
     upgrader->OnMeshChanged.Subscribe([&](int) { ++meshReports; });
     struct Row {
         int prise, places, barrackLevel, meshLevel;
     };
-    const Row rows[] = {{120, 2, 1, 1}, {180, 3, 2, 2}, {270, 4, 2, 2},
-                        {405, 5, 2, 2}, {607, 5, 2, 2}, {910, 5, 2, 2}};
+    const Row rows[] = {{50, 2, 1, 1}, {62, 3, 2, 2},  {77, 4, 2, 2},
+                        {96, 5, 2, 2}, {120, 5, 2, 2}, {150, 5, 2, 2}};
     float health = first.health;
     for (const Row& r : rows) {
         upgrader->Upgrade();
@@ -141,27 +141,27 @@ TEST_F(Barracks, AnUpgradeIsPaidInTheAreaOncePerVisitAndSurvivesARestart) {
     Park(upgrader->transform()->position() + Vector3{0, 0.8f, 0});
     for (int i = 0; i < 60 * 20 && upgrader->BarrackStats().level == 1; ++i) w.Frames(1);
     EXPECT_EQ(upgrader->BarrackStats().level, 2);
-    EXPECT_EQ(Wallet()->Coins(), 920);
+    EXPECT_EQ(Wallet()->Coins(), 960);
     // Staying after the upgrade starts no second one.
     w.Seconds(5);
     EXPECT_EQ(upgrader->BarrackStats().level, 2);
-    EXPECT_EQ(Wallet()->Coins(), 920);
+    EXPECT_EQ(Wallet()->Coins(), 960);
     Park({60, 0.8f, 60});
     w.Frames(3);
 
-    // Part of the next price paid, then the level reloads.
-    Coins(40);
+    // Part of the next price (50) paid, then the level reloads.
+    Coins(30);
     Park(upgrader->transform()->position() + Vector3{0, 0.8f, 0});
     w.Seconds(3);
     Park({60, 0.8f, 60});
     w.Frames(3);
     EXPECT_EQ(Wallet()->Coins(), 0);
-    EXPECT_EQ(upgrader->BarrackStats().wastedMoney, 40);
-    EXPECT_EQ(upgrader->Prise(), 80);
+    EXPECT_EQ(upgrader->BarrackStats().wastedMoney, 30);
+    EXPECT_EQ(upgrader->Prise(), 20);
     upgrader->Load();
-    EXPECT_EQ(upgrader->Prise(), 80);
-    EXPECT_EQ(upgrader->priseText->text, "80");
-    Coins(80);
+    EXPECT_EQ(upgrader->Prise(), 20);
+    EXPECT_EQ(upgrader->priseText->text, "20");
+    Coins(20);
     UpgradeOnce();
     EXPECT_EQ(upgrader->BarrackStats().level, 3);
     EXPECT_EQ(Wallet()->Coins(), 0);

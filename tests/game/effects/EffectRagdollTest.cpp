@@ -8,6 +8,7 @@
 #include "game/effects/StickmanMatSwapper.h"
 #include "platform/physics/Joints.h"
 #include "platform/physics/RegisterPhysicsTypes.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/storage/TempDir.h"
 #include "support/CombatWorld.h"
 
@@ -146,9 +147,9 @@ TEST(RagdollPrefab, ASoldiersSwapperPaintsTheRagdollParts) {
     CombatWorld w;
     platform::testing::TempDir dir;
     const std::filesystem::path real = w.assets.root();
-    for (const char* path : {"prefabs/effects/soldier_ragdoll.json", "data/materials/stickman.json",
-                             "data/materials/hit.json", "data/materials/dead.json",
-                             "models/soldier_enemy.gltf"}) {
+    for (const char* path :
+         {"prefabs/effects/soldier_ragdoll.json", "data/materials/stickman.json",
+          "data/materials/hit.json", "data/materials/dead.json", "models/soldier_enemy.gltf"}) {
         std::filesystem::create_directories((dir.Path() / path).parent_path());
         std::filesystem::copy_file(real / path, dir.Path() / path);
     }
@@ -176,4 +177,64 @@ TEST(RagdollPrefab, ASoldiersSwapperPaintsTheRagdollParts) {
     for (const MeshRenderer* r : swapper->meshRenderers)
         EXPECT_EQ(r->material, swapper->deadMaterial) << r->gameObject()->name;
     EXPECT_EQ(swapper->deadMaterial, db.Load<Material>("data/materials/dead.json"));
+}
+
+// What a soldier wears and carries outside the ragdoll's parts (caps, helmets, armour, packs,
+// guns) falls with the body and lies on it, at the same place on its part as when the soldier
+// stood; the rest pose puts it back where the prefab has it. The soldiers stand turned and
+// away from the origin, so gear that ignored the part's turn would lie off the body.
+TEST(RagdollGear, GearFallsWithItsPartAndComesBackWithTheRestPose) {
+    RegisterEffectsTypes(TypeRegistry::Global());
+    platform::RegisterPhysicsTypes(TypeRegistry::Global());
+    struct Case {
+        const char* prefab;
+        const char* look;  // the rifleman's barrack level look to wear, if not the first
+        size_t gear;       // pieces outside the parts
+    };
+    const Case cases[] = {{"prefabs/units/soldier_enemy.json", nullptr, 1},
+                          {"prefabs/units/rifleman_friend.json", nullptr, 6},
+                          {"prefabs/units/rifleman_friend.json", "Look2", 6},
+                          {"prefabs/units/rocket_friend.json", nullptr, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.prefab) + (c.look ? c.look : ""));
+        CombatWorld w;
+        w.Ground(40);
+        GameObject* soldier = w.LoadPrefab(c.prefab);
+        ASSERT_NE(soldier, nullptr);
+        soldier->transform().SetPosition({3, 0, -2});
+        soldier->transform().SetEulerAngles({0, 90, 0});
+        if (c.look) {
+            soldier->Find("Ragdoll/Look0")->SetActive(false);
+            soldier->Find(std::string("Ragdoll/") + c.look)->SetActive(true);
+        }
+        auto* ragdoll = soldier->Find("Ragdoll")->GetComponent<RagdollController>();
+        w.Frames(3);
+        ASSERT_EQ(ragdoll->GearCount(), c.gear);
+        std::vector<Vector3> standing;
+        std::vector<float> onPart;
+        for (size_t i = 0; i < ragdoll->GearCount(); ++i) {
+            standing.push_back(ragdoll->GearAt(i)->localPosition());
+            onPart.push_back(Distance(ragdoll->GearAt(i)->position(),
+                                      ragdoll->GearPart(i)->transform()->position()));
+        }
+
+        ragdoll->ActivateRagdoll(true);
+        w.Seconds(3);
+        std::vector<MeshRenderer*> shown;
+        soldier->GetComponentsInChildren(shown);
+        ASSERT_FALSE(shown.empty());
+        for (const MeshRenderer* r : shown)
+            EXPECT_LT(r->transform()->position().y, 0.8f) << r->gameObject()->name << " hangs";
+        for (size_t i = 0; i < ragdoll->GearCount(); ++i)
+            EXPECT_NEAR(Distance(ragdoll->GearAt(i)->position(),
+                                 ragdoll->GearPart(i)->transform()->position()),
+                        onPart[i], 1e-3f)
+                << ragdoll->GearAt(i)->gameObject()->name;
+
+        ragdoll->ActivateRagdoll(false);
+        w.Frames(2);
+        for (size_t i = 0; i < ragdoll->GearCount(); ++i)
+            EXPECT_LT(Distance(ragdoll->GearAt(i)->localPosition(), standing[i]), 1e-5f)
+                << ragdoll->GearAt(i)->gameObject()->name;
+    }
 }

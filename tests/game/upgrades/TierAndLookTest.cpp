@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/flow/GameStateHandler.h"
 #include "game/flow/Game_UI.h"
 #include "game/player/MeshHandler.h"
 #include "game/player/MeshSwapper.h"
@@ -295,6 +296,20 @@ TEST_F(Area, LeavingCancelsAndComingBackStartsFromEmpty) {
     EXPECT_LT(area->slider->value(), 0.05f);
     w.Seconds(1);
     EXPECT_TRUE(panel->IsOpened());
+}
+
+// The level ends while the bar fills (the army kills the last enemy): the win window stays, and
+// its button still leads on.
+TEST_F(Area, ABarThatFillsAfterTheWinOpensNothing) {
+    Place({0, 0, 0});
+    w.Seconds(0.2f);
+    ASSERT_TRUE(area->PlayerInArea());
+    GameStateHandler::Instance()->ChangeState(GameState::Win);
+    Game_UI::Instance()->OpenWindow(WindowType::Win);
+    w.Seconds(1);
+    EXPECT_FALSE(panel->IsOpened());
+    EXPECT_NE(Game_UI::Instance()->windowType, WindowType::Upgrade);
+    EXPECT_EQ(area->sliderGroup->alpha, 0);
 }
 
 TEST_F(Area, WhileTheWindowIsOpenOrForOtherBodiesNothingStarts) {

@@ -290,3 +290,44 @@ TEST(Singleton, AMissIsRememberedUntilAnInstanceRegistersOrAnotherSceneLoads) {
     ASSERT_TRUE(w.engine.LoadSceneNow(3));
     EXPECT_EQ(Lookup::Instance()->id, 13);
 }
+
+namespace {
+
+// Overrides only Update; the type below it adds LateUpdate. The moments neither overrides are
+// skipped after their first call, and that must never cost one an override.
+class UpdatesOnly : public Behaviour {
+public:
+    explicit UpdatesOnly(Journal* journal) : journal(journal) {}
+    void Update() override { journal->push_back("Update"); }
+    Journal* journal;
+};
+class UpdatesAndLate : public UpdatesOnly {
+public:
+    using UpdatesOnly::UpdatesOnly;
+    void LateUpdate() override { journal->push_back("LateUpdate"); }
+};
+class DoesNothing : public Behaviour {};
+
+}  // namespace
+
+TEST(Lifecycle, MomentsAnOverrideTakesRunEveryFrameAfterTheOthersAreDropped) {
+    Journal j;
+    TestWorld w;
+    GameObject* o = w.Make("A");
+    o->AddComponent<DoesNothing>();
+    o->AddComponent<UpdatesOnly>(&j);
+    o->AddComponent<UpdatesAndLate>(&j);
+    o->AddComponent<DoesNothing>();
+    w.Frames(1);
+    for (int frame = 0; frame < 4; ++frame) {
+        j.clear();
+        w.Frames(1);
+        EXPECT_EQ(j, (Journal{"Update", "Update", "LateUpdate"})) << "frame " << frame;
+    }
+    // Switched off and on again, it keeps both.
+    o->SetActive(false);
+    o->SetActive(true);
+    j.clear();
+    w.Frames(1);
+    EXPECT_EQ(j, (Journal{"Update", "Update", "LateUpdate"}));
+}

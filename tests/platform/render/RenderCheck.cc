@@ -250,15 +250,11 @@ void ShotFlashesAtTheMuzzle(GlRenderer& renderer, const std::string& out) {
                                          " the frame before)");
 }
 
-// The level's ground as the levels ship it, seen low and far as the follow camera does.
 // Depth fighting shows as stripes: brightness flipping from one row to the next. The local
 // variance (half the mean squared step between a pixel and the one two rows below it) of the
-// ground stays small; tile seams alone step rarely.
-void GroundHasNoStripes(GlRenderer& renderer, const std::string& out) {
-    Stage s(renderer);
-    s.Prefab("prefabs/ground.json", {0, 0, 0});
-    s.Eye({0, 9, -60}, {0, 0, 40});
-    const Picture p = s.Draw(2, out + "/ground.png");
+// ground, seen low and far as the follow camera does; tile seams alone step rarely. A stage
+// with no ground in view gives infinity.
+double StripeVariance(Stage& s, const Picture& p) {
     const auto [hx, horizon] = s.Pixel({0, 0, 150});
     double sum = 0;
     int n = 0;
@@ -268,10 +264,74 @@ void GroundHasNoStripes(GlRenderer& renderer, const std::string& out) {
             sum += d * d;
             ++n;
         }
-    const double variance = n ? sum / n / 2 : 1e9;
-    Check(n > p.w * p.h / 4 && variance < 8,
-          "the ground shows no stripes (local brightness variance " + std::to_string(variance) +
-              " over " + std::to_string(n) + " pixels)");
+    return n > p.w * p.h / 4 ? sum / n / 2 : 1e9;
+}
+constexpr double kStripeBound = 8;
+
+// The level's ground as the levels ship it stays free of stripes.
+void GroundHasNoStripes(GlRenderer& renderer, const std::string& out) {
+    Stage s(renderer);
+    s.Prefab("prefabs/ground.json", {0, 0, 0});
+    s.Eye({0, 9, -60}, {0, 0, 40});
+    const double variance = StripeVariance(s, s.Draw(2, out + "/ground.png"));
+    Check(variance < kStripeBound, "the ground shows no stripes (local brightness variance " +
+                                       std::to_string(variance) + ")");
+}
+
+// The ground as it once was: the level's ground box, its top in the renderer's own ground
+// plane (or `lift` metres above it), under the level's atmosphere.
+Picture TwoGrounds(Stage& s, float lift, const std::string& save) {
+    // At the prefab's own height, so the box's top is the plane y = 0.
+    GameObject* ground = s.Prefab("prefabs/ground.json", {0, -0.5f, 0});
+    if (ground) {
+        auto box = std::make_unique<GameObject>("SecondGround");
+        box->transform().SetLocalPosition({0, lift, 0});
+        box->transform().SetLocalScale({240, 1, 240});
+        auto* r = box->AddComponent<MeshRenderer>();
+        r->mesh = PrimitiveMesh::Cube;
+        r->color = {0.55f, 0.45f, 0.3f, 1};
+        ground->AddChild(std::move(box));
+    }
+    s.Eye({0, 9, -60}, {0, 0, 40});
+    return s.Draw(2, save);
+}
+
+// The old setup of two coplanar grounds draws clean now (the depth range tells them apart),
+// and the stripe check does see the stripes such a pair leaves where a depth buffer cannot
+// tell them apart: there each pixel goes to one ground or the other, row bands flipping. That
+// picture is made here from the two grounds drawn, one winning everywhere in each.
+void TheStripeCheckSeesTwoGroundsFight(GlRenderer& renderer, const std::string& out) {
+    Picture plane, box;
+    double clean = 0;
+    {
+        Stage s(renderer);
+        plane = TwoGrounds(s, 0, out + "/ground_old_setup.png");
+        clean = StripeVariance(s, plane);
+    }
+    {
+        Stage s(renderer);
+        box = TwoGrounds(s, 0.002f, out + "/ground_box_above.png");
+    }
+    Check(clean < kStripeBound,
+          "two coplanar grounds draw without stripes (local brightness "
+          "variance " +
+              std::to_string(clean) + ")");
+    Picture fighting = plane;
+    for (int y = 0; y < fighting.h; ++y)
+        for (int x = 0; x < fighting.w; ++x)
+            if ((y / 2 + x / 48) % 2 == 0) {
+                const size_t at = (static_cast<size_t>(y) * fighting.w + x) * 3;
+                for (int c = 0; c < 3; ++c) fighting.rgb[at + c] = box.rgb[at + c];
+            }
+    stbi_write_png((out + "/ground_fighting.png").c_str(), fighting.w, fighting.h, 3,
+                   fighting.rgb.data(), fighting.w * 3);
+    Stage view(renderer);  // the same eye, for the horizon's row
+    view.Eye({0, 9, -60}, {0, 0, 40});
+    const double striped = StripeVariance(view, fighting);
+    Check(striped >= kStripeBound,
+          "the stripe check sees two grounds fighting (local "
+          "brightness variance " +
+              std::to_string(striped) + ")");
 }
 
 }  // namespace
@@ -301,5 +361,6 @@ int main(int argc, char** argv) {
     ExplosionShowsWhereTheShellLands(renderer, out);
     ShotFlashesAtTheMuzzle(renderer, out);
     GroundHasNoStripes(renderer, out);
+    TheStripeCheckSeesTwoGroundsFight(renderer, out);
     return failures ? 1 : 0;
 }

@@ -234,14 +234,16 @@ void SetInstancePointers(size_t offset) {
 
 }  // namespace
 
+void GlScenePass::Free(Mesh& m) {
+    if (m.vao) glDeleteVertexArrays(1, &m.vao);
+    if (m.vbo) glDeleteBuffers(1, &m.vbo);
+    if (m.ibo) glDeleteBuffers(1, &m.ibo);
+    m = Mesh{};
+}
+
 GlScenePass::~GlScenePass() {
-    auto drop = [](Mesh& m) {
-        if (m.vao) glDeleteVertexArrays(1, &m.vao);
-        if (m.vbo) glDeleteBuffers(1, &m.vbo);
-        if (m.ibo) glDeleteBuffers(1, &m.ibo);
-    };
-    for (Mesh& m : meshes) drop(m);
-    drop(ground);
+    for (Mesh& m : meshes) Free(m);
+    Free(ground);
     if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
     if (shadowTexture) glDeleteTextures(1, &shadowTexture);
@@ -393,11 +395,12 @@ bool GlScenePass::EnsureShadowMap() {
 }
 
 int GlScenePass::MeshOf(const Model* model) {
-    auto it = modelMeshes.find(model);
-    if (it != modelMeshes.end()) return it->second;
+    auto it = modelMeshes.find(model->Serial());
+    if (it != modelMeshes.end()) return it->second.first;
     const int first = static_cast<int>(meshes.size());
     for (const Model::Mesh& m : model->meshes) meshes.push_back(Upload(m));
-    modelMeshes.emplace(model, first);
+    modelMeshes.emplace(model->Serial(),
+                        std::make_pair(first, static_cast<int>(model->meshes.size())));
     opaque.resize(meshes.size());
     casters.resize(meshes.size());
     blended.resize(meshes.size());
@@ -414,7 +417,20 @@ void GlScenePass::Add(std::vector<Bucket>& buckets, std::vector<int>& listed, in
     b.items.push_back(instance);
 }
 
+// Models made at run time (a level's merged props) go with their scene; their slots stay
+// empty so that the other meshes keep their places.
+void GlScenePass::DropRetired() {
+    Model::TakeRetired(retired);
+    for (uint64_t serial : retired) {
+        auto it = modelMeshes.find(serial);
+        if (it == modelMeshes.end()) continue;
+        for (int i = 0; i < it->second.second; ++i) Free(meshes[it->second.first + i]);
+        modelMeshes.erase(it);
+    }
+}
+
 void GlScenePass::Collect(const RenderList& list) {
+    DropRetired();
     if (opaque.size() < meshes.size()) {
         opaque.resize(meshes.size());
         casters.resize(meshes.size());

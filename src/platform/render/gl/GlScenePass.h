@@ -71,6 +71,7 @@ private:
     };
 
     Mesh Upload(const Model::Mesh& mesh);
+    static void Free(Mesh& mesh);
     int MeshOf(const Model* model);  // first GPU mesh of the model's meshes, uploaded once
     void Collect(const RenderList& list);
     void Add(std::vector<Bucket>& buckets, std::vector<int>& listed, int mesh,
@@ -82,7 +83,10 @@ private:
                Vector4 colorB, const Vector3& eye);
 
     std::vector<Mesh> meshes;  // the built-in shapes first, then model meshes as first seen
-    std::unordered_map<const Model*, int> modelMeshes;
+    // By the model's serial: first GPU mesh and count.
+    std::unordered_map<uint64_t, std::pair<int, int>> modelMeshes;
+    std::vector<uint64_t> retired;
+    void DropRetired();
     Mesh ground;
     GlShader lit, depth, groundShader, effects;
     int uLitViewProj = -1, uLitLight = -1, uLitShadow = -1, uLitSun = -1, uLitSunColor = -1,

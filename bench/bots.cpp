@@ -19,6 +19,7 @@
 #include "game/flow/Analytics.h"
 #include "game/flow/GameStateHandler.h"
 #include "game/units/BaseBotAI.h"
+#include "game/units/BotData.h"
 #include "game/units/BotStateProvider.h"
 #include "game/units/EnemyGroup.h"
 #include "game/units/EnemyHandler.h"
@@ -42,11 +43,20 @@ using namespace platform;
 
 namespace {
 
+// Coins an enemy soldier drops, as its data says.
+int EnemyLootCount() {
+    static AssetDatabase assets(TANK_ASSETS_DIR);
+    std::string error;
+    const auto* data = assets.Load<game::BotData>("data/units/soldier_enemy.json", &error);
+    return data ? std::max(data->lootCount, 1) : 1;
+}
+
 struct Field : bench::BenchWorld {
     explicit Field(int bots) : BenchWorld(7, "Bots") {
         // The pools a fight takes from: shots, hits, coins and effects, as the levels declare them
-        // (coins lie a while where they fell, so the field holds up to one per soldier).
-        Pool("Loot", "prefabs/loot/loot.json", bots);
+        // (with no tank to fly to, coins lie where they fell: room for every coin the enemy
+        // half can drop).
+        Pool("Loot", "prefabs/loot/loot.json", bots / 2 * EnemyLootCount());
         Pool("Automat Projectile", "prefabs/projectiles/automat_bullet.json", bots / 2);
         Pool("Bullet Hit", "prefabs/projectiles/bullet_hit.json", bots / 2);
         Pool("Death Poof", "prefabs/effects/death_poof.json", bots / 2);
@@ -134,7 +144,7 @@ struct Base : bench::BenchWorld {
                  ("tank-bench-army-" + std::to_string(::getpid()))),
           files(MakeStore(folder)) {
         engine.SetService<FileStore>(files.get());
-        Pool("Loot", "prefabs/loot/loot.json", allies);
+        Pool("Loot", "prefabs/loot/loot.json", allies * EnemyLootCount());
         Pool("Automat Projectile", "prefabs/projectiles/automat_bullet.json", allies);
         Pool("Bullet Hit", "prefabs/projectiles/bullet_hit.json", allies / 2);
         Pool("Death Poof", "prefabs/effects/death_poof.json", allies / 2);

@@ -119,6 +119,7 @@ private:
 
     void ReturnToPool();
     std::vector<platform::Collider*> splashHits;
+    platform::Routine spareFlight;  // never started: holds a frame for the first flight
     AudioManager* audioManager = nullptr;
 };
 

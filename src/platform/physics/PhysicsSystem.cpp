@@ -132,6 +132,9 @@ void PhysicsSystem::ReserveContactRoom(Collider* c) {
         ReserveListBlocks<Collider*>();
         c->contactRoom |= 2;
     }
+    // A step's trigger moments are about as many as the pairs: room for eight a collider.
+    if (pendingEvents.capacity() < 8 * (contactRoomCount + 1))
+        pendingEvents.reserve(16 * (contactRoomCount + 1));
     if (++contactRoomCount % 8 == 0) {
         for (size_t n = 128; n <= 512; n *= 2) ReservePooledBlocks(n * sizeof(Collider*), 1);
         c->contactRoom |= 4;

@@ -243,6 +243,13 @@ BodyId BulletPhysicsWorld::CreateBody(const BodyDesc& desc) {
 
     ApplyState(slot);
     Insert(slot);
+    // The trigger pass's lists hold about one entry per pair: room for eight a body, grown with
+    // the world as bodies are made rather than at a new high of pairs in play.
+    const size_t room = 8 * bodies.size();
+    if (measured.capacity() < room) {
+        for (auto* list : {&overlaps, &measured, &sortScratch}) list->reserve(2 * room);
+        events.reserve(2 * room);
+    }
     return BodyId{handle};
 }
 

@@ -4,11 +4,11 @@
 # `--fps 0` lets the fixed clock run as fast as the frames draw; it is still one 1/60 s step
 # per frame, so the game is the same.
 #   cmake -DXVFB_RUN=... -DGAME=... -DCHECK=... -DOUT=dir -P WindowAutoplay.cmake
-# The tutorial is won at about 70 s of game time; the screenshot shows level 1 under way.
+# The tutorial is won at about 80 s of game time; the screenshot shows level 1 under way.
 include("${CMAKE_CURRENT_LIST_DIR}/../support/RunUnderXvfb.cmake")
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}/window" "${OUT}/headless")
-set(seconds 80)
+set(seconds 100)
 set(shot "${OUT}/autoplay.png")
 
 run_under_xvfb(500 COMMAND "${GAME}" --window 360x640 --fps 0 --autoplay --seed 1

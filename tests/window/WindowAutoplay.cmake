@@ -4,12 +4,26 @@
 # `--fps 0` lets the fixed clock run as fast as the frames draw; it is still one 1/60 s step
 # per frame, so the game is the same.
 #   cmake -DXVFB_RUN=... -DGAME=... -DCHECK=... -DOUT=dir -P WindowAutoplay.cmake
-# The tutorial is won at about 80 s of game time; the screenshot shows level 1 under way.
 include("${CMAKE_CURRENT_LIST_DIR}/../support/RunUnderXvfb.cmake")
 file(REMOVE_RECURSE "${OUT}")
-file(MAKE_DIRECTORY "${OUT}/window" "${OUT}/headless")
-set(seconds 100)
+file(MAKE_DIRECTORY "${OUT}/probe" "${OUT}/window" "${OUT}/headless")
 set(shot "${OUT}/autoplay.png")
+
+# How long the pilot takes: a headless run finds when level 1 loads (the status line every
+# five seconds before it), and the window plays ten seconds past that.
+execute_process(COMMAND "${GAME}" --headless --autoplay --seed 1 --data-dir "${OUT}/probe"
+                        --seconds 400
+                RESULT_VARIABLE result OUTPUT_VARIABLE probe ERROR_VARIABLE errors TIMEOUT 120)
+string(FIND "${probe}" "Scene 2 loaded" at)
+if(NOT result EQUAL 0 OR at EQUAL -1)
+  message(FATAL_ERROR "headless, the pilot did not reach level 1 in 400 s (${result}): ${errors}")
+endif()
+string(SUBSTRING "${probe}" 0 ${at} before)
+string(REGEX MATCHALL "\\[[0-9]+s\\]" stamps "${before}")
+list(GET stamps -1 last)
+string(REGEX REPLACE "[^0-9]" "" last "${last}")
+math(EXPR seconds "${last} + 10")
+message(STATUS "level 1 loads after ${last} s of game time; the window plays ${seconds} s")
 
 run_under_xvfb(500 COMMAND "${GAME}" --window 360x640 --fps 0 --autoplay --seed 1
                --data-dir "${OUT}/window"

@@ -18,7 +18,9 @@ void CameraTarget::Awake() {
 
 void CameraTarget::Start() {
     if (BaseEntity* tank = BaseEntity::Player()) player = tank->gameObject();
-    target = player;
+    // Detached when created, the anchor is a root of its own and starts after the scene's
+    // other objects: a show one of them asked for at its start keeps its object.
+    if (!showTarget) target = player;
 }
 
 void CameraTarget::FixedUpdate() {

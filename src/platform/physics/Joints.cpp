@@ -79,14 +79,22 @@ void Joint::Remove() {
 }
 
 void Joint::Refresh() {
+    // Every step, for every joint: the common case (built, no body made or destroyed since)
+    // costs a comparison.
+    if (constraint && checkedAtChanges == system->BodyChanges() &&
+        checkedConnected == connectedBody)
+        return;
     physics::PhysicsWorld& world = system->world();
-    // Every step, for every joint: the common case (built, bodies unchanged) costs no search.
     if (!ownBody) ownBody = GetComponent<Rigidbody>();
     const BodyId a = BodyOf(ownBody);
     const BodyId b = BodyOf(connectedBody);
     const bool ready = a && (!connectedBody || b);
-    if (ready && constraint && world.IsValid(constraint) && a.value == builtA && b.value == builtB)
+    if (ready && constraint && world.IsValid(constraint) && a.value == builtA &&
+        b.value == builtB) {
+        checkedAtChanges = system->BodyChanges();
+        checkedConnected = connectedBody;
         return;
+    }
     Remove();
     if (!ready) return;
 
@@ -114,6 +122,8 @@ void Joint::Refresh() {
     builtA = a.value;
     builtB = b.value;
     builtPivotB = f.pivotB;
+    checkedAtChanges = system->BodyChanges();
+    checkedConnected = connectedBody;
 }
 
 physics::ConstraintId HingeJoint::Create(physics::PhysicsWorld& world, const Frames& f) {

@@ -67,6 +67,10 @@ private:
     Rigidbody* ownBody = nullptr;  // the Rigidbody on this object (components live as long)
     Event<>::Token subscription = 0;
     physics::ConstraintId constraint;
+    // What Refresh found the last time all stood: the body count of the system and the
+    // connected body then. While both are unchanged the joint is as it was built.
+    uint64_t checkedAtChanges = 0;
+    const Rigidbody* checkedConnected = nullptr;
     uint32_t builtA = 0;
     uint32_t builtB = 0;
     Vector3 builtPivotB{0, 0, 0};

@@ -94,6 +94,7 @@ void PhysicsSystem::CreateBody(Collider* c, bool enabled) {
     d.scale = glm::abs(t.lossyScale());
     d.user = UserOf(c->slot, slots[c->slot].generation);
     BodyId id = backend->CreateBody(d);
+    ++bodyChanges;
     c->body = id.value;
     c->syncedVersion = t.poseVersion();
     c->syncedLayer = o->layer;
@@ -158,7 +159,10 @@ void PhysicsSystem::Forget(Collider* c) {
     ++pairChanges;  // the collider's memory may hold another before the moments are through
     while (!c->insideOf.empty()) Leave(c->insideOf.back(), c, false);
     while (!c->inside.empty()) Leave(c, c->inside.back(), false);
-    if (c->body) backend->DestroyBody(BodyId{c->body});
+    if (c->body) {
+        backend->DestroyBody(BodyId{c->body});
+        ++bodyChanges;
+    }
     c->body = 0;
     if (c->slot) {
         slots[c->slot].collider = nullptr;
@@ -179,6 +183,7 @@ void PhysicsSystem::Sync(Collider* c) {
         while (!c->insideOf.empty()) Leave(c->insideOf.back(), c, true);
         while (!c->inside.empty()) Leave(c, c->inside.back(), true);
         backend->DestroyBody(BodyId{c->body});
+        ++bodyChanges;
         // A new user value, so late events about the old body find nothing.
         ++slots[c->slot].generation;
         CreateBody(c);

@@ -28,6 +28,10 @@ public:
     // Every physics step, once each enabled collider has its body at its transform and just
     // before the world steps. Joints wait here for bodies made lazily at this step.
     Event<> BodiesSynced;
+    // Counts the bodies made and destroyed so far (a destroyed body takes its joints along): a
+    // joint whose bodies were all there when it looked last has nothing to check while it
+    // stands still.
+    uint64_t BodyChanges() const { return bodyChanges; }
     // Layers that do not touch (contacts and trigger sensing); symmetric.
     void SetLayersCollide(int a, int b, bool collide) { backend->SetLayersCollide(a, b, collide); }
 
@@ -67,6 +71,7 @@ private:
     void Enter(Collider* trigger, Collider* other);
 
     std::unique_ptr<physics::PhysicsWorld> backend;
+    uint64_t bodyChanges = 0;
     struct Slot {
         Collider* collider = nullptr;
         uint32_t generation = 0;

@@ -248,3 +248,29 @@ TEST_F(Rig, MoveYLowersTheOffsetOrOnlyRetargetsWhenAlreadyLow) {
     EXPECT_GT(cam->followOffset.y, 7);
     EXPECT_EQ(cam->followOffset.x, 0);
 }
+
+// A level whose tour starts before the anchor's own start (the anchor detaches itself when
+// created, so it starts after the objects of the scene): the tour still begins at its first
+// building instead of losing it to the anchor taking the tank as its target.
+TEST(CameraTour, ATourRequestedBeforeTheAnchorStartsKeepsItsFirstBuilding) {
+    FlowWorld w;
+    w.Make("Tank")->AddComponent<StandInTank>();
+    platform::GameObject* first = w.Make("First");
+    first->transform().SetPosition({-6, 0, -52});  // six units aside from where the rig puts it
+    platform::GameObject* second = w.Make("Second");
+    second->transform().SetPosition({-6, 0, -46});
+    auto* viewer = w.Make("Viewer")->AddComponent<BuildingViewer>();
+    viewer->cameraTargets = {first, second};
+    viewer->speed = 10;
+    viewer->lookTime = 0.5f;
+    w.LoadPrefab("prefabs/camera_rig.json");
+    CameraTarget* anchor = CameraTarget::Instance();
+    std::vector<std::string> shown;
+    for (int i = 0; i < 120; ++i) {
+        w.Frames(1);
+        if (anchor->showTarget && anchor->target &&
+            (shown.empty() || shown.back() != anchor->target->name))
+            shown.push_back(anchor->target->name);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"First", "Second", "Tank"}));
+}

@@ -3,10 +3,12 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/GameApp.h"
+#include "game/camera/CameraTarget.h"
 #include "game/flow/GameStateHandler.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -70,9 +72,18 @@ protected:
     void Run(double seconds, const std::function<bool()>& done) {
         while (game->engine().time() < seconds && !game->Failure()) {
             game->Frame();
+            Watch();
             if (done()) break;
         }
         ASSERT_FALSE(game->Failure()) << *game->Failure();
+    }
+    // Where the camera anchor is sent, in order, each place once.
+    void Watch() {
+        auto* anchor = game::CameraTarget::Instance();
+        if (!anchor || !anchor->showTarget || !anchor->target || anchor->target == anchor->player)
+            return;
+        if (toured.empty() || toured.back() != anchor->target->name)
+            toured.push_back(anchor->target->name);
     }
     std::string LevelLabel() const {
         platform::GameObject* label =
@@ -84,14 +95,15 @@ protected:
     platform::testing::TempDir tmp;
     fs::path assets, data;
     std::unique_ptr<app::GameApp> game;
+    std::vector<std::string> toured;
 };
 
 }  // namespace
 
 // A first run of the special build: past the consent panel the boot goes straight to scene 6,
-// tutorial or not. The pilot wins it; the win counts the level on (the finish event carries the
-// next number) and the win window's button plays scene 6 again, the build's only level, as
-// level 2 on the label and in the start event alike.
+// tutorial or not, and the view tours the base once. The pilot wins it; the win counts the level on
+// (the finish event carries the next number) and the win window's button plays scene 6 again, the
+// build's only level, as level 2 on the label and in the start event alike.
 TEST_F(SpecialBuild, BootsItsSceneTheTankWinsItAndItPlaysAgainAsTheNextLevel) {
     platform::LogCapture log;
     Start();
@@ -111,12 +123,19 @@ TEST_F(SpecialBuild, BootsItsSceneTheTankWinsItAndItPlaysAgainAsTheNextLevel) {
     EXPECT_EQ(Count(events, R"({"event":"level_start","params":{"level_number":2,)"), 1);
     EXPECT_EQ(LevelLabel(), "级. 2");
     EXPECT_EQ(game->prefs().GetInt("Tutorial", 0), 0);
+    EXPECT_EQ(toured,
+              (std::vector<std::string>{"Rifleman", "Rocketeers", "BattlePad", "UpgradeArea"}));
+    EXPECT_EQ(game->prefs().GetInt("ShowBuildings", 0), 1);
     game.reset();
 
-    // The next start of the build skips the consent panel and loads scene 6 again.
+    // The next start of the build skips the consent panel and loads scene 6 again, without the
+    // tour.
     platform::LogCapture again;
+    toured.clear();
     Start();
     Run(3, [&] { return again.Contains("Scene 6 loaded"); });
     EXPECT_TRUE(again.Contains("Scene 6 loaded: Special"));
     EXPECT_FALSE(again.Contains("Scene 1 loaded"));
+    Run(game->engine().time() + 3, [] { return false; });
+    EXPECT_TRUE(toured.empty());
 }

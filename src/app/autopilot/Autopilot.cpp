@@ -343,15 +343,17 @@ void Autopilot::Play(double now) {
     if (now - coinsSeen >= 0.5) {
         coinsSeen = now;
         coins.clear();
-        allies.clear();
         std::vector<game::BaseBotAI*> bots;
         if (platform::Scene* s = platform::Engine::Current()->GetActiveScene())
             for (const auto& root : s->Roots()) {
                 root->GetComponentsInChildren(coins);
                 root->GetComponentsInChildren(bots);
             }
+        const size_t before = allies.size();
+        allies.clear();
         for (game::BaseBotAI* b : bots)
             if (b->entityType() == game::EntityType::Friend && Alive(b)) allies.push_back(b);
+        if (allies.size() != before) alliesCountedAt = now;
     }
     game::Loot* coin = nullptr;
     float coinDistance = kLootReach;
@@ -391,6 +393,7 @@ const game::BaseBotAI* Autopilot::ArmyAhead(const game::BaseBotAI* enemy, float 
                                             float reach) const {
     // The pad's sign says whether the army is out; parked units stay at the base.
     if (!pad || !pad->attackState || !pad->attackState->activeInHierarchy()) return nullptr;
+    if (allies.size() < 3) return nullptr;             // too few to draw the fire
     if (enemyDistance > reach * 1.6f) return nullptr;  // still far off: close up first
     const Vector3 e = Flat(enemy->transform()->position());
     const game::BaseBotAI* front = nullptr;
@@ -451,12 +454,16 @@ bool Autopilot::Errand(double now, const Vector3& at) {
     }
     if (!place && shop && errand == shop->gameObject() && now > errandUntil)
         shopAgainAt = now + 15;  // the window would not open
+    // Far from the base, a trip back is worth it only for a good deal more than the least
+    // it hopes to pay; near it (after healing) any chance is.
+    const bool nearShop = shop && glm::length(Flat(shop->transform()->position()) - at) < kShopNear;
     if (!place && shop && shop->gameObject()->activeInHierarchy() && now >= shopAgainAt &&
-        coinsShown >= shopWhen)
+        coinsShown >= (nearShop ? shopWhen : shopWhen * 3))
         place = shop->gameObject(), what = "going to the upgrade area";
-    // The pad takes a command while its waiting sign shows; three parked units make an army.
+    // The pad takes a command while its waiting sign shows. Three parked units make an army,
+    // and so do fewer once the barracks have sent no more for a while (every place is taken).
     if (!place && shops && pad && pad->waitState && pad->waitState->activeInHierarchy() &&
-        allies.size() >= 3) {
+        (allies.size() >= 3 || (!allies.empty() && now - alliesCountedAt >= kArmyFull))) {
         bool enemyLeft = false;
         for (game::BaseBotAI* b : enemies) enemyLeft = enemyLeft || Alive(b);
         if (enemyLeft) place = pad->gameObject(), what = "sending the army";

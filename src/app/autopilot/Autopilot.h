@@ -72,10 +72,13 @@ public:
     // wants before the next look, as a share of what it held and at least a few coins more.
     static constexpr float kShopGrowth = 1.3f;
     static constexpr int kShopStep = 10;
+    static constexpr float kShopNear = 40;  // units from the upgrade area that count as the base
     // Units behind the army's first unit (from the enemy) where the tank keeps while the army
     // goes in; an army farther than kArmyBound from the tank's enemy is bound for another.
     static constexpr float kBehindArmy = 6;
     static constexpr float kArmyBound = 45;
+    // Seconds without a new unit after which the parked units go as they are.
+    static constexpr double kArmyFull = 10;
     // Units from the battle pad's centre that a drive past it keeps clear of (its area is a
     // 6 by 6 square).
     static constexpr float kPadClearance = 5.5f;
@@ -134,6 +137,7 @@ private:
     std::vector<game::BaseBotAI*> enemies;
     std::vector<game::Loot*> coins;        // looked for again twice a second
     std::vector<game::BaseBotAI*> allies;  // likewise
+    double alliesCountedAt = 0;            // when their number last changed
     double coinsSeen = -1;
     platform::Text* coinLabel = nullptr;
     std::vector<game::BarracksBuilder*> builders;

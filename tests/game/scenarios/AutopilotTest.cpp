@@ -119,6 +119,36 @@ TEST_F(Pilot, TakesTheBonusLifeAdAndRestartsAfterTheFinalDefeat) {
     EXPECT_EQ(log.Count("Scene 7 loaded"), 2);
 }
 
+// The later levels are not won by driving in alone: the pilot without shopping (no upgrades,
+// no barracks, no army, but every heal trip and the bonus life) ends scene 4 and scene 5 with
+// the final defeat, by its timer running out twice or by being killed twice.
+TEST_F(Pilot, WithoutUpgradesOrAnArmyTheLaterLevelsAreLost) {
+    for (const int scene : {4, 5}) {
+        SCOPED_TRACE(scene);
+        platform::LogCapture log;
+        const fs::path dir = Folder("scene" + std::to_string(scene),
+                                    R"({"GDPR Accept": 1, "AdServiceConsent": 1, "rate_us": 1})");
+        app::Options o;
+        o.dataDir = dir.string();
+        o.scene = scene;
+        o.seed = 1;
+        o.autoplay = true;
+        o.autoplayShops = false;
+        Start(o);
+        // Two timers of at most 420 s, the bonus life's restart between them.
+        int frames = 0;
+        Run(900, [&] { return ++frames % 60 == 0 && log.Contains("Autopilot: the LoseWindow"); });
+        ASSERT_TRUE(log.Contains("Autopilot: the LoseWindow")) << game->pilot()->Doing();
+        game.reset();
+        const std::string events = ReadAll(dir / "analytics.jsonl");
+        EXPECT_EQ(Count(events, R"("result":"lose")"), 1) << events;
+        EXPECT_EQ(Count(events, R"("result":"win")"), 0);
+        EXPECT_EQ(Count(events, R"("event":"video_ads_watch")"), 1) << "the bonus life was taken";
+        EXPECT_FALSE(log.Contains("Autopilot: sending the army"));
+        EXPECT_FALSE(log.Contains("Autopilot: going to the upgrade area"));
+    }
+}
+
 // A session the pilot plays, recorded, then replayed from the recording alone with the same
 // seed and a copy of the starting folder: the same analytics lines and the same save files,
 // byte for byte. This is how a player's report of a bug becomes a test.

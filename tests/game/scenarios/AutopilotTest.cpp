@@ -9,24 +9,14 @@
 #include "game/flow/GameStateHandler.h"
 #include "platform/core/Log.h"
 #include "platform/storage/TempDir.h"
+#include "support/TextFiles.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-int Count(const std::string& text, const std::string& needle) {
-    int n = 0;
-    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
-        ++n;
-    return n;
-}
+using testsupport::Count;
+using testsupport::ReadAll;
 
 // Every file of a data folder by name, with its bytes.
 std::map<std::string, std::string> Files(const fs::path& dir) {

@@ -14,24 +14,14 @@
 #include "platform/core/Log.h"
 #include "platform/storage/TempDir.h"
 #include "platform/ui/Text.h"
+#include "support/TextFiles.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-int Count(const std::string& text, const std::string& needle) {
-    int n = 0;
-    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
-        ++n;
-    return n;
-}
+using testsupport::Count;
+using testsupport::ReadAll;
 
 // The special build is the game's data with the boot's `meatBuild` switched on, as the editor
 // would ship it: a copy of the assets whose boot scene differs in that one field.

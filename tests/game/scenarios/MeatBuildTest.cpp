@@ -25,7 +25,7 @@ using testsupport::ReadAll;
 
 // The special build is the game's data with the boot's `meatBuild` switched on, as the editor
 // would ship it: a copy of the assets whose boot scene differs in that one field.
-class SpecialBuild : public ::testing::Test {
+class MeatBuild : public ::testing::Test {
 protected:
     void SetUp() override {
         assets = tmp.Path() / "assets";
@@ -94,7 +94,7 @@ protected:
 // tutorial or not, and the view tours the base once. The pilot wins it; the win counts the level on
 // (the finish event carries the next number) and the win window's button plays scene 6 again, the
 // build's only level, as level 2 on the label and in the start event alike.
-TEST_F(SpecialBuild, BootsItsSceneTheTankWinsItAndItPlaysAgainAsTheNextLevel) {
+TEST_F(MeatBuild, BootsItsSceneTheTankWinsItAndItPlaysAgainAsTheNextLevel) {
     platform::LogCapture log;
     Start();
     Run(400, [&] { return log.Count("Scene 6 loaded") >= 2; });

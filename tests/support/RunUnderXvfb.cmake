@@ -30,3 +30,20 @@ function(run_under_xvfb timeout)
   set(xvfb_output "${output}" PARENT_SCOPE)
   set(xvfb_errors "${errors}" PARENT_SCOPE)
 endfunction()
+
+# expect_window_run(<screenshot>) fails the test unless the last run_under_xvfb ended well and
+# left its screenshot.
+function(expect_window_run shot)
+  if(NOT xvfb_result EQUAL 0 OR NOT EXISTS "${shot}")
+    message(FATAL_ERROR "the window run for ${shot} failed with '${xvfb_result}': ${xvfb_errors}")
+  endif()
+endfunction()
+
+# expect_check(<what it shows> <checker args>...) runs the test's picture checker (${CHECK}) and
+# fails the test, naming what the picture should have shown, when it refuses.
+function(expect_check what)
+  execute_process(COMMAND "${CHECK}" ${ARGN} RESULT_VARIABLE checked)
+  if(NOT checked EQUAL 0)
+    message(FATAL_ERROR "the screenshot does not show ${what} (${CHECK} ${ARGN})")
+  endif()
+endfunction()

@@ -28,9 +28,7 @@ message(STATUS "level 1 loads after ${last} s of game time; the window plays ${s
 run_under_xvfb(500 COMMAND "${GAME}" --window 360x640 --fps 0 --autoplay --seed 1
                --data-dir "${OUT}/window"
                --seconds ${seconds} --screenshot "${shot}")
-if(NOT xvfb_result EQUAL 0 OR NOT EXISTS "${shot}")
-  message(FATAL_ERROR "the window run failed with '${xvfb_result}': ${xvfb_errors}")
-endif()
+expect_window_run("${shot}")
 string(REGEX MATCHALL "Scene [0-9] loaded" scenes "${xvfb_output}")
 if(NOT scenes STREQUAL "Scene 0 loaded;Scene 1 loaded;Scene 2 loaded")
   message(FATAL_ERROR "the window run went through '${scenes}', not boot, tutorial, level 1")
@@ -51,10 +49,7 @@ foreach(line
   endif()
 endforeach()
 
-execute_process(COMMAND "${CHECK}" "${shot}" RESULT_VARIABLE checked)
-if(NOT checked EQUAL 0)
-  message(FATAL_ERROR "the screenshot does not show the level")
-endif()
+expect_check("the level" "${shot}")
 
 execute_process(COMMAND "${GAME}" --headless --autoplay --seed 1 --data-dir "${OUT}/headless"
                         --seconds ${seconds}

@@ -13,29 +13,19 @@ function(play name script seconds)
   file(MAKE_DIRECTORY "${OUT}/${name}-data")
   run_under_xvfb(60 COMMAND "${GAME}" --data-dir "${OUT}/${name}-data" --scene 7
               --seconds ${seconds} --input "${OUT}/${name}.json" --screenshot "${OUT}/${name}.png")
-  set(result "${xvfb_result}")
-  set(errors "${xvfb_errors}")
-  if(NOT result EQUAL 0 OR NOT EXISTS "${OUT}/${name}.png")
-    message(FATAL_ERROR "the window run '${name}' failed with '${result}': ${errors}")
-  endif()
-endfunction()
-
-function(check)
-  execute_process(COMMAND "${CHECK}" ${ARGN} RESULT_VARIABLE checked)
-  if(NOT checked EQUAL 0)
-    message(FATAL_ERROR "tank_hud_check ${ARGN} failed")
-  endif()
+  expect_window_run("${OUT}/${name}.png")
 endfunction()
 
 # Driving up into the soldiers' fire.
 set(drive "{\"events\": [{\"t\": 0.2, \"joystick\": [0.0, 1.0]}]}")
 play(full "${drive}" 1)
 play(hurt "${drive}" 5)
-check(bar "${OUT}/full.png" "${OUT}/hurt.png")
-check(pointer "${OUT}/full.png")
+expect_check("the health bar shrinking" bar "${OUT}/full.png" "${OUT}/hurt.png")
+expect_check("a way pointer at the edge" pointer "${OUT}/full.png")
 
 # Escape opens the settings window; two moments of it must show the same standing game.
 set(escape "{\"events\": [{\"t\": 0.3, \"key\": \"Escape\"}]}")
 play(open-early "${escape}" 1.5)
 play(open-later "${escape}" 3)
-check(settings "${OUT}/open-early.png" "${OUT}/open-later.png")
+expect_check("the settings window over a standing game" settings "${OUT}/open-early.png"
+             "${OUT}/open-later.png")

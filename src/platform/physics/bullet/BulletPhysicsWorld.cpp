@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
@@ -18,6 +19,12 @@ constexpr float kMinExtent = 1e-4f;
 // How far a trigger may move before its tree leaf is refitted, m. Refitting is cheap (no pair
 // search), so this stays small to keep candidate pairs few.
 constexpr float kTriggerLeafMargin = 0.1f;
+
+// Travel that forces a pair to be measured again after a shape change, m.
+constexpr double kShapeChanged = 1.0e6;
+// Slack a kept result never relies on, m: well above the rounding of single-precision poses a
+// few hundred metres from the origin.
+constexpr btScalar kSlackGuard = btScalar(2e-3);
 
 float MaxAbs(float a, float b) {
     return std::max(std::fabs(a), std::fabs(b));
@@ -158,7 +165,12 @@ void BulletPhysicsWorld::BuildShape(Body& body) {
     }
     body.offset = ToBullet(d.center * s);
     body.exact = exact;
+    body.coreReach = d.type == ShapeType::Sphere    ? btScalar(0)
+                     : d.type == ShapeType::Capsule ? btScalar(exact.halfSegment)
+                     : d.type == ShapeType::Box     ? exact.halfExtents.length()
+                                                    : btScalar(0);  // meshes keep no slack
     ++body.poseVersion;
+    body.travel += kShapeChanged;
     body.shape = std::move(shape);
     if (body.rigid) body.rigid->setCollisionShape(body.shape.get());
 }
@@ -236,6 +248,7 @@ BodyId BulletPhysicsWorld::CreateBody(const BodyDesc& desc) {
     info.m_angularDamping = std::clamp(desc.angularDamping, 0.0f, 1.0f);
     body.rigid = std::make_unique<btRigidBody>(info);
     body.rigid->setUserIndex(static_cast<int>(slot));
+    body.travelPose = info.m_startWorldTransform;
 
     // The broadphase filter reads this while the body is being added.
     PairRules::BodyState& state = rules.State(slot);
@@ -312,6 +325,19 @@ void BulletPhysicsWorld::Remove(uint32_t slot) {
     body.passVolumeValid = false;
 }
 
+void BulletPhysicsWorld::PoseChanged(Body& body) {
+    ++body.poseVersion;
+    const btTransform& now = body.rigid->getWorldTransform();
+    const btTransform& was = body.travelPose;
+    // A point at distance r from the centre moves by at most r times the basis difference's
+    // Frobenius norm when the body turns.
+    btScalar turn2 = 0;
+    for (int i = 0; i < 3; ++i) turn2 += (now.getBasis()[i] - was.getBasis()[i]).length2();
+    body.travel += double((now.getOrigin() - was.getOrigin()).length()) +
+                   double(body.coreReach) * std::sqrt(double(turn2));
+    body.travelPose = now;
+}
+
 void BulletPhysicsWorld::LeafMoved(uint32_t slot) {
     Body& body = bodies[slot];
     if (body.leafMoved) return;
@@ -355,7 +381,7 @@ void BulletPhysicsWorld::FollowSimulatedSolids() {
         // A body moves in the step in which it falls asleep, and not after it.
         Body& body = bodies[slot];
         const bool rested = !rigid->isActive();
-        if (!(rested && body.restedLastStep)) ++body.poseVersion;
+        if (!(rested && body.restedLastStep)) PoseChanged(body);
         body.restedLastStep = rested;
         UpdateSolidLeaf(slot);
     }
@@ -485,7 +511,7 @@ bool BulletPhysicsWorld::SetPose(BodyId id, const glm::vec3& position, const glm
     const btTransform t = CenterTransform(*body, position, rotation);
     rigid.setWorldTransform(t);
     rigid.setInterpolationWorldTransform(t);
-    ++body->poseVersion;
+    PoseChanged(*body);
     if (body->motion != MotionType::Static) {
         rigid.setLinearVelocity(btVector3(0, 0, 0));
         rigid.setAngularVelocity(btVector3(0, 0, 0));
@@ -509,7 +535,7 @@ bool BulletPhysicsWorld::MoveKinematic(BodyId id, const glm::vec3& position,
     // The interpolation transform keeps the pose of the last Step; the velocity is derived from
     // the two at the next Step.
     body->rigid->setWorldTransform(CenterTransform(*body, position, rotation));
-    ++body->poseVersion;
+    PoseChanged(*body);
     UpdateBounds(SlotOf(id));
     return true;
 }
@@ -543,6 +569,7 @@ bool BulletPhysicsWorld::SetScale(BodyId id, const glm::vec3& scale) {
     const btTransform t = CenterTransform(*body, position, rotation);
     rigid.setWorldTransform(t);
     rigid.setInterpolationWorldTransform(t);
+    PoseChanged(*body);
     ApplyState(slot);
     if (body->motion == MotionType::Dynamic && rules.State(slot).enabled) rigid.activate(true);
     UpdateBounds(slot);
@@ -833,7 +860,7 @@ void BulletPhysicsWorld::MoveTriggers(float dt) {
             rigid.predictIntegratedTransform(dt, next);
             rigid.proceedToTransform(next);
             rigid.clearForces();
-            ++body.poseVersion;
+            PoseChanged(body);
             UpdateBounds(slot);
         }
     }
@@ -957,8 +984,16 @@ void BulletPhysicsWorld::MergePairs() {
         }
         bool now = p.overlapping;
         if (fresh || p.triggerPose != trigger.poseVersion || p.otherPose != other.poseVersion) {
-            now = ExactOverlap::Test(trigger.exact, trigger.rigid->getWorldTransform(), other.exact,
-                                     other.rigid->getWorldTransform());
+            const double travel = trigger.travel + other.travel;
+            if (fresh || travel >= p.travelLimit) {
+                btScalar slack = 0;
+                now = ExactOverlap::Test(trigger.exact, trigger.rigid->getWorldTransform(),
+                                         other.exact, other.rigid->getWorldTransform(), &slack);
+                // Below the guard the answer is left to the next measurement, as the plain
+                // pass would leave it to rounding.
+                p.travelLimit = slack > kSlackGuard ? travel + double(slack - kSlackGuard)
+                                                    : -std::numeric_limits<double>::infinity();
+            }
             p.triggerPose = trigger.poseVersion;
             p.otherPose = other.poseVersion;
         }

@@ -130,6 +130,13 @@ private:
         // Bumped whenever the pose or the shape changes: a pair whose two bodies kept theirs
         // keeps its exact result.
         uint32_t poseVersion = 0;
+        // A bound on how far the shape's core has moved in all (m): each pose change adds the
+        // centre's move and the turn times `coreReach`. A pair measured with a gap (or a depth)
+        // of g keeps its result until the two bodies' travel since then exceeds g. A new shape
+        // adds kShapeChanged.
+        double travel = 0.0;
+        btTransform travelPose = btTransform::getIdentity();  // the pose travel was added up to
+        btScalar coreReach = 0;  // farthest core point from the shape centre that turns
         // The sensing leaf's volume at the last trigger pass. Invalid until the pass has seen
         // the leaf since it was inserted or changed layer; the leaf's pairs are all looked up then.
         btDbvtVolume passVolume;
@@ -161,6 +168,8 @@ private:
         uint32_t otherEpoch = 0;
         uint32_t triggerPose = 0;  // poseVersions the exact result was measured at
         uint32_t otherPose = 0;
+        // The result holds while the two bodies' travel sums stay below this.
+        double travelLimit = 0.0;
         bool overlapping = false;
     };
 
@@ -183,6 +192,8 @@ private:
     // After the body moved: broadphase bounds and sensing leaf for a solid, tree leaf for a
     // trigger. Nothing for a disabled body (it gets its bounds when it comes back).
     void UpdateBounds(uint32_t slot);
+    // After the pose of the body was set: its pairs are measured again once it moved enough.
+    void PoseChanged(Body& body);
     // Refits the sensing leaf of a solid to its pose, when it left the leaf's margin.
     void UpdateSolidLeaf(uint32_t slot);
     // Sensing leaves follow the dynamic solids the world step moved.

@@ -169,8 +169,6 @@ void BulletPhysicsWorld::BuildShape(Body& body) {
                      : d.type == ShapeType::Capsule ? btScalar(exact.halfSegment)
                      : d.type == ShapeType::Box     ? exact.halfExtents.length()
                                                     : btScalar(0);  // meshes keep no slack
-    ++body.poseVersion;
-    body.travel += kShapeChanged;
     body.shape = std::move(shape);
     if (body.rigid) body.rigid->setCollisionShape(body.shape.get());
 }
@@ -221,10 +219,14 @@ BodyId BulletPhysicsWorld::CreateBody(const BodyDesc& desc) {
     const uint32_t slot = HandleAllocator::Slot(handle);
     if (slot >= bodies.size()) {
         bodies.resize(slot + 1);
+        sensing.resize(slot + 1);
         dispatcher->Reserve(bodies.capacity());
     }
     Body& body = bodies[slot];
     body = Body{};
+    sensing[slot] = Sensing{};
+    sensing[slot].handle = handle;
+    sensing[slot].layer = static_cast<uint8_t>(desc.layer);
     body.shapeDesc = s;
     body.shapeDesc.vertices = {};
     body.shapeDesc.indices = {};
@@ -282,6 +284,7 @@ bool BulletPhysicsWorld::DestroyBody(BodyId id) {
     Remove(slot);
     rules.State(slot) = PairRules::BodyState{};
     *body = Body{};
+    sensing[slot] = Sensing{};
     bodyHandles.Free(id.value);
     return true;
 }
@@ -302,6 +305,9 @@ void BulletPhysicsWorld::Insert(uint32_t slot) {
             body.solidLeaf = solidTrees[state.layer].insert(Fattened(min, max), data);
         }
         body.passVolumeValid = false;
+        Sensing& sense = sensing[slot];
+        sense.role = state.trigger ? Sensing::kTrigger : Sensing::kSolid;
+        sense.volume = (state.trigger ? body.triggerLeaf : body.solidLeaf)->volume;
         LeafMoved(slot);
     }
     ApplyActivation(slot);
@@ -323,17 +329,20 @@ void BulletPhysicsWorld::Remove(uint32_t slot) {
         body.inWorld = false;
     }
     body.passVolumeValid = false;
+    sensing[slot].role = Sensing::kNone;
 }
 
-void BulletPhysicsWorld::PoseChanged(Body& body) {
-    ++body.poseVersion;
+void BulletPhysicsWorld::PoseChanged(uint32_t slot) {
+    Body& body = bodies[slot];
+    Sensing& sense = sensing[slot];
+    ++sense.poseVersion;
     const btTransform& now = body.rigid->getWorldTransform();
     const btTransform& was = body.travelPose;
     // A point at distance r from the centre moves by at most r times the basis difference's
     // Frobenius norm when the body turns.
     btScalar turn2 = 0;
     for (int i = 0; i < 3; ++i) turn2 += (now.getBasis()[i] - was.getBasis()[i]).length2();
-    body.travel += double((now.getOrigin() - was.getOrigin()).length()) +
+    sense.travel += double((now.getOrigin() - was.getOrigin()).length()) +
                    double(body.coreReach) * std::sqrt(double(turn2));
     body.travelPose = now;
 }
@@ -358,6 +367,7 @@ void BulletPhysicsWorld::UpdateBounds(uint32_t slot) {
     if (body.triggerLeaf->volume.Contain(btDbvtVolume::FromMM(min, max))) return;
     btDbvtVolume volume = Fattened(min, max);
     triggerTrees[rules.State(slot).layer].update(body.triggerLeaf, volume);
+    sensing[slot].volume = body.triggerLeaf->volume;
     LeafMoved(slot);
 }
 
@@ -369,6 +379,7 @@ void BulletPhysicsWorld::UpdateSolidLeaf(uint32_t slot) {
     if (body.solidLeaf->volume.Contain(btDbvtVolume::FromMM(min, max))) return;
     btDbvtVolume volume = Fattened(min, max);
     solidTrees[rules.State(slot).layer].update(body.solidLeaf, volume);
+    sensing[slot].volume = body.solidLeaf->volume;
     LeafMoved(slot);
 }
 
@@ -381,7 +392,7 @@ void BulletPhysicsWorld::FollowSimulatedSolids() {
         // A body moves in the step in which it falls asleep, and not after it.
         Body& body = bodies[slot];
         const bool rested = !rigid->isActive();
-        if (!(rested && body.restedLastStep)) PoseChanged(body);
+        if (!(rested && body.restedLastStep)) PoseChanged(slot);
         body.restedLastStep = rested;
         UpdateSolidLeaf(slot);
     }
@@ -468,7 +479,7 @@ bool BulletPhysicsWorld::SetEnabled(BodyId id, bool enabled) {
     btRigidBody& rigid = *body->rigid;
     const bool dynamic = body->motion == MotionType::Dynamic;
     if (!enabled) {
-        ++body->epoch;
+        ++sensing[slot].epoch;
         if (!state.trigger) WakeTouching(rigid);
         if (dynamic) {
             body->parkedLinear = rigid.getLinearVelocity();
@@ -511,7 +522,7 @@ bool BulletPhysicsWorld::SetPose(BodyId id, const glm::vec3& position, const glm
     const btTransform t = CenterTransform(*body, position, rotation);
     rigid.setWorldTransform(t);
     rigid.setInterpolationWorldTransform(t);
-    PoseChanged(*body);
+    PoseChanged(slot);
     if (body->motion != MotionType::Static) {
         rigid.setLinearVelocity(btVector3(0, 0, 0));
         rigid.setAngularVelocity(btVector3(0, 0, 0));
@@ -535,7 +546,7 @@ bool BulletPhysicsWorld::MoveKinematic(BodyId id, const glm::vec3& position,
     // The interpolation transform keeps the pose of the last Step; the velocity is derived from
     // the two at the next Step.
     body->rigid->setWorldTransform(CenterTransform(*body, position, rotation));
-    PoseChanged(*body);
+    PoseChanged(SlotOf(id));
     UpdateBounds(SlotOf(id));
     return true;
 }
@@ -569,7 +580,8 @@ bool BulletPhysicsWorld::SetScale(BodyId id, const glm::vec3& scale) {
     const btTransform t = CenterTransform(*body, position, rotation);
     rigid.setWorldTransform(t);
     rigid.setInterpolationWorldTransform(t);
-    PoseChanged(*body);
+    sensing[slot].travel += kShapeChanged;
+    PoseChanged(slot);
     ApplyState(slot);
     if (body->motion == MotionType::Dynamic && rules.State(slot).enabled) rigid.activate(true);
     UpdateBounds(slot);
@@ -741,7 +753,7 @@ bool BulletPhysicsWorld::SetTrigger(BodyId id, bool trigger) {
     const uint32_t slot = SlotOf(id);
     PairRules::BodyState& state = rules.State(slot);
     if (state.trigger == trigger) return true;
-    ++body->epoch;
+    ++sensing[slot].epoch;
     if (!state.trigger) WakeTouching(*body->rigid);
     Remove(slot);
     state.trigger = trigger;
@@ -775,6 +787,7 @@ bool BulletPhysicsWorld::SetLayer(BodyId id, int layer) {
         LeafMoved(slot);
     }
     state.layer = static_cast<uint8_t>(layer);
+    sensing[slot].layer = state.layer;
     RefreshPairs(slot);
     return true;
 }
@@ -860,7 +873,7 @@ void BulletPhysicsWorld::MoveTriggers(float dt) {
             rigid.predictIntegratedTransform(dt, next);
             rigid.proceedToTransform(next);
             rigid.clearForces();
-            PoseChanged(body);
+            PoseChanged(slot);
             UpdateBounds(slot);
         }
     }
@@ -967,25 +980,27 @@ void BulletPhysicsWorld::MergePairs() {
     auto refresh = [&](Pair p, bool fresh) {
         const uint32_t th = uint32_t(p.key >> 32), oh = uint32_t(p.key);
         const uint32_t t = HandleAllocator::Slot(th), o = HandleAllocator::Slot(oh);
-        const Body& trigger = bodies[t];
-        const Body& other = bodies[o];
-        // Both handles live means both slots hold the pair's bodies; Senses then holds only
-        // while both sides are enabled, on colliding layers, trigger and solid, so both have
-        // their leaves.
-        const bool kept = bodyHandles.IsLive(th) && bodyHandles.IsLive(oh) && rules.Senses(t, o) &&
-                          Intersect(trigger.triggerLeaf->volume, other.solidLeaf->volume);
+        const Sensing& st = sensing[t];
+        const Sensing& so = sensing[o];
+        // The handles name both slots' bodies; the roles say both are enabled with their
+        // leaves in the trees, one a trigger and one solid.
+        const bool kept = st.handle == th && so.handle == oh && st.role == Sensing::kTrigger &&
+                          so.role == Sensing::kSolid && rules.LayersCollide(st.layer, so.layer) &&
+                          Intersect(st.volume, so.volume);
         if (!kept) {
             if (p.overlapping) emit(TriggerEventKind::Exit, p);
             return;
         }
         if (fresh) {
-            p.triggerUser = trigger.user;
-            p.otherUser = other.user;
+            p.triggerUser = bodies[t].user;
+            p.otherUser = bodies[o].user;
         }
         bool now = p.overlapping;
-        if (fresh || p.triggerPose != trigger.poseVersion || p.otherPose != other.poseVersion) {
-            const double travel = trigger.travel + other.travel;
+        if (fresh || p.triggerPose != st.poseVersion || p.otherPose != so.poseVersion) {
+            const double travel = st.travel + so.travel;
             if (fresh || travel >= p.travelLimit) {
+                const Body& trigger = bodies[t];
+                const Body& other = bodies[o];
                 btScalar slack = 0;
                 now = ExactOverlap::Test(trigger.exact, trigger.rigid->getWorldTransform(),
                                          other.exact, other.rigid->getWorldTransform(), &slack);
@@ -994,11 +1009,11 @@ void BulletPhysicsWorld::MergePairs() {
                 p.travelLimit = slack > kSlackGuard ? travel + double(slack - kSlackGuard)
                                                     : -std::numeric_limits<double>::infinity();
             }
-            p.triggerPose = trigger.poseVersion;
-            p.otherPose = other.poseVersion;
+            p.triggerPose = st.poseVersion;
+            p.otherPose = so.poseVersion;
         }
         if (p.overlapping && now) {
-            if (p.triggerEpoch == trigger.epoch && p.otherEpoch == other.epoch) {
+            if (p.triggerEpoch == st.epoch && p.otherEpoch == so.epoch) {
                 emit(TriggerEventKind::Stay, p);
             } else {
                 emit(TriggerEventKind::Exit, p);
@@ -1009,8 +1024,8 @@ void BulletPhysicsWorld::MergePairs() {
         } else if (now) {
             emit(TriggerEventKind::Enter, p);
         }
-        p.triggerEpoch = trigger.epoch;
-        p.otherEpoch = other.epoch;
+        p.triggerEpoch = st.epoch;
+        p.otherEpoch = so.epoch;
         p.overlapping = now;
         nextPairs.push_back(p);
     };
@@ -1046,8 +1061,8 @@ void BulletPhysicsWorld::MeasureTriggersPlain() {
                 p.key = PairKey(t, o);
                 p.triggerUser = trigger.user;
                 p.otherUser = other.user;
-                p.triggerEpoch = trigger.epoch;
-                p.otherEpoch = other.epoch;
+                p.triggerEpoch = sensing[t].epoch;
+                p.otherEpoch = sensing[o].epoch;
                 p.overlapping = true;
                 nextPairs.push_back(p);
             }

@@ -18,7 +18,7 @@ constexpr float kMinExtent = 1e-4f;
 
 // How far a trigger may move before its tree leaf is refitted, m. Refitting is cheap (no pair
 // search), so this stays small to keep candidate pairs few.
-constexpr float kTriggerLeafMargin = 0.1f;
+constexpr float kTriggerLeafMargin = 0.3f;
 
 // Travel that forces a pair to be measured again after a shape change, m.
 constexpr double kShapeChanged = 1.0e6;
@@ -271,6 +271,7 @@ BodyId BulletPhysicsWorld::CreateBody(const BodyDesc& desc) {
         events.reserve(2 * room);
     }
     if (movedLeaves.capacity() < bodies.size()) movedLeaves.reserve(2 * bodies.size());
+    if (movingTriggers.capacity() < bodies.size()) movingTriggers.reserve(2 * bodies.size());
     return BodyId{handle};
 }
 
@@ -307,6 +308,10 @@ void BulletPhysicsWorld::Insert(uint32_t slot) {
         body.passVolumeValid = false;
         Sensing& sense = sensing[slot];
         sense.role = state.trigger ? Sensing::kTrigger : Sensing::kSolid;
+        if (state.trigger && body.motion != MotionType::Static) {
+            body.movingTrigger = static_cast<int>(movingTriggers.size());
+            movingTriggers.push_back(slot);
+        }
         sense.volume = (state.trigger ? body.triggerLeaf : body.solidLeaf)->volume;
         LeafMoved(slot);
     }
@@ -319,6 +324,13 @@ void BulletPhysicsWorld::Remove(uint32_t slot) {
     if (body.triggerLeaf) {
         triggerTrees[layer].remove(body.triggerLeaf);
         body.triggerLeaf = nullptr;
+    }
+    if (body.movingTrigger >= 0) {
+        const uint32_t last = movingTriggers.back();
+        movingTriggers[body.movingTrigger] = last;
+        bodies[last].movingTrigger = body.movingTrigger;
+        movingTriggers.pop_back();
+        body.movingTrigger = -1;
     }
     if (body.solidLeaf) {
         solidTrees[layer].remove(body.solidLeaf);
@@ -343,7 +355,7 @@ void BulletPhysicsWorld::PoseChanged(uint32_t slot) {
     btScalar turn2 = 0;
     for (int i = 0; i < 3; ++i) turn2 += (now.getBasis()[i] - was.getBasis()[i]).length2();
     sense.travel += double((now.getOrigin() - was.getOrigin()).length()) +
-                   double(body.coreReach) * std::sqrt(double(turn2));
+                    double(body.coreReach) * std::sqrt(double(turn2));
     body.travelPose = now;
 }
 
@@ -857,9 +869,8 @@ void BulletPhysicsWorld::Step(float dt) {
 }
 
 void BulletPhysicsWorld::MoveTriggers(float dt) {
-    for (uint32_t slot = 0; slot < bodies.size(); ++slot) {
+    for (uint32_t slot : movingTriggers) {
         Body& body = bodies[slot];
-        if (!body.triggerLeaf || !rules.State(slot).enabled) continue;
         btRigidBody& rigid = *body.rigid;
         if (body.motion == MotionType::Kinematic) {
             // Velocity from the pose MoveKinematic set, as Bullet does for kinematic solids.
@@ -1159,6 +1170,9 @@ void BulletPhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, ui
                                        std::vector<BodyId>& out) const {
     out.clear();
     if (!(radius >= 0.0f) || !Finite(center)) return;
+    // Room for every body at once, so a crowd caught for the first time does not grow `out`
+    // in play; it grows only when the world has grown.
+    if (out.capacity() < bodies.size()) out.reserve(std::max(bodies.size(), 2 * out.capacity()));
 
     // Walks the sensing trees of the layers asked for: enabled solids only.
     struct Collector : btDbvt::ICollide {

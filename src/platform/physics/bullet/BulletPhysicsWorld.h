@@ -118,6 +118,7 @@ private:
         btDbvtNode* triggerLeaf = nullptr;  // enabled triggers: in triggerTrees[layer]
         btDbvtNode* solidLeaf = nullptr;    // enabled solids: in solidTrees[layer]
         bool inWorld = false;               // enabled solids: in the Bullet world
+        int movingTrigger = -1;             // enabled moving triggers: index in movingTriggers
 
         MotionType motion = MotionType::Static;
         float mass = 0.0f;
@@ -245,9 +246,9 @@ private:
 
     HandleAllocator bodyHandles;
     HandleAllocator jointHandles;
-    std::vector<Body> bodies;   // by slot
+    std::vector<Body> bodies;      // by slot
     std::vector<Sensing> sensing;  // by slot
-    std::vector<Joint> joints;  // by slot
+    std::vector<Joint> joints;     // by slot
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
 
     TriggerPass triggerPass;
@@ -255,6 +256,7 @@ private:
     std::vector<Pair> nextPairs;  // scratch for the Step being measured
     std::vector<uint64_t> found;  // keys of candidate pairs, unsorted until the merge
     std::vector<uint32_t> movedLeaves;
+    std::vector<uint32_t> movingTriggers;  // enabled kinematic and dynamic triggers, any order
     // The layer matrix changed: the next pass walks whole trees for pairs.
     bool findAllPairs = false;
     std::vector<TriggerEvent> events;

@@ -94,14 +94,25 @@ void Engine::RunFor(float seconds, float frameSeconds) {
     while (gameTime < end) Tick(frameSeconds);
 }
 
-void Engine::CollectOrder(GameObject& o, std::vector<Behaviour*>& out) {
+void Engine::CollectOrder(GameObject& o, std::vector<Behaviour*>* out) {
     if (!o.activeInHierarchy() || !o.IsLive()) return;
-    for (const auto& c : o.Components())
-        if (auto* b = c->AsBehaviour(); b && b->running) out.push_back(b);
+    for (const auto& c : o.Components()) {
+        Behaviour* b = c->AsBehaviour();
+        if (!b || !b->running) continue;
+        if (!b->started) {
+            out[size_t(Moment::Start)].push_back(b);
+            continue;
+        }
+        const uint8_t idle = b->idleMoments;
+        if (!(idle & Behaviour::kIdleFixedUpdate)) out[size_t(Moment::FixedUpdate)].push_back(b);
+        if (!(idle & Behaviour::kIdleUpdate)) out[size_t(Moment::Update)].push_back(b);
+        if (!(idle & Behaviour::kIdleLateUpdate)) out[size_t(Moment::LateUpdate)].push_back(b);
+    }
     for (size_t i = 0; i < o.childObjects.size(); ++i) CollectOrder(*o.childObjects[i], out);
 }
 
 void Engine::MarkOrderDirty(GameObject* object) {
+    ++orderChanges;
     if (orderDirty || !object) return;
     GameObject* root = object;
     while (GameObject* p = root->Parent()) root = p;
@@ -118,89 +129,135 @@ void Engine::MarkOrderDirty(GameObject* object) {
 
 void Engine::RebuildOrder() {
     if (orderDirty) {
-        order.clear();
+        for (auto& list : order) list.clear();
         orderSpans.clear();
         ForEachLiveScene([&](Scene& s) {
             for (size_t i = 0; i < s.roots.size(); ++i) {
                 GameObject& root = *s.roots[i];
-                const size_t begin = order.size();
+                OrderSpan span{&root, {}, {}};
+                for (size_t k = 0; k < kMoments; ++k) span.begin[k] = uint32_t(order[k].size());
                 CollectOrder(root, order);
+                for (size_t k = 0; k < kMoments; ++k)
+                    span.size[k] = uint32_t(order[k].size()) - span.begin[k];
                 root.orderSpan = static_cast<int32_t>(orderSpans.size());
                 root.orderSpanDirty = false;
-                orderSpans.push_back({&root, begin, order.size() - begin});
+                orderSpans.push_back(span);
             }
         });
+        // Room to spare, so that steady play (a shot, a death) never grows the lists.
+        for (size_t k = 0; k < kMoments; ++k) {
+            order[k].reserve(2 * order[k].size() + 64);
+            orderNext[k].reserve(order[k].capacity());
+        }
+        orderSpans.reserve(2 * orderSpans.size() + 64);
         orderDirty = false;
         dirtySpans = 0;
         return;
     }
     // Only the roots below which something started or stopped are walked; the other stretches
     // are copied as they stand.
-    orderNext.clear();
+    for (size_t k = 0; k < kMoments; ++k) {
+        orderNext[k].clear();
+        if (orderNext[k].capacity() < order[k].capacity())
+            orderNext[k].reserve(order[k].capacity());
+    }
     for (OrderSpan& span : orderSpans) {
-        const size_t begin = orderNext.size();
+        uint32_t begin[kMoments];
+        for (size_t k = 0; k < kMoments; ++k) begin[k] = uint32_t(orderNext[k].size());
         if (span.root->orderSpanDirty) {
             span.root->orderSpanDirty = false;
             CollectOrder(*span.root, orderNext);
         } else {
-            orderNext.insert(orderNext.end(), order.begin() + span.begin,
-                             order.begin() + span.begin + span.size);
+            for (size_t k = 0; k < kMoments; ++k) {
+                if (span.size[k] == 0) continue;
+                auto from = order[k].begin() + span.begin[k];
+                orderNext[k].insert(orderNext[k].end(), from, from + span.size[k]);
+            }
         }
-        span.begin = begin;
-        span.size = orderNext.size() - begin;
+        for (size_t k = 0; k < kMoments; ++k) {
+            span.begin[k] = begin[k];
+            span.size[k] = uint32_t(orderNext[k].size()) - begin[k];
+        }
     }
-    order.swap(orderNext);
+    for (size_t k = 0; k < kMoments; ++k) order[k].swap(orderNext[k]);
     dirtySpans = 0;
 }
 
 void Engine::RunMoment(Moment moment) {
     if (orderDirty || dirtySpans > 0) RebuildOrder();
-    // Iterate a copy: moments may activate objects, which only marks the order dirty; the
-    // behaviours listed stay alive until the end of the frame.
-    // Grown by doubling: assign alone would reallocate to the exact size at every new high.
-    if (order.size() > orderScratch.capacity())
-        orderScratch.reserve(std::max(order.size(), 2 * orderScratch.capacity()));
-    orderScratch.assign(order.begin(), order.end());
-    for (Behaviour* b : orderScratch) {
-        if (!b->running) continue;
+    // The list is walked as it stands: what a moment switches on or off, or starts, only marks
+    // the order, and it is made again before the next moment. Until something is marked, every
+    // behaviour listed still runs; after, each is asked.
+    const std::vector<Behaviour*>& list = order[size_t(moment)];
+    const size_t n = list.size();
+    const uint64_t changes = orderChanges;
+    inMoment = true;
+    momentCut = false;
+    for (size_t i = 0; i < n && !momentCut; ++i) {
+        Behaviour* b = list[i];
+        if (orderChanges != changes && !b->running) continue;
+        // A behaviour whose type turns out to leave this moment empty is listed no more.
         switch (moment) {
             case Moment::Start:
                 if (!b->started) {
                     b->started = true;
                     b->Start();
+                    // Now it takes part in the other moments.
+                    if (!momentCut) MarkOrderDirty(b->gameObject());
                 }
                 break;
             case Moment::FixedUpdate:
-                if (b->started && !(b->idleMoments & Behaviour::kIdleFixedUpdate)) b->FixedUpdate();
+                b->FixedUpdate();
+                if (!momentCut && (b->idleMoments & Behaviour::kIdleFixedUpdate))
+                    MarkOrderDirty(b->gameObject());
                 break;
             case Moment::Update:
-                if (b->started && !(b->idleMoments & Behaviour::kIdleUpdate)) b->Update();
+                b->Update();
+                if (!momentCut && (b->idleMoments & Behaviour::kIdleUpdate))
+                    MarkOrderDirty(b->gameObject());
                 break;
             case Moment::LateUpdate:
-                if (b->started && !(b->idleMoments & Behaviour::kIdleLateUpdate)) b->LateUpdate();
+                b->LateUpdate();
+                if (!momentCut && (b->idleMoments & Behaviour::kIdleLateUpdate))
+                    MarkOrderDirty(b->gameObject());
                 break;
         }
     }
+    inMoment = false;
 }
 
 void Engine::DispatchTrigger(GameObject* object, TriggerMoment moment, Collider& other) {
     if (!object || !object->IsLive() || !object->activeInHierarchy()) return;
+    const uint8_t bit = moment == TriggerMoment::Enter  ? Behaviour::kIdleTriggerEnter
+                        : moment == TriggerMoment::Stay ? Behaviour::kIdleTriggerStay
+                                                        : Behaviour::kIdleTriggerExit;
+    if (!(object->triggerMoments & bit)) return;
+    constexpr uint8_t kTriggerBits =
+        Behaviour::kIdleTriggerEnter | Behaviour::kIdleTriggerStay | Behaviour::kIdleTriggerExit;
+    // What the behaviours here act at, learned on the way (running or not: one switched on later
+    // must still be reached).
+    uint8_t acts = 0;
     const size_t n = object->components.size();
     for (size_t i = 0; i < n; ++i) {
         auto* b = object->components[i]->AsBehaviour();
-        if (!b || !b->running) continue;
-        switch (moment) {
-            case TriggerMoment::Enter:
-                if (!(b->idleMoments & Behaviour::kIdleTriggerEnter)) b->OnTriggerEnter(other);
-                break;
-            case TriggerMoment::Stay:
-                if (!(b->idleMoments & Behaviour::kIdleTriggerStay)) b->OnTriggerStay(other);
-                break;
-            case TriggerMoment::Exit:
-                if (!(b->idleMoments & Behaviour::kIdleTriggerExit)) b->OnTriggerExit(other);
-                break;
+        if (!b) continue;
+        if (b->running && !(b->idleMoments & bit)) {
+            switch (moment) {
+                case TriggerMoment::Enter:
+                    b->OnTriggerEnter(other);
+                    break;
+                case TriggerMoment::Stay:
+                    b->OnTriggerStay(other);
+                    break;
+                case TriggerMoment::Exit:
+                    b->OnTriggerExit(other);
+                    break;
+            }
         }
+        acts |= uint8_t(~b->idleMoments) & kTriggerBits;
     }
+    // A component added meanwhile left every moment set.
+    if (object->components.size() == n) object->triggerMoments = acts;
 }
 
 // ---------------------------------------------------------------- routines
@@ -370,12 +427,14 @@ void Engine::FlushDestroyed() {
                 covered = p->destroyPending;
             if (!covered && std::find(tops.begin(), tops.end(), o) == tops.end()) tops.push_back(o);
         }
+        if (inMoment) momentCut = true;
+        MarkOrderDirty();
         for (GameObject* o : tops) o->RunDestroyMoments();
         for (GameObject* o : tops) {
             std::unique_ptr<GameObject> owned = o->DetachFromParent();
             owned.reset();
         }
-        orderDirty = true;
+        MarkOrderDirty();
     }
 }
 
@@ -472,13 +531,16 @@ bool Engine::SwapScene(std::unique_ptr<Scene> next) {
         if (!r->IsLive()) r->SetLive(activeScene.get());
         if (i < roots.size() && roots[i].get() == r) ++i;
     }
-    orderDirty = true;
+    MarkOrderDirty();
     ++sceneEpoch;
     if (onSceneLoaded) onSceneLoaded(*activeScene);
     return true;
 }
 
 void Engine::UnloadScene(std::unique_ptr<Scene>& scene) {
+    // Behaviours still listed for the running moment may go with it.
+    if (inMoment) momentCut = true;
+    MarkOrderDirty();
     for (size_t i = 0; i < systems.size(); ++i) systems[i]->OnSceneUnloading(*scene);
     uint32_t handle = scene->handle();
     for (auto& d : delays)
@@ -488,7 +550,7 @@ void Engine::UnloadScene(std::unique_ptr<Scene>& scene) {
     std::erase_if(destroyQueue, [&](GameObject* o) { return o->scene() == scene.get(); });
     scene->loaded = false;
     scene.reset();
-    orderDirty = true;
+    MarkOrderDirty();
     ++sceneEpoch;
 }
 

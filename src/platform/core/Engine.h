@@ -158,7 +158,10 @@ public:
     void StopRoutinesOf(Behaviour* owner);
     void QueueDestroy(GameObject* object);
     // The hierarchy changed: the whole order is walked again.
-    void MarkOrderDirty() { orderDirty = true; }
+    void MarkOrderDirty() {
+        orderDirty = true;
+        ++orderChanges;
+    }
     // A behaviour at or below `object` started or stopped running: only its root is walked again.
     void MarkOrderDirty(GameObject* object);
     void NotifyPoolObjectMade(GameObject& object) {
@@ -170,11 +173,13 @@ public:
 private:
     friend struct Routine::promise_type;
     enum class Moment { Start, FixedUpdate, Update, LateUpdate };
+    static constexpr size_t kMoments = 4;
 
     void RunMoment(Moment moment);
     void RebuildOrder();
-    // Appends the running behaviours of the tree under `o`, depth first.
-    void CollectOrder(GameObject& o, std::vector<Behaviour*>& out);
+    // Appends the running behaviours of the tree under `o`, depth first, to the list of each
+    // moment they act at (`out` holds kMoments lists).
+    void CollectOrder(GameObject& o, std::vector<Behaviour*>* out);
     void ResumeRoutines(bool fixedStep);
     bool Ready(const RoutineState& s, bool fixedStep) const;
     void Resume(RoutineState* s);
@@ -218,18 +223,25 @@ private:
     std::unique_ptr<Scene> dontDestroyScene;
     int pendingLoad = -1;
 
-    // Running behaviours in scene order, made of one stretch per live root, in order.
+    // Running behaviours in scene order, one list per moment holding only the behaviours that act
+    // at it: those not started yet for Start, the started ones whose type does something there
+    // for the others. Each list is made of one stretch per live root, roots in order.
     struct OrderSpan {
         GameObject* root;
-        size_t begin;
-        size_t size;
+        uint32_t begin[kMoments];
+        uint32_t size[kMoments];
     };
-    std::vector<Behaviour*> order;
-    std::vector<Behaviour*> orderScratch;
-    std::vector<Behaviour*> orderNext;
+    std::vector<Behaviour*> order[kMoments];
+    std::vector<Behaviour*> orderNext[kMoments];
     std::vector<OrderSpan> orderSpans;
     size_t dirtySpans = 0;  // roots waiting to be walked again
     bool orderDirty = true;
+    // Counts every mark of the order: while it stands still during a moment, every behaviour
+    // listed for it still runs as it did when the list was made.
+    uint64_t orderChanges = 0;
+    // A scene was unloaded while a moment ran: what is left of its list may be gone.
+    bool momentCut = false;
+    bool inMoment = false;
 
     static constexpr size_t kRoutineBlock = 256;
     std::vector<std::unique_ptr<RoutineState[]>> routineStateBlocks;

@@ -2,6 +2,8 @@
 #include "game/hud/UnitBars.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "game/effects/AnimationController.h"
 #include "game/effects/AudioManager.h"
@@ -90,6 +92,7 @@ void BaseBotAI::LoadStats() {
 
 void BaseBotAI::Revive() {
     currentState = CharacterStates::Idle;
+    turn = {};
     if (auto* animator = GetComponent<platform::Animator>()) animator->SetEnabled(true);
     if (agent) {
         agent->SetEnabled(true);
@@ -142,15 +145,36 @@ void BaseBotAI::MoveStep() {
         ChangeState(CharacterStates::Idle);
 }
 
+namespace {
+// Bit for bit: a rotation that only compares equal (a zero of the other sign) is another input.
+bool SameBits(const platform::Quaternion& a, const platform::Quaternion& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+}  // namespace
+
 void BaseBotAI::TurnToTarget() {
     if (!triggerArea || !triggerArea->IsHasTarget()) return;
     platform::Vector3 p = triggerArea->NearestEnemyPos();
     platform::Vector3 o = transform()->position();
     float yaw = platform::YawTowards(o, p) + Data().rotationOffset;
     platform::Transform& rt = rotateTransform ? rotateTransform->transform() : *transform();
-    platform::Quaternion goal = platform::EulerToQuaternion({0, yaw, 0});
-    rt.SetRotation(platform::TurnTowards(rt.rotation(), goal,
-                                         platform::Engine::Current()->deltaTime() * 10.0f));
+    // NaN never equals, so a first aim (and a NaN one) is always worked out.
+    if (!(yaw == turn.yaw)) {
+        turn.yaw = yaw;
+        turn.goal = platform::EulerToQuaternion({0, yaw, 0});
+    }
+    const platform::Quaternion turned = platform::TurnTowards(
+        rt.rotation(), turn.goal, platform::Engine::Current()->deltaTime() * 10.0f);
+    // A bot that has come round to face a target standing still keeps getting the rotation it
+    // already has: the same input to SetRotation (with the same parent rotation) stores the same
+    // value, so the transform is left alone and its pose does not count as moved.
+    const platform::Quaternion parent =
+        rt.parent() ? rt.parent()->rotation() : platform::Quaternion(1, 0, 0, 0);
+    if (turn.valid && &rt == turn.transform && SameBits(turned, turn.set) &&
+        SameBits(parent, turn.parent) && SameBits(rt.localRotation(), turn.stored))
+        return;
+    rt.SetRotation(turned);
+    turn = {yaw, turn.goal, turned, parent, rt.localRotation(), &rt, true};
 }
 
 void BaseBotAI::Attack() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <vector>
 
 #include "game/combat/BaseEntity.h"
@@ -115,6 +116,17 @@ protected:
     StatsHandler* statsHandler = nullptr;
     BotStateProvider* botStateProvider = nullptr;
     platform::Vector3 target{0, 0, 0};
+    // The last turn to a target: the yaw aimed at and its rotation, and what was set, under
+    // which parent rotation, and what the transform stored (see TurnToTarget).
+    struct Turn {
+        float yaw = std::numeric_limits<float>::quiet_NaN();
+        platform::Quaternion goal{1, 0, 0, 0};
+        platform::Quaternion set{1, 0, 0, 0};
+        platform::Quaternion parent{1, 0, 0, 0};
+        platform::Quaternion stored{1, 0, 0, 0};
+        const platform::Transform* transform = nullptr;
+        bool valid = false;
+    } turn;
     float healthPoints = 0;
     float fullHealth = 0;  // health after the last LoadStats, for the bar over a hurt enemy
 };

@@ -2,8 +2,6 @@
 #include "game/hud/UnitBars.h"
 
 #include <cmath>
-#include <cstring>
-#include <limits>
 
 #include "game/effects/AnimationController.h"
 #include "game/effects/AudioManager.h"
@@ -92,7 +90,7 @@ void BaseBotAI::LoadStats() {
 
 void BaseBotAI::Revive() {
     currentState = CharacterStates::Idle;
-    turn = {};
+    turn.Reset();
     if (auto* animator = GetComponent<platform::Animator>()) animator->SetEnabled(true);
     if (agent) {
         agent->SetEnabled(true);
@@ -145,13 +143,6 @@ void BaseBotAI::MoveStep() {
         ChangeState(CharacterStates::Idle);
 }
 
-namespace {
-// Bit for bit: a rotation that only compares equal (a zero of the other sign) is another input.
-bool SameBits(const platform::Quaternion& a, const platform::Quaternion& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-}  // namespace
-
 void BaseBotAI::TurnToTarget() {
     if (!triggerArea || !triggerArea->IsHasTarget()) return;
     platform::Vector3 p = triggerArea->NearestEnemyPos();
@@ -159,22 +150,12 @@ void BaseBotAI::TurnToTarget() {
     float yaw = platform::YawTowards(o, p) + Data().rotationOffset;
     platform::Transform& rt = rotateTransform ? rotateTransform->transform() : *transform();
     // NaN never equals, so a first aim (and a NaN one) is always worked out.
-    if (!(yaw == turn.yaw)) {
-        turn.yaw = yaw;
-        turn.goal = platform::EulerToQuaternion({0, yaw, 0});
+    if (!(yaw == aimedYaw)) {
+        aimedYaw = yaw;
+        aimedRotation = platform::EulerToQuaternion({0, yaw, 0});
     }
-    const platform::Quaternion turned = platform::TurnTowards(
-        rt.rotation(), turn.goal, platform::Engine::Current()->deltaTime() * 10.0f);
-    // A bot that has come round to face a target standing still keeps getting the rotation it
-    // already has: the same input to SetRotation (with the same parent rotation) stores the same
-    // value, so the transform is left alone and its pose does not count as moved.
-    const platform::Quaternion parent =
-        rt.parent() ? rt.parent()->rotation() : platform::Quaternion(1, 0, 0, 0);
-    if (turn.valid && &rt == turn.transform && SameBits(turned, turn.set) &&
-        SameBits(parent, turn.parent) && SameBits(rt.localRotation(), turn.stored))
-        return;
-    rt.SetRotation(turned);
-    turn = {yaw, turn.goal, turned, parent, rt.localRotation(), &rt, true};
+    turn.Set(rt, platform::TurnTowards(rt.rotation(), aimedRotation,
+                                       platform::Engine::Current()->deltaTime() * 10.0f));
 }
 
 void BaseBotAI::Attack() {

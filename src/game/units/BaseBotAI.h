@@ -5,6 +5,7 @@
 
 #include "game/combat/BaseEntity.h"
 #include "game/combat/CharacterStates.h"
+#include "game/combat/SteadyRotation.h"
 #include "game/units/BotData.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
@@ -116,17 +117,10 @@ protected:
     StatsHandler* statsHandler = nullptr;
     BotStateProvider* botStateProvider = nullptr;
     platform::Vector3 target{0, 0, 0};
-    // The last turn to a target: the yaw aimed at and its rotation, and what was set, under
-    // which parent rotation, and what the transform stored (see TurnToTarget).
-    struct Turn {
-        float yaw = std::numeric_limits<float>::quiet_NaN();
-        platform::Quaternion goal{1, 0, 0, 0};
-        platform::Quaternion set{1, 0, 0, 0};
-        platform::Quaternion parent{1, 0, 0, 0};
-        platform::Quaternion stored{1, 0, 0, 0};
-        const platform::Transform* transform = nullptr;
-        bool valid = false;
-    } turn;
+    // The yaw last aimed at and its rotation, and the turn's writes (see TurnToTarget).
+    float aimedYaw = std::numeric_limits<float>::quiet_NaN();
+    platform::Quaternion aimedRotation{1, 0, 0, 0};
+    SteadyRotation turn;
     float healthPoints = 0;
     float fullHealth = 0;  // health after the last LoadStats, for the bar over a hurt enemy
 };

@@ -16,9 +16,10 @@ namespace {
 // Smallest edge or radius a scaled shape keeps, m; a zero scale would make a degenerate shape.
 constexpr float kMinExtent = 1e-4f;
 
-// How far a trigger may move before its tree leaf is refitted, m. Refitting is cheap (no pair
-// search), so this stays small to keep candidate pairs few.
-constexpr float kTriggerLeafMargin = 0.3f;
+// How far a body may move before its sensing leaf is refitted, m. A refit looks the leaf up in
+// the other side's trees; a wider margin makes that rarer but keeps more candidate pairs, which
+// measured slower on the level and bots scenes already at 0.3.
+constexpr float kTriggerLeafMargin = 0.1f;
 
 // Travel that forces a pair to be measured again after a shape change, m.
 constexpr double kShapeChanged = 1.0e6;
@@ -932,8 +933,10 @@ void BulletPhysicsWorld::FindNewPairs() {
 
     found.clear();
     Finder finder(*this);
+    ++pass;
     if (findAllPairs) {
         findAllPairs = false;
+        wholePass = true;
         for (int t = 0; t < kLayerCount; ++t) {
             btDbvt& triggers = triggerTrees[t];
             if (!triggers.m_root) continue;
@@ -973,6 +976,7 @@ void BulletPhysicsWorld::FindNewPairs() {
         Body& body = bodies[slot];
         if (!body.leafMoved) continue;
         body.leafMoved = false;
+        sensing[slot].refitPass = pass;
         const btDbvtNode* leaf = body.triggerLeaf ? body.triggerLeaf : body.solidLeaf;
         body.passVolumeValid = leaf != nullptr;
         if (leaf) body.passVolume = leaf->volume;
@@ -983,21 +987,25 @@ void BulletPhysicsWorld::FindNewPairs() {
 void BulletPhysicsWorld::MergePairs() {
     nextPairs.clear();
     events.clear();
-    auto emit = [this](TriggerEventKind kind, const Pair& p) {
+    // Inlined: a crowd makes tens of thousands of events a step.
+    auto emit = [this](TriggerEventKind kind, const Pair& p) __attribute__((always_inline)) {
         events.push_back(TriggerEvent{kind, BodyId{uint32_t(p.key >> 32)}, BodyId{uint32_t(p.key)},
                                       p.triggerUser, p.otherUser});
     };
     // `fresh`: found this Step, with no result yet.
-    auto refresh = [&](Pair p, bool fresh) {
+    auto refresh = [&](Pair p, bool fresh) __attribute__((always_inline)) {
         const uint32_t th = uint32_t(p.key >> 32), oh = uint32_t(p.key);
         const uint32_t t = HandleAllocator::Slot(th), o = HandleAllocator::Slot(oh);
         const Sensing& st = sensing[t];
         const Sensing& so = sensing[o];
         // The handles name both slots' bodies; the roles say both are enabled with their
         // leaves in the trees, one a trigger and one solid.
+        // A pair kept from the last pass had overlapping leaves then; they can only have parted
+        // if one of them was refitted since.
+        const bool refitted = fresh || wholePass || st.refitPass == pass || so.refitPass == pass;
         const bool kept = st.handle == th && so.handle == oh && st.role == Sensing::kTrigger &&
                           so.role == Sensing::kSolid && rules.LayersCollide(st.layer, so.layer) &&
-                          Intersect(st.volume, so.volume);
+                          (!refitted || Intersect(st.volume, so.volume));
         if (!kept) {
             if (p.overlapping) emit(TriggerEventKind::Exit, p);
             return;
@@ -1054,6 +1062,7 @@ void BulletPhysicsWorld::MergePairs() {
         }
     }
     pairs.swap(nextPairs);
+    wholePass = false;
 }
 
 void BulletPhysicsWorld::MeasureTriggersPlain() {

@@ -165,7 +165,8 @@ private:
         // depth) of g keeps its result until the two bodies' travel since then exceeds g. A new
         // shape adds kShapeChanged.
         double travel = 0.0;
-        btDbvtVolume volume;  // of the sensing leaf, while role is not kNone
+        btDbvtVolume volume;     // of the sensing leaf, while role is not kNone
+        uint32_t refitPass = 0;  // the last trigger pass that saw the leaf inserted or refitted
     };
 
     // A (trigger, solid) pair whose sensing leaves overlapped at the last Step; `key` orders by
@@ -259,6 +260,8 @@ private:
     std::vector<uint32_t> movingTriggers;  // enabled kinematic and dynamic triggers, any order
     // The layer matrix changed: the next pass walks whole trees for pairs.
     bool findAllPairs = false;
+    bool wholePass = false;  // this pass walked whole trees: every kept pair is checked
+    uint32_t pass = 0;       // trigger passes so far
     std::vector<TriggerEvent> events;
 };
 

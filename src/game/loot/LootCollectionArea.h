@@ -10,7 +10,9 @@ class ObjectPools;
 namespace game {
 
 // The trigger around the tank that pulls in every collectable coin it touches. Its object is
-// the container the coins fly to. The trigger must sit on a layer that senses "Loot".
+// the container the coins fly to. The trigger sits on a layer that senses "Loot" and nothing
+// else ("Collectors" in the game's matrix): every stay it hears is a coin's, never one of the
+// units and shots crowding round the tank.
 class LootCollectionArea : public platform::Singleton<LootCollectionArea> {
 public:
     // Whether coins are flowing out of the wallet into `target` (a build place). Only recorded.

@@ -229,3 +229,26 @@ TEST_F(Coins, TheCheatPadPaysAThousandAtEveryEntryOfTheTankOnly) {
     }
     EXPECT_EQ(w.prefs.GetInt("Coins", -1), 2000);
 }
+
+namespace {
+// Names what entered its object's trigger.
+struct EntryLog : Behaviour {
+    std::vector<std::string> entered;
+    void OnTriggerEnter(Collider& other) override { entered.push_back(other.gameObject()->name); }
+};
+}  // namespace
+
+// The collection area hears coins and nothing else (not the tank it rides on, nor the soldiers
+// round it), and a bot's sensing sphere hears no coins: the layer matrix keeps both off the
+// trigger pass, as they could do nothing with them.
+TEST_F(Coins, TheAreaHearsOnlyCoinsAndSensingSpheresNoCoins) {
+    auto* areaLog = area->AddComponent<EntryLog>();
+    GameObject* sensor = w.Trigger({0, 1, 6}, 4);
+    auto* sensorLog = sensor->AddComponent<EntryLog>();
+    GameObject* ally = w.LoadPrefab("prefabs/units/soldier_friend.json");
+    ally->transform().SetPosition({-4, 0, 0});
+    Loot* loot = Drop({0, 0.5f, 6});
+    w.Frames(3);
+    EXPECT_EQ(areaLog->entered, std::vector<std::string>{loot->gameObject()->name});
+    EXPECT_TRUE(sensorLog->entered.empty());
+}

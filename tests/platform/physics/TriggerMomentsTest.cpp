@@ -137,9 +137,11 @@ TEST(TriggerMoments, TriggersSenseSolidsOnlyAndFollowTheLayerMatrix) {
     auto* ground = w.Ground();  // Sensors do not touch Ground
     (void)ground;
     GameObject* loot = Walker(w, "Loot", {0, 0, 1});
-    loot->layer = CombatWorld::kLoot;  // Sensors do touch Loot
+    loot->layer = CombatWorld::kLoot;  // nor Loot
+    GameObject* unit = Walker(w, "Unit", {0, 0, -1});
+    unit->layer = CombatWorld::kUnits;  // but Units
     w.Frames(3);
-    EXPECT_EQ(log->moments, (Moments{"enter Loot", "stay Loot"}));
+    EXPECT_EQ(log->moments, (Moments{"enter Unit", "stay Unit"}));
 }
 
 TEST(PhysicsQueries, RaysAndSpheresHonourLengthMaskAndIgnoreTriggers) {

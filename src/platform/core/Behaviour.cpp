@@ -6,10 +6,6 @@
 
 namespace platform {
 
-Transform* Component::transform() const {
-    return owner ? &owner->transform() : nullptr;
-}
-
 Behaviour::~Behaviour() {
     if (routines) StopAllRoutines();
 }

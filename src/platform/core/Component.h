@@ -17,7 +17,9 @@ public:
     Component& operator=(const Component&) = delete;
 
     GameObject* gameObject() const { return owner; }
-    Transform* transform() const;
+    // The object's transform (null before the component is added); kept beside the owner so
+    // that the many reads of it in a frame go through one pointer.
+    Transform* transform() const { return ownerTransform; }
 
     template <class T>
     T* GetComponent() const;
@@ -42,6 +44,7 @@ private:
     friend class GameObject;
     friend class TypeRegistry;
     GameObject* owner = nullptr;
+    Transform* ownerTransform = nullptr;
     Behaviour* asBehaviour = nullptr;
     std::string_view typeName;
 };

@@ -94,113 +94,186 @@ void Engine::RunFor(float seconds, float frameSeconds) {
     while (gameTime < end) Tick(frameSeconds);
 }
 
-void Engine::CollectOrder(GameObject& o, std::vector<Behaviour*>& out) {
+void Engine::CollectOrder(GameObject& o, std::vector<Behaviour*>* out) {
     if (!o.activeInHierarchy() || !o.IsLive()) return;
-    for (const auto& c : o.Components())
-        if (auto* b = c->AsBehaviour(); b && b->running) out.push_back(b);
+    for (const auto& c : o.Components()) {
+        Behaviour* b = c->AsBehaviour();
+        if (!b || !b->running) continue;
+        if (!b->started) {
+            out[size_t(Moment::Start)].push_back(b);
+            continue;
+        }
+        const uint8_t idle = b->idleMoments;
+        if (!(idle & Behaviour::kIdleFixedUpdate)) out[size_t(Moment::FixedUpdate)].push_back(b);
+        if (!(idle & Behaviour::kIdleUpdate)) out[size_t(Moment::Update)].push_back(b);
+        if (!(idle & Behaviour::kIdleLateUpdate)) out[size_t(Moment::LateUpdate)].push_back(b);
+    }
     for (size_t i = 0; i < o.childObjects.size(); ++i) CollectOrder(*o.childObjects[i], out);
 }
 
+void Engine::CollectOrder(GameObject& o, Moment moment, std::vector<Behaviour*>& out) {
+    if (!o.activeInHierarchy() || !o.IsLive()) return;
+    const uint8_t idleBit = moment == Moment::FixedUpdate ? Behaviour::kIdleFixedUpdate
+                            : moment == Moment::Update    ? Behaviour::kIdleUpdate
+                                                          : Behaviour::kIdleLateUpdate;
+    for (const auto& c : o.Components()) {
+        Behaviour* b = c->AsBehaviour();
+        if (!b || !b->running) continue;
+        if (moment == Moment::Start ? !b->started : b->started && !(b->idleMoments & idleBit))
+            out.push_back(b);
+    }
+    for (size_t i = 0; i < o.childObjects.size(); ++i)
+        CollectOrder(*o.childObjects[i], moment, out);
+}
+
 void Engine::MarkOrderDirty(GameObject* object) {
+    ++orderChanges;
     if (orderDirty || !object) return;
     GameObject* root = object;
     while (GameObject* p = root->Parent()) root = p;
     const int32_t span = root->orderSpan;
-    if (span < 0 || size_t(span) >= orderSpans.size() || orderSpans[span].root != root) {
+    if (span < 0 || size_t(span) >= spanRoots.size() || spanRoots[span] != root) {
         orderDirty = true;  // a root the order has not seen yet
         return;
     }
-    if (!root->orderSpanDirty) {
-        root->orderSpanDirty = true;
-        ++dirtySpans;
-    }
+    constexpr uint8_t kAll = (1u << kMoments) - 1;
+    uint8_t& dirty = spanDirty[span];
+    if (dirty == kAll) return;
+    for (size_t k = 0; k < kMoments; ++k)
+        if (!(dirty & (1u << k))) ++dirtySpans[k];
+    dirty = kAll;
 }
 
-void Engine::RebuildOrder() {
+void Engine::RebuildOrder(Moment moment) {
     if (orderDirty) {
-        order.clear();
-        orderSpans.clear();
+        for (auto& list : order) list.clear();
+        spanRoots.clear();
+        spanDirty.clear();
+        for (auto& sizes : spanSizes) sizes.clear();
         ForEachLiveScene([&](Scene& s) {
             for (size_t i = 0; i < s.roots.size(); ++i) {
                 GameObject& root = *s.roots[i];
-                const size_t begin = order.size();
+                size_t before[kMoments];
+                for (size_t k = 0; k < kMoments; ++k) before[k] = order[k].size();
                 CollectOrder(root, order);
-                root.orderSpan = static_cast<int32_t>(orderSpans.size());
-                root.orderSpanDirty = false;
-                orderSpans.push_back({&root, begin, order.size() - begin});
+                for (size_t k = 0; k < kMoments; ++k)
+                    spanSizes[k].push_back(uint32_t(order[k].size() - before[k]));
+                root.orderSpan = static_cast<int32_t>(spanRoots.size());
+                spanRoots.push_back(&root);
+                spanDirty.push_back(0);
             }
         });
+        // Room to spare, so that steady play (a shot, a death) never grows the lists.
+        for (size_t k = 0; k < kMoments; ++k) {
+            order[k].reserve(2 * order[k].size() + 64);
+            orderNext[k].reserve(order[k].capacity());
+            spanSizes[k].reserve(2 * spanRoots.size() + 64);
+            dirtySpans[k] = 0;
+        }
+        spanRoots.reserve(2 * spanRoots.size() + 64);
+        spanDirty.reserve(spanRoots.capacity());
         orderDirty = false;
-        dirtySpans = 0;
         return;
     }
     // Only the roots below which something started or stopped are walked; the other stretches
     // are copied as they stand.
-    orderNext.clear();
-    for (OrderSpan& span : orderSpans) {
-        const size_t begin = orderNext.size();
-        if (span.root->orderSpanDirty) {
-            span.root->orderSpanDirty = false;
-            CollectOrder(*span.root, orderNext);
-        } else {
-            orderNext.insert(orderNext.end(), order.begin() + span.begin,
-                             order.begin() + span.begin + span.size);
+    const size_t k = size_t(moment);
+    const uint8_t bit = uint8_t(1u << k);
+    std::vector<Behaviour*>& from = order[k];
+    std::vector<Behaviour*>& to = orderNext[k];
+    std::vector<uint32_t>& sizes = spanSizes[k];
+    to.clear();
+    if (to.capacity() < from.capacity()) to.reserve(from.capacity());
+    size_t read = 0;
+    for (size_t i = 0; i < spanRoots.size(); ++i) {
+        const uint32_t size = sizes[i];
+        if (spanDirty[i] & bit) {
+            spanDirty[i] &= uint8_t(~bit);
+            const size_t begin = to.size();
+            CollectOrder(*spanRoots[i], moment, to);
+            sizes[i] = uint32_t(to.size() - begin);
+        } else if (size) {
+            to.insert(to.end(), from.begin() + read, from.begin() + read + size);
         }
-        span.begin = begin;
-        span.size = orderNext.size() - begin;
+        read += size;
     }
-    order.swap(orderNext);
-    dirtySpans = 0;
+    from.swap(to);
+    dirtySpans[k] = 0;
 }
 
 void Engine::RunMoment(Moment moment) {
-    if (orderDirty || dirtySpans > 0) RebuildOrder();
-    // Iterate a copy: moments may activate objects, which only marks the order dirty; the
-    // behaviours listed stay alive until the end of the frame.
-    // Grown by doubling: assign alone would reallocate to the exact size at every new high.
-    if (order.size() > orderScratch.capacity())
-        orderScratch.reserve(std::max(order.size(), 2 * orderScratch.capacity()));
-    orderScratch.assign(order.begin(), order.end());
-    for (Behaviour* b : orderScratch) {
-        if (!b->running) continue;
+    if (orderDirty || dirtySpans[size_t(moment)] > 0) RebuildOrder(moment);
+    // The list is walked as it stands: what a moment switches on or off, or starts, only marks
+    // the order, and it is made again before the next moment. Until something is marked, every
+    // behaviour listed still runs; after, each is asked.
+    const std::vector<Behaviour*>& list = order[size_t(moment)];
+    const size_t n = list.size();
+    const uint64_t changes = orderChanges;
+    inMoment = true;
+    momentCut = false;
+    for (size_t i = 0; i < n && !momentCut; ++i) {
+        Behaviour* b = list[i];
+        if (orderChanges != changes && !b->running) continue;
+        // A behaviour whose type turns out to leave this moment empty is listed no more.
         switch (moment) {
             case Moment::Start:
                 if (!b->started) {
                     b->started = true;
                     b->Start();
+                    // Now it takes part in the other moments.
+                    if (!momentCut) MarkOrderDirty(b->gameObject());
                 }
                 break;
             case Moment::FixedUpdate:
-                if (b->started && !(b->idleMoments & Behaviour::kIdleFixedUpdate)) b->FixedUpdate();
+                b->FixedUpdate();
+                if (!momentCut && (b->idleMoments & Behaviour::kIdleFixedUpdate))
+                    MarkOrderDirty(b->gameObject());
                 break;
             case Moment::Update:
-                if (b->started && !(b->idleMoments & Behaviour::kIdleUpdate)) b->Update();
+                b->Update();
+                if (!momentCut && (b->idleMoments & Behaviour::kIdleUpdate))
+                    MarkOrderDirty(b->gameObject());
                 break;
             case Moment::LateUpdate:
-                if (b->started && !(b->idleMoments & Behaviour::kIdleLateUpdate)) b->LateUpdate();
+                b->LateUpdate();
+                if (!momentCut && (b->idleMoments & Behaviour::kIdleLateUpdate))
+                    MarkOrderDirty(b->gameObject());
                 break;
         }
     }
+    inMoment = false;
 }
 
 void Engine::DispatchTrigger(GameObject* object, TriggerMoment moment, Collider& other) {
     if (!object || !object->IsLive() || !object->activeInHierarchy()) return;
+    const uint8_t bit = TriggerBit(moment);
+    if (!(object->triggerMoments & bit)) return;
+    constexpr uint8_t kTriggerBits =
+        Behaviour::kIdleTriggerEnter | Behaviour::kIdleTriggerStay | Behaviour::kIdleTriggerExit;
+    // What the behaviours here act at, learned on the way (running or not: one switched on later
+    // must still be reached).
+    uint8_t acts = 0;
     const size_t n = object->components.size();
     for (size_t i = 0; i < n; ++i) {
         auto* b = object->components[i]->AsBehaviour();
-        if (!b || !b->running) continue;
-        switch (moment) {
-            case TriggerMoment::Enter:
-                if (!(b->idleMoments & Behaviour::kIdleTriggerEnter)) b->OnTriggerEnter(other);
-                break;
-            case TriggerMoment::Stay:
-                if (!(b->idleMoments & Behaviour::kIdleTriggerStay)) b->OnTriggerStay(other);
-                break;
-            case TriggerMoment::Exit:
-                if (!(b->idleMoments & Behaviour::kIdleTriggerExit)) b->OnTriggerExit(other);
-                break;
+        if (!b) continue;
+        if (b->running && !(b->idleMoments & bit)) {
+            switch (moment) {
+                case TriggerMoment::Enter:
+                    b->OnTriggerEnter(other);
+                    break;
+                case TriggerMoment::Stay:
+                    b->OnTriggerStay(other);
+                    break;
+                case TriggerMoment::Exit:
+                    b->OnTriggerExit(other);
+                    break;
+            }
         }
+        acts |= uint8_t(~b->idleMoments) & kTriggerBits;
     }
+    // A component added meanwhile left every moment set.
+    if (object->components.size() == n) object->triggerMoments = acts;
 }
 
 // ---------------------------------------------------------------- routines
@@ -370,12 +443,14 @@ void Engine::FlushDestroyed() {
                 covered = p->destroyPending;
             if (!covered && std::find(tops.begin(), tops.end(), o) == tops.end()) tops.push_back(o);
         }
+        if (inMoment) momentCut = true;
+        MarkOrderDirty();
         for (GameObject* o : tops) o->RunDestroyMoments();
         for (GameObject* o : tops) {
             std::unique_ptr<GameObject> owned = o->DetachFromParent();
             owned.reset();
         }
-        orderDirty = true;
+        MarkOrderDirty();
     }
 }
 
@@ -472,13 +547,16 @@ bool Engine::SwapScene(std::unique_ptr<Scene> next) {
         if (!r->IsLive()) r->SetLive(activeScene.get());
         if (i < roots.size() && roots[i].get() == r) ++i;
     }
-    orderDirty = true;
+    MarkOrderDirty();
     ++sceneEpoch;
     if (onSceneLoaded) onSceneLoaded(*activeScene);
     return true;
 }
 
 void Engine::UnloadScene(std::unique_ptr<Scene>& scene) {
+    // Behaviours still listed for the running moment may go with it.
+    if (inMoment) momentCut = true;
+    MarkOrderDirty();
     for (size_t i = 0; i < systems.size(); ++i) systems[i]->OnSceneUnloading(*scene);
     uint32_t handle = scene->handle();
     for (auto& d : delays)
@@ -488,7 +566,7 @@ void Engine::UnloadScene(std::unique_ptr<Scene>& scene) {
     std::erase_if(destroyQueue, [&](GameObject* o) { return o->scene() == scene.get(); });
     scene->loaded = false;
     scene.reset();
-    orderDirty = true;
+    MarkOrderDirty();
     ++sceneEpoch;
 }
 

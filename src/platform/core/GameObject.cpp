@@ -40,7 +40,9 @@ GameObject* GameObject::Parent() const {
 Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->owner = this;
+    c->ownerTransform = &xform;
     components.push_back(std::move(component));
+    triggerMoments = 0xFF;
     if (!live) return c;
     MarkOrderDirty(this);
     if (auto* b = c->AsBehaviour(); b && activeInTree) {

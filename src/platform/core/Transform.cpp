@@ -77,10 +77,11 @@ void Transform::SetLocalEulerAngles(const Vector3& d) {
 }
 
 void Transform::MarkDirty() {
+    // A dirty transform has a dirty subtree: a world pose is only worked out after its
+    // parent's, so there is nothing below to mark.
+    if (dirty) return;
     dirty = true;
-    // A dirty child has a dirty subtree: a world pose is only worked out after its parent's.
-    for (Transform* c : children)
-        if (!c->dirty) c->MarkDirty();
+    for (Transform* c : children) c->MarkDirty();
 }
 
 void Transform::UpdateWorld() const {

@@ -64,7 +64,6 @@ private:
     uint8_t contactRoom = 0;  // what it reserved of the shared contact storage (PhysicsSystem)
     PooledVector<Collider*> inside;    // as a trigger: solids inside it
     PooledVector<Collider*> insideOf;  // as a solid: triggers it is inside
-    uint64_t insideMark = 0;           // as a solid: the system's mark of the trigger it is in
 };
 
 class SphereCollider : public Collider {

@@ -33,6 +33,8 @@ bool StandsAtBody(const physics::PhysicsWorld& world, BodyId id, const Transform
 
 PhysicsSystem::PhysicsSystem() : backend(physics::PhysicsWorld::Create()) {
     backend->SetGravity({0, -9.81f, 0});
+    insideTable.resize(1024);  // a trigger with some 300 solids inside
+    overlapScratch.reserve(1024);
     slots.push_back({});  // slot 0 names nothing, so a user value of 0 is never a collider
 }
 
@@ -77,6 +79,8 @@ void PhysicsSystem::CreateBody(Collider* c, bool enabled) {
     if (rb && (rb->collider == nullptr || rb->collider == c)) {
         rb->collider = c;
         c->rigidbody = rb;
+        if (c->activeIndex < active.size() && active[c->activeIndex] == c)
+            activeMoves[c->activeIndex] = 1;
         d.motion = rb->isKinematic ? MotionType::Kinematic : MotionType::Dynamic;
         d.mass = std::max(rb->mass, 1e-3f);
         d.useGravity = rb->useGravity;
@@ -116,6 +120,12 @@ void PhysicsSystem::AssignSlot(Collider* c) {
     } else {
         slot = static_cast<uint32_t>(slots.size());
         slots.push_back({});
+        // Every enabled collider holds a slot: room for all of them to run, made as the world's
+        // colliders are made, so a parked ragdoll switching on grows nothing.
+        if (active.capacity() < slots.size()) {
+            active.reserve(2 * slots.size());
+            activeMoves.reserve(2 * slots.size());
+        }
     }
     slots[slot].collider = c;
     c->slot = slot;
@@ -164,6 +174,7 @@ void PhysicsSystem::Enable(Collider* c) {
     }
     c->activeIndex = active.size();
     active.push_back(c);
+    activeMoves.push_back(c->rigidbody ? 1 : 0);
 }
 
 void PhysicsSystem::Disable(Collider* c) {
@@ -175,6 +186,8 @@ void PhysicsSystem::Disable(Collider* c) {
         active[i] = active.back();
         active[i]->activeIndex = i;
         active.pop_back();
+        activeMoves[i] = activeMoves.back();
+        activeMoves.pop_back();
     }
 }
 
@@ -219,8 +232,9 @@ void PhysicsSystem::Sync(Collider* c) {
         c->syncedLayer = o->layer;
     }
     const Transform& t = o->transform();
-    if (t.poseVersion() == c->syncedVersion) return;
-    c->syncedVersion = t.poseVersion();
+    const uint64_t version = t.poseVersion();
+    if (version == c->syncedVersion) return;
+    c->syncedVersion = version;
     MotionType motion = backend->GetMotion(id);
     if (motion == MotionType::Dynamic && StandsAtBody(*backend, id, t)) return;
     if (motion == MotionType::Kinematic)
@@ -245,6 +259,7 @@ void PhysicsSystem::OnFixedStep(float dt) {
     backend->Step(dt);
     // Dynamic bodies move their objects.
     for (size_t i = 0; i < active.size(); ++i) {
+        if (!activeMoves[i]) continue;
         Collider* c = active[i];
         if (!c->rigidbody || !c->body) continue;
         BodyId id{c->body};
@@ -264,28 +279,46 @@ void PhysicsSystem::OnFixedStep(float dt) {
         pendingEvents.reserve(std::max(events.size(), 2 * pendingEvents.capacity()));
     pendingEvents.assign(events.begin(), events.end());
     Engine* e = Engine::Current();
-    // Events come sorted by trigger, so the marks are set once per trigger while nothing changes.
-    const Collider* marked = nullptr;
-    uint64_t markedAt = 0;
+    // Events come sorted by trigger, so a trigger's list is indexed once while nothing changes.
+    // A listed pair's solid is not read at all: a Stay for a trigger whose object does nothing
+    // then costs a look at that object.
+    Collider* indexed = nullptr;
+    uint64_t indexedUser = 0;
+    uint64_t indexedAt = 0;
     for (const auto& ev : pendingEvents) {
-        Collider* trig = FromUser(ev.triggerUser);
-        Collider* other = FromUser(ev.otherUser);
-        if (!trig || !other || !trig->body || !other->body) continue;
-        if (trig != marked || pairChanges != markedAt) {
-            ++mark;
-            for (Collider* c : trig->inside) c->insideMark = mark;
-            marked = trig;
-            markedAt = pairChanges;
+        // While no pair begins or ends (a body going ends its pairs first), the trigger of the
+        // last event stands as it was found.
+        Collider* trig = indexed;
+        if (!indexed || ev.triggerUser != indexedUser || pairChanges != indexedAt) {
+            trig = FromUser(ev.triggerUser);
+            if (!trig || !trig->body) {
+                indexed = nullptr;
+                continue;
+            }
+            IndexInside(trig);
+            indexed = trig;
+            indexedUser = ev.triggerUser;
+            indexedAt = pairChanges;
         }
-        const bool listed = other->insideMark == mark;
+        Collider* other = FromUser(ev.otherUser);
+        // A listed solid has its body: ending a body ends its pairs first.
+        const bool listed = other && ListedInside(trig, other);
+        if (!listed && (!other || !other->body)) continue;
         switch (ev.kind) {
             case physics::TriggerEventKind::Enter:
             case physics::TriggerEventKind::Stay:
                 if (!listed) {
                     // A Stay for a pair we ended (a side was disabled and enabled between
                     // steps) begins it again.
+                    const uint64_t before = pairChanges;
                     Enter(trig, other);
-                } else if (ev.kind == physics::TriggerEventKind::Stay && !unloading) {
+                    // Only this pair begun: the index takes it in and stays good.
+                    if (pairChanges == before + 1) {
+                        AddToInsideIndex(other);
+                        indexedAt = pairChanges;
+                    }
+                } else if (ev.kind == physics::TriggerEventKind::Stay && !unloading &&
+                           Engine::MayActAtTrigger(*trig->gameObject(), TriggerMoment::Stay)) {
                     e->DispatchTrigger(trig->gameObject(), TriggerMoment::Stay, *other);
                 }
                 break;
@@ -293,6 +326,53 @@ void PhysicsSystem::OnFixedStep(float dt) {
                 if (listed) Leave(trig, other, true);
                 break;
         }
+    }
+}
+
+namespace {
+// Lists up to this long are searched in place; a longer list gets a table.
+constexpr size_t kInsideScan = 16;
+size_t SlotOf(const Collider* c, size_t mask) {
+    const auto v = reinterpret_cast<uintptr_t>(c);
+    return static_cast<size_t>((v >> 4) * 0x9E3779B97F4A7C15ull >> 20) & mask;
+}
+}  // namespace
+
+void PhysicsSystem::IndexInside(const Collider* trigger) {
+    const auto& in = trigger->inside;
+    insideIndexed = in.size() > kInsideScan;
+    if (!insideIndexed) return;
+    // At most a third full, so that pairs begun while the index stands fit in it for a while;
+    // grown by doubling, kept between steps.
+    size_t size = 64;
+    while (size < 3 * in.size()) size *= 2;
+    if (insideTable.size() < size) insideTable.resize(size);
+    std::fill(insideTable.begin(), insideTable.begin() + size, nullptr);
+    insideTableMask = size - 1;
+    insideTableCount = 0;
+    for (const Collider* c : in) AddToInsideIndex(c);
+}
+
+void PhysicsSystem::AddToInsideIndex(const Collider* other) {
+    if (!insideIndexed) return;
+    if (2 * (insideTableCount + 1) > insideTableMask + 1) {
+        insideIndexed = false;  // half full: search in place until the index is made again
+        return;
+    }
+    size_t i = SlotOf(other, insideTableMask);
+    while (insideTable[i] && insideTable[i] != other) i = (i + 1) & insideTableMask;
+    if (!insideTable[i]) ++insideTableCount;
+    insideTable[i] = other;
+}
+
+bool PhysicsSystem::ListedInside(const Collider* trigger, const Collider* other) const {
+    if (!insideIndexed) {
+        const auto& in = trigger->inside;
+        return std::find(in.begin(), in.end(), other) != in.end();
+    }
+    for (size_t i = SlotOf(other, insideTableMask);; i = (i + 1) & insideTableMask) {
+        if (insideTable[i] == other) return true;
+        if (!insideTable[i]) return false;
     }
 }
 

@@ -71,6 +71,11 @@ private:
     void CreateBody(Collider* c, bool enabled = true);
     void Sync(Collider* c);
     void Enter(Collider* trigger, Collider* other);
+    // Whether `other` is listed inside `trigger`, answered without reading `other`: a long list
+    // is looked up in a table made once per trigger while its pairs stand (LookUpInside).
+    void IndexInside(const Collider* trigger);
+    bool ListedInside(const Collider* trigger, const Collider* other) const;
+    void AddToInsideIndex(const Collider* other);
 
     std::unique_ptr<physics::PhysicsWorld> backend;
     uint64_t bodyChanges = 0;
@@ -81,15 +86,22 @@ private:
     std::vector<Slot> slots;
     std::vector<uint32_t> freeSlots;
     std::vector<Collider*> active;
+    // Beside `active`, index for index: whether the collider has a rigid body, the ones whose
+    // poses a step may write back (a stale 1 is checked again; a 0 is never stale).
+    std::vector<uint8_t> activeMoves;
     std::vector<physics::BodyId> overlapScratch;
     std::vector<physics::TriggerEvent> pendingEvents;
     std::vector<Collider*> prewarmScratch;
     size_t contactRoomCount = 0;  // colliders that have reserved contact room
-    // Delivering a step's moments asks, for every pair, whether it is listed already. The solids
-    // inside the trigger at hand carry `insideMark == mark`; any pair begun or ended meanwhile
-    // (pairChanges) makes the marks be set again.
-    uint64_t mark = 0;
+    // Delivering a step's moments asks, for every pair, whether it is listed already, for the
+    // trigger at hand; any pair begun or ended meanwhile (pairChanges) makes its index be made
+    // again.
     uint64_t pairChanges = 0;
+    // Open addressing over the pointers of the indexed trigger's inside list (null: empty).
+    std::vector<const Collider*> insideTable;
+    size_t insideTableMask = 0;
+    size_t insideTableCount = 0;
+    bool insideIndexed = false;
     bool unloading = false;
 };
 

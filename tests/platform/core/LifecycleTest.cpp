@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "platform/core/Singleton.h"
 #include "support/TestWorld.h"
 
@@ -330,4 +333,148 @@ TEST(Lifecycle, MomentsAnOverrideTakesRunEveryFrameAfterTheOthersAreDropped) {
     j.clear();
     w.Frames(1);
     EXPECT_EQ(j, (Journal{"Update", "Update", "LateUpdate"}));
+}
+
+namespace {
+
+// Writes its moments like Recorder and, once, does `act` at the moment named `cueAt`.
+class Cue : public Behaviour {
+public:
+    Cue(Journal* journal, std::string tag) : journal(journal), tag(std::move(tag)) {}
+    void OnEnable() override { Note("OnEnable"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void Start() override { Note("Start"); }
+    void FixedUpdate() override { Note("FixedUpdate"); }
+    void Update() override { Note("Update"); }
+    void LateUpdate() override { Note("LateUpdate"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+    std::string cueAt;
+    std::function<void()> act;
+
+private:
+    void Note(const char* m) {
+        journal->push_back(tag + ":" + m);
+        if (act && cueAt == m) std::exchange(act, nullptr)();
+    }
+    Journal* journal;
+    std::string tag;
+};
+
+}  // namespace
+
+// What a behaviour does to another in the middle of a moment: the engine walks each moment's
+// list as it stood when the moment began, so whoever is switched off before its turn misses it,
+// whoever is switched on waits for the next moment and a new one for the next frame's start.
+TEST(Lifecycle, SwitchesMadeDuringAMomentTakeEffectInOrder) {
+    struct Cast {
+        Cue *a, *b, *c, *d, *e;  // roots in this order; c started then off, d and e never started
+    };
+    struct Case {
+        const char* name;
+        void (*before)(Cast&);  // just before the frame, unrecorded
+        Cue* Cast::*actor;
+        const char* cueAt;
+        void (*act)(Cast&);
+        Journal frame;  // the frame with the cue
+        Journal next;   // the frame after
+    };
+    const Journal plain = {"a:FixedUpdate", "b:FixedUpdate", "a:Update",
+                           "b:Update",      "a:LateUpdate",  "b:LateUpdate"};
+    const Case cases[] = {
+        {"an earlier one switches a later one off",
+         nullptr,
+         &Cast::a,
+         "Update",
+         [](Cast& k) { k.b->SetEnabled(false); },
+         {"a:FixedUpdate", "b:FixedUpdate", "a:Update", "b:OnDisable", "a:LateUpdate"},
+         {"a:FixedUpdate", "a:Update", "a:LateUpdate"}},
+        {"a later one switches an earlier one off",
+         nullptr,
+         &Cast::b,
+         "Update",
+         [](Cast& k) { k.a->SetEnabled(false); },
+         {"a:FixedUpdate", "b:FixedUpdate", "a:Update", "b:Update", "a:OnDisable", "b:LateUpdate"},
+         {"b:FixedUpdate", "b:Update", "b:LateUpdate"}},
+        {"one that has started and is switched on joins at the next moment",
+         nullptr,
+         &Cast::a,
+         "Update",
+         [](Cast& k) { k.c->SetEnabled(true); },
+         {"a:FixedUpdate", "b:FixedUpdate", "a:Update", "c:OnEnable", "b:Update", "a:LateUpdate",
+          "b:LateUpdate", "c:LateUpdate"},
+         {"a:FixedUpdate", "b:FixedUpdate", "c:FixedUpdate", "a:Update", "b:Update", "c:Update",
+          "a:LateUpdate", "b:LateUpdate", "c:LateUpdate"}},
+        {"a new one waits for the next frame's start",
+         nullptr,
+         &Cast::a,
+         "Update",
+         [](Cast& k) { k.d->SetEnabled(true); },
+         {"a:FixedUpdate", "b:FixedUpdate", "a:Update", "d:OnEnable", "b:Update", "a:LateUpdate",
+          "b:LateUpdate"},
+         {"d:Start", "a:FixedUpdate", "b:FixedUpdate", "d:FixedUpdate", "a:Update", "b:Update",
+          "d:Update", "a:LateUpdate", "b:LateUpdate", "d:LateUpdate"}},
+        {"an object switched off at a step",
+         nullptr,
+         &Cast::a,
+         "FixedUpdate",
+         [](Cast& k) { k.b->gameObject()->SetActive(false); },
+         {"a:FixedUpdate", "b:OnDisable", "a:Update", "a:LateUpdate"},
+         {"a:FixedUpdate", "a:Update", "a:LateUpdate"}},
+        {"off and on again within a moment keeps its turn",
+         nullptr,
+         &Cast::a,
+         "Update",
+         [](Cast& k) {
+             k.b->SetEnabled(false);
+             k.b->SetEnabled(true);
+         },
+         {"a:FixedUpdate", "b:FixedUpdate", "a:Update", "b:OnDisable", "b:OnEnable", "b:Update",
+          "a:LateUpdate", "b:LateUpdate"},
+         plain},
+        {"destroyed during a moment, it keeps the rest of its frame",
+         nullptr,
+         &Cast::a,
+         "Update",
+         [](Cast& k) { GameObject::Destroy(k.b->gameObject()); },
+         {"a:FixedUpdate", "b:FixedUpdate", "a:Update", "b:Update", "a:LateUpdate", "b:LateUpdate",
+          "b:OnDisable", "b:OnDestroy"},
+         {"a:FixedUpdate", "a:Update", "a:LateUpdate"}},
+        {"a start switches off one that has not started yet",
+         [](Cast& k) {
+             k.d->SetEnabled(true);
+             k.e->SetEnabled(true);
+         },
+         &Cast::d,
+         "Start",
+         [](Cast& k) { k.e->SetEnabled(false); },
+         {"d:Start", "e:OnDisable", "a:FixedUpdate", "b:FixedUpdate", "d:FixedUpdate", "a:Update",
+          "b:Update", "d:Update", "a:LateUpdate", "b:LateUpdate", "d:LateUpdate"},
+         {"a:FixedUpdate", "b:FixedUpdate", "d:FixedUpdate", "a:Update", "b:Update", "d:Update",
+          "a:LateUpdate", "b:LateUpdate", "d:LateUpdate"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Journal j;  // outlives the world, whose teardown still writes to it
+        TestWorld w;
+        Cast k{};
+        k.a = w.Make("A")->AddComponent<Cue>(&j, "a");
+        k.b = w.Make("B")->AddComponent<Cue>(&j, "b");
+        k.c = w.Make("C")->AddComponent<Cue>(&j, "c");
+        k.d = w.Make("D")->AddComponent<Cue>(&j, "d");
+        k.e = w.Make("E")->AddComponent<Cue>(&j, "e");
+        k.d->SetEnabled(false);
+        k.e->SetEnabled(false);
+        w.engine.Tick(0.02f);  // every frame below is one physics step
+        k.c->SetEnabled(false);
+        if (c.before) c.before(k);
+        j.clear();
+        Cue* actor = k.*c.actor;
+        actor->cueAt = c.cueAt;
+        actor->act = [&] { c.act(k); };
+        w.engine.Tick(0.02f);
+        EXPECT_EQ(j, c.frame);
+        j.clear();
+        w.engine.Tick(0.02f);
+        EXPECT_EQ(j, c.next);
+    }
 }

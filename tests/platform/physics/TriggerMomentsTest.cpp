@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+#include <set>
+
 #include "platform/physics/Physics.h"
 #include "support/CombatWorld.h"
 
@@ -288,4 +292,118 @@ TEST(TriggerMoments, PooledBodiesAreParkedUntilTaken) {
     log->origin = w.engine.fixedStepCount();
     w.scene().pools().Release("Walkers", inside);
     EXPECT_EQ(log->moments, Moments{"0 exit Pooled"});
+}
+
+namespace {
+// Each solid's moments at this trigger, and whether they came in a sound order.
+class CrowdLog : public Behaviour {
+public:
+    struct Pair {
+        bool in = false;
+        int stays = 0;
+    };
+    std::map<const Collider*, Pair> pairs;
+    std::vector<std::string> faults;
+    void OnTriggerEnter(Collider& c) override {
+        Pair& p = pairs[&c];
+        if (p.in) faults.push_back("second enter of " + c.gameObject()->name);
+        p.in = true;
+    }
+    void OnTriggerStay(Collider& c) override {
+        Pair& p = pairs[&c];
+        if (!p.in) faults.push_back("stay before enter of " + c.gameObject()->name);
+        ++p.stays;
+    }
+    void OnTriggerExit(Collider& c) override {
+        Pair& p = pairs[&c];
+        if (!p.in) faults.push_back("exit before enter of " + c.gameObject()->name);
+        p.in = false;
+    }
+};
+}  // namespace
+
+// Crowded triggers (dozens of solids inside, entering, leaving and switching off and on in the
+// same steps) against plain geometry: after every step each trigger lists exactly the enabled
+// solids that overlap it, every pair's moments run enter, stay..., exit, and a pair that stood
+// through the step got exactly one stay.
+TEST(TriggerMoments, CrowdedTriggersListWhatOverlapsThemStepAfterStep) {
+    struct Sensor {
+        Vector3 at;
+        float radius;
+        Collider* collider = nullptr;
+        CrowdLog* log = nullptr;
+    };
+    Sensor sensors[] = {{{0, 1, 0}, 10}, {{6, 1, 2}, 5}, {{-12, 1, -9}, 2}};
+    CombatWorld w;
+    for (Sensor& s : sensors) {
+        GameObject* o = w.Trigger(s.at, s.radius);
+        s.collider = o->GetComponent<Collider>();
+        s.log = o->AddComponent<CrowdLog>();
+    }
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> across(-25, 25), chance(0, 1);
+    // A capsule of radius 0.5 at the sensors' height overlaps a sensor while its axis is nearer
+    // than radius + 0.5; places within half a unit of any such edge are not used.
+    auto place = [&] {
+        for (;;) {
+            // Half near the largest sensor, so that it holds a crowd.
+            const float spread = chance(random) < 0.5f ? 0.45f : 1.0f;
+            const Vector3 p{spread * across(random), 0, spread * across(random)};
+            bool clear = true;
+            for (const Sensor& s : sensors) {
+                const float d = glm::length(Vector3(p.x - s.at.x, 0, p.z - s.at.z));
+                clear = clear && std::abs(d - (s.radius + 0.5f)) > 0.5f;
+            }
+            if (clear) return p;
+        }
+    };
+    std::vector<GameObject*> walkers;
+    for (int i = 0; i < 80; ++i) walkers.push_back(Walker(w, "W" + std::to_string(i), place()));
+    std::map<std::pair<const Sensor*, const Collider*>, int> staysBefore;
+    std::map<std::pair<const Sensor*, const Collider*>, bool> stoodBefore;
+    size_t most = 0;
+    for (int step = 0; step < 150; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        std::set<const Collider*> touched;  // moved out or in, or switched, before this step
+        for (GameObject* o : walkers) {
+            Collider* c = o->GetComponent<Collider>();
+            if (chance(random) < 0.15f) {
+                o->transform().SetPosition(place());
+                touched.insert(c);
+            }
+            if (chance(random) < 0.05f) {
+                c->SetEnabled(!c->enabled());
+                touched.insert(c);
+            }
+        }
+        for (Sensor& s : sensors)
+            if (chance(random) < 0.02f) {
+                s.collider->SetEnabled(!s.collider->enabled());
+                for (GameObject* o : walkers) touched.insert(o->GetComponent<Collider>());
+            }
+        w.engine.Tick(0.02f);  // one physics step
+        for (Sensor& s : sensors) {
+            const auto& inside = s.collider->Inside();
+            for (GameObject* o : walkers) {
+                const Collider* c = o->GetComponent<Collider>();
+                const Vector3 p = o->transform().position();
+                const bool overlaps =
+                    glm::length(Vector3(p.x - s.at.x, 0, p.z - s.at.z)) < s.radius + 0.5f;
+                const bool expected = overlaps && c->enabled() && s.collider->enabled();
+                const bool listed = std::find(inside.begin(), inside.end(), c) != inside.end();
+                ASSERT_EQ(listed, expected) << o->name << " at sensor radius " << s.radius;
+                const CrowdLog::Pair& pair = s.log->pairs[c];
+                ASSERT_EQ(pair.in, expected) << o->name;
+                const auto key = std::make_pair(&s, c);
+                if (expected && stoodBefore[key] && !touched.count(c))
+                    ASSERT_EQ(pair.stays, staysBefore[key] + 1) << o->name;
+                staysBefore[key] = pair.stays;
+                stoodBefore[key] = expected;
+            }
+            ASSERT_EQ(s.log->faults, std::vector<std::string>{});
+        }
+        most = std::max(most, sensors[0].collider->Inside().size());
+    }
+    // The crowd was a crowd: the largest sensor held far more than a short list's worth.
+    EXPECT_GT(most, 20u);
 }

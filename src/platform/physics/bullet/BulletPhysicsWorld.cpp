@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
@@ -17,7 +18,13 @@ constexpr float kMinExtent = 1e-4f;
 
 // How far a trigger may move before its tree leaf is refitted, m. Refitting is cheap (no pair
 // search), so this stays small to keep candidate pairs few.
-constexpr float kTriggerLeafMargin = 0.1f;
+constexpr float kTriggerLeafMargin = 0.3f;
+
+// Travel that forces a pair to be measured again after a shape change, m.
+constexpr double kShapeChanged = 1.0e6;
+// Slack a kept result never relies on, m: well above the rounding of single-precision poses a
+// few hundred metres from the origin.
+constexpr btScalar kSlackGuard = btScalar(2e-3);
 
 float MaxAbs(float a, float b) {
     return std::max(std::fabs(a), std::fabs(b));
@@ -72,7 +79,7 @@ btVector3 UnitOr(const glm::vec3& v, const btVector3& fallback) {
 
 }  // namespace
 
-BulletPhysicsWorld::BulletPhysicsWorld() {
+BulletPhysicsWorld::BulletPhysicsWorld(TriggerPass pass) : triggerPass(pass) {
     configuration = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<BulletDispatcher>(configuration.get(), rules);
     overlapFilter = std::make_unique<BulletOverlapFilter>(rules);
@@ -158,6 +165,10 @@ void BulletPhysicsWorld::BuildShape(Body& body) {
     }
     body.offset = ToBullet(d.center * s);
     body.exact = exact;
+    body.coreReach = d.type == ShapeType::Sphere    ? btScalar(0)
+                     : d.type == ShapeType::Capsule ? btScalar(exact.halfSegment)
+                     : d.type == ShapeType::Box     ? exact.halfExtents.length()
+                                                    : btScalar(0);  // meshes keep no slack
     body.shape = std::move(shape);
     if (body.rigid) body.rigid->setCollisionShape(body.shape.get());
 }
@@ -206,9 +217,16 @@ BodyId BulletPhysicsWorld::CreateBody(const BodyDesc& desc) {
         return {};
     }
     const uint32_t slot = HandleAllocator::Slot(handle);
-    if (slot >= bodies.size()) bodies.resize(slot + 1);
+    if (slot >= bodies.size()) {
+        bodies.resize(slot + 1);
+        sensing.resize(slot + 1);
+        dispatcher->Reserve(bodies.capacity());
+    }
     Body& body = bodies[slot];
     body = Body{};
+    sensing[slot] = Sensing{};
+    sensing[slot].handle = handle;
+    sensing[slot].layer = static_cast<uint8_t>(desc.layer);
     body.shapeDesc = s;
     body.shapeDesc.vertices = {};
     body.shapeDesc.indices = {};
@@ -232,6 +250,7 @@ BodyId BulletPhysicsWorld::CreateBody(const BodyDesc& desc) {
     info.m_angularDamping = std::clamp(desc.angularDamping, 0.0f, 1.0f);
     body.rigid = std::make_unique<btRigidBody>(info);
     body.rigid->setUserIndex(static_cast<int>(slot));
+    body.travelPose = info.m_startWorldTransform;
 
     // The broadphase filter reads this while the body is being added.
     PairRules::BodyState& state = rules.State(slot);
@@ -246,10 +265,13 @@ BodyId BulletPhysicsWorld::CreateBody(const BodyDesc& desc) {
     // The trigger pass's lists hold about one entry per pair: room for eight a body, grown with
     // the world as bodies are made rather than at a new high of pairs in play.
     const size_t room = 8 * bodies.size();
-    if (measured.capacity() < room) {
-        for (auto* list : {&overlaps, &measured, &sortScratch}) list->reserve(2 * room);
+    if (pairs.capacity() < room) {
+        for (auto* list : {&pairs, &nextPairs}) list->reserve(2 * room);
+        found.reserve(2 * room);
         events.reserve(2 * room);
     }
+    if (movedLeaves.capacity() < bodies.size()) movedLeaves.reserve(2 * bodies.size());
+    if (movingTriggers.capacity() < bodies.size()) movingTriggers.reserve(2 * bodies.size());
     return BodyId{handle};
 }
 
@@ -263,6 +285,7 @@ bool BulletPhysicsWorld::DestroyBody(BodyId id) {
     Remove(slot);
     rules.State(slot) = PairRules::BodyState{};
     *body = Body{};
+    sensing[slot] = Sensing{};
     bodyHandles.Free(id.value);
     return true;
 }
@@ -282,6 +305,15 @@ void BulletPhysicsWorld::Insert(uint32_t slot) {
             body.inWorld = true;
             body.solidLeaf = solidTrees[state.layer].insert(Fattened(min, max), data);
         }
+        body.passVolumeValid = false;
+        Sensing& sense = sensing[slot];
+        sense.role = state.trigger ? Sensing::kTrigger : Sensing::kSolid;
+        if (state.trigger && body.motion != MotionType::Static) {
+            body.movingTrigger = static_cast<int>(movingTriggers.size());
+            movingTriggers.push_back(slot);
+        }
+        sense.volume = (state.trigger ? body.triggerLeaf : body.solidLeaf)->volume;
+        LeafMoved(slot);
     }
     ApplyActivation(slot);
 }
@@ -293,6 +325,13 @@ void BulletPhysicsWorld::Remove(uint32_t slot) {
         triggerTrees[layer].remove(body.triggerLeaf);
         body.triggerLeaf = nullptr;
     }
+    if (body.movingTrigger >= 0) {
+        const uint32_t last = movingTriggers.back();
+        movingTriggers[body.movingTrigger] = last;
+        bodies[last].movingTrigger = body.movingTrigger;
+        movingTriggers.pop_back();
+        body.movingTrigger = -1;
+    }
     if (body.solidLeaf) {
         solidTrees[layer].remove(body.solidLeaf);
         body.solidLeaf = nullptr;
@@ -301,6 +340,30 @@ void BulletPhysicsWorld::Remove(uint32_t slot) {
         world->removeRigidBody(body.rigid.get());
         body.inWorld = false;
     }
+    body.passVolumeValid = false;
+    sensing[slot].role = Sensing::kNone;
+}
+
+void BulletPhysicsWorld::PoseChanged(uint32_t slot) {
+    Body& body = bodies[slot];
+    Sensing& sense = sensing[slot];
+    ++sense.poseVersion;
+    const btTransform& now = body.rigid->getWorldTransform();
+    const btTransform& was = body.travelPose;
+    // A point at distance r from the centre moves by at most r times the basis difference's
+    // Frobenius norm when the body turns.
+    btScalar turn2 = 0;
+    for (int i = 0; i < 3; ++i) turn2 += (now.getBasis()[i] - was.getBasis()[i]).length2();
+    sense.travel += double((now.getOrigin() - was.getOrigin()).length()) +
+                    double(body.coreReach) * std::sqrt(double(turn2));
+    body.travelPose = now;
+}
+
+void BulletPhysicsWorld::LeafMoved(uint32_t slot) {
+    Body& body = bodies[slot];
+    if (body.leafMoved) return;
+    body.leafMoved = true;
+    movedLeaves.push_back(slot);
 }
 
 void BulletPhysicsWorld::UpdateBounds(uint32_t slot) {
@@ -316,6 +379,8 @@ void BulletPhysicsWorld::UpdateBounds(uint32_t slot) {
     if (body.triggerLeaf->volume.Contain(btDbvtVolume::FromMM(min, max))) return;
     btDbvtVolume volume = Fattened(min, max);
     triggerTrees[rules.State(slot).layer].update(body.triggerLeaf, volume);
+    sensing[slot].volume = body.triggerLeaf->volume;
+    LeafMoved(slot);
 }
 
 void BulletPhysicsWorld::UpdateSolidLeaf(uint32_t slot) {
@@ -326,15 +391,22 @@ void BulletPhysicsWorld::UpdateSolidLeaf(uint32_t slot) {
     if (body.solidLeaf->volume.Contain(btDbvtVolume::FromMM(min, max))) return;
     btDbvtVolume volume = Fattened(min, max);
     solidTrees[rules.State(slot).layer].update(body.solidLeaf, volume);
+    sensing[slot].volume = body.solidLeaf->volume;
+    LeafMoved(slot);
 }
 
 void BulletPhysicsWorld::FollowSimulatedSolids() {
     const btAlignedObjectArray<btRigidBody*>& moving = world->getNonStaticRigidBodies();
     for (int i = 0; i < moving.size(); ++i) {
         const btRigidBody* rigid = moving[i];
-        // Asleep too: a body can move in the step in which it falls asleep.
         if (rigid->isStaticOrKinematicObject()) continue;
-        UpdateSolidLeaf(static_cast<uint32_t>(rigid->getUserIndex()));
+        const uint32_t slot = static_cast<uint32_t>(rigid->getUserIndex());
+        // A body moves in the step in which it falls asleep, and not after it.
+        Body& body = bodies[slot];
+        const bool rested = !rigid->isActive();
+        if (!(rested && body.restedLastStep)) PoseChanged(slot);
+        body.restedLastStep = rested;
+        UpdateSolidLeaf(slot);
     }
 }
 
@@ -398,6 +470,8 @@ void BulletPhysicsWorld::RefreshPairs(uint32_t slot) {
 }
 
 void BulletPhysicsWorld::WakeTouching(const btRigidBody& rigid) {
+    // Most bodies moved this way touch nothing dynamic; the manifolds are the whole world's.
+    if (!dispatcher->HasManifolds(static_cast<uint32_t>(rigid.getUserIndex()))) return;
     const int count = dispatcher->getNumManifolds();
     for (int i = 0; i < count; ++i) {
         btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
@@ -417,7 +491,7 @@ bool BulletPhysicsWorld::SetEnabled(BodyId id, bool enabled) {
     btRigidBody& rigid = *body->rigid;
     const bool dynamic = body->motion == MotionType::Dynamic;
     if (!enabled) {
-        ++body->epoch;
+        ++sensing[slot].epoch;
         if (!state.trigger) WakeTouching(rigid);
         if (dynamic) {
             body->parkedLinear = rigid.getLinearVelocity();
@@ -460,6 +534,7 @@ bool BulletPhysicsWorld::SetPose(BodyId id, const glm::vec3& position, const glm
     const btTransform t = CenterTransform(*body, position, rotation);
     rigid.setWorldTransform(t);
     rigid.setInterpolationWorldTransform(t);
+    PoseChanged(slot);
     if (body->motion != MotionType::Static) {
         rigid.setLinearVelocity(btVector3(0, 0, 0));
         rigid.setAngularVelocity(btVector3(0, 0, 0));
@@ -483,6 +558,7 @@ bool BulletPhysicsWorld::MoveKinematic(BodyId id, const glm::vec3& position,
     // The interpolation transform keeps the pose of the last Step; the velocity is derived from
     // the two at the next Step.
     body->rigid->setWorldTransform(CenterTransform(*body, position, rotation));
+    PoseChanged(SlotOf(id));
     UpdateBounds(SlotOf(id));
     return true;
 }
@@ -516,6 +592,8 @@ bool BulletPhysicsWorld::SetScale(BodyId id, const glm::vec3& scale) {
     const btTransform t = CenterTransform(*body, position, rotation);
     rigid.setWorldTransform(t);
     rigid.setInterpolationWorldTransform(t);
+    sensing[slot].travel += kShapeChanged;
+    PoseChanged(slot);
     ApplyState(slot);
     if (body->motion == MotionType::Dynamic && rules.State(slot).enabled) rigid.activate(true);
     UpdateBounds(slot);
@@ -687,7 +765,7 @@ bool BulletPhysicsWorld::SetTrigger(BodyId id, bool trigger) {
     const uint32_t slot = SlotOf(id);
     PairRules::BodyState& state = rules.State(slot);
     if (state.trigger == trigger) return true;
-    ++body->epoch;
+    ++sensing[slot].epoch;
     if (!state.trigger) WakeTouching(*body->rigid);
     Remove(slot);
     state.trigger = trigger;
@@ -716,8 +794,12 @@ bool BulletPhysicsWorld::SetLayer(BodyId id, int layer) {
         const btDbvtVolume volume = moved->volume;
         (*trees)[state.layer].remove(moved);
         *leaf = (*trees)[layer].insert(volume, reinterpret_cast<void*>(uintptr_t(slot)));
+        // Its pairs in the new layer's trees are all looked up again.
+        body->passVolumeValid = false;
+        LeafMoved(slot);
     }
     state.layer = static_cast<uint8_t>(layer);
+    sensing[slot].layer = state.layer;
     RefreshPairs(slot);
     return true;
 }
@@ -758,6 +840,7 @@ void BulletPhysicsWorld::SetGravity(const glm::vec3& g) {
 void BulletPhysicsWorld::SetLayersCollide(int a, int b, bool collide) {
     if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) return;
     if (!rules.SetLayersCollide(a, b, collide)) return;
+    findAllPairs = true;
     for (uint32_t slot = 0; slot < bodies.size(); ++slot) {
         Body& body = bodies[slot];
         const PairRules::BodyState& state = rules.State(slot);
@@ -786,9 +869,8 @@ void BulletPhysicsWorld::Step(float dt) {
 }
 
 void BulletPhysicsWorld::MoveTriggers(float dt) {
-    for (uint32_t slot = 0; slot < bodies.size(); ++slot) {
+    for (uint32_t slot : movingTriggers) {
         Body& body = bodies[slot];
-        if (!body.triggerLeaf || !rules.State(slot).enabled) continue;
         btRigidBody& rigid = *body.rigid;
         if (body.motion == MotionType::Kinematic) {
             // Velocity from the pose MoveKinematic set, as Bullet does for kinematic solids.
@@ -802,62 +884,218 @@ void BulletPhysicsWorld::MoveTriggers(float dt) {
             rigid.predictIntegratedTransform(dt, next);
             rigid.proceedToTransform(next);
             rigid.clearForces();
+            PoseChanged(slot);
             UpdateBounds(slot);
         }
     }
 }
 
 void BulletPhysicsWorld::MeasureTriggers() {
-    // Collects every (trigger, solid) leaf pair whose bounds overlap and keeps the exact ones.
-    struct Candidates : btDbvt::ICollide {
-        BulletPhysicsWorld& self;
-        explicit Candidates(BulletPhysicsWorld& self) : self(self) {}
+    if (triggerPass == TriggerPass::Plain) {
+        MeasureTriggersPlain();
+        return;
+    }
+    FindNewPairs();
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    MergePairs();
+}
 
+void BulletPhysicsWorld::FindNewPairs() {
+    // Pairs of (trigger, solid) leaves that sense each other. From a moved leaf, a pair both of
+    // whose leaves overlapped at the last pass is already in `pairs`, and is not added again.
+    struct Finder : btDbvt::ICollide {
+        BulletPhysicsWorld& self;
+        uint32_t moved = 0;
+        bool movedIsTrigger = false;
+        explicit Finder(BulletPhysicsWorld& self) : self(self) {}
+
+        void Add(uint32_t t, uint32_t o) {
+            if (self.rules.Senses(t, o)) self.found.push_back(self.PairKey(t, o));
+        }
         void Process(const btDbvtNode* triggerLeaf, const btDbvtNode* solidLeaf) override {
-            const uint32_t t =
-                static_cast<uint32_t>(reinterpret_cast<uintptr_t>(triggerLeaf->data));
-            const uint32_t o = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(solidLeaf->data));
-            if (!self.rules.Senses(t, o)) return;
-            const Body& trigger = self.bodies[t];
-            const Body& other = self.bodies[o];
-            if (!ExactOverlap::Test(trigger.exact, trigger.rigid->getWorldTransform(), other.exact,
-                                    other.rigid->getWorldTransform()))
+            Add(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(triggerLeaf->data)),
+                static_cast<uint32_t>(reinterpret_cast<uintptr_t>(solidLeaf->data)));
+        }
+        void Process(const btDbvtNode* leaf) override {
+            const uint32_t s = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(leaf->data));
+            const Body& a = self.bodies[moved];
+            const Body& b = self.bodies[s];
+            if (a.passVolumeValid && b.passVolumeValid && Intersect(a.passVolume, b.passVolume))
                 return;
-            const uint64_t key =
-                (uint64_t(self.bodyHandles.HandleOf(t)) << 32) | self.bodyHandles.HandleOf(o);
-            self.measured.push_back(
-                Overlap{key, trigger.user, other.user, trigger.epoch, other.epoch});
+            if (movedIsTrigger)
+                Add(moved, s);
+            else
+                Add(s, moved);
         }
     };
 
-    measured.clear();
-    Candidates candidates(*this);
-    // Only trees of layers that collide meet, so the walk never visits a pair the layers rule out.
-    for (int t = 0; t < kLayerCount; ++t) {
-        btDbvt& triggers = triggerTrees[t];
-        if (!triggers.m_root) continue;
+    found.clear();
+    Finder finder(*this);
+    if (findAllPairs) {
+        findAllPairs = false;
+        for (int t = 0; t < kLayerCount; ++t) {
+            btDbvt& triggers = triggerTrees[t];
+            if (!triggers.m_root) continue;
+            for (int o = 0; o < kLayerCount; ++o) {
+                const btDbvt& solids = solidTrees[o];
+                if (solids.m_root && rules.LayersCollide(t, o))
+                    triggers.collideTTpersistentStack(triggers.m_root, solids.m_root, finder);
+            }
+        }
+        for (uint32_t slot : movedLeaves) bodies[slot].leafMoved = false;
+        movedLeaves.clear();
+        for (Body& body : bodies) {
+            const btDbvtNode* leaf = body.triggerLeaf ? body.triggerLeaf : body.solidLeaf;
+            body.passVolumeValid = leaf != nullptr;
+            if (leaf) body.passVolume = leaf->volume;
+        }
+        return;
+    }
+
+    for (uint32_t slot : movedLeaves) {
+        const Body& body = bodies[slot];
+        if (!body.leafMoved) continue;  // a slot destroyed (and perhaps reused) meanwhile
+        const btDbvtNode* leaf = body.triggerLeaf ? body.triggerLeaf : body.solidLeaf;
+        if (!leaf) continue;
+        finder.moved = slot;
+        finder.movedIsTrigger = body.triggerLeaf != nullptr;
+        const int layer = rules.State(slot).layer;
+        const auto& others = finder.movedIsTrigger ? solidTrees : triggerTrees;
         for (int o = 0; o < kLayerCount; ++o) {
-            const btDbvt& solids = solidTrees[o];
-            if (solids.m_root && rules.LayersCollide(t, o))
-                triggers.collideTTpersistentStack(triggers.m_root, solids.m_root, candidates);
+            const btDbvt& tree = others[o];
+            if (tree.m_root && rules.LayersCollide(layer, o))
+                tree.collideTVNoStackAlloc(tree.m_root, leaf->volume, queryStack, finder);
         }
     }
-    SortMeasured();
+    // Only now: the lookups above compare against the volumes of the last pass.
+    for (uint32_t slot : movedLeaves) {
+        Body& body = bodies[slot];
+        if (!body.leafMoved) continue;
+        body.leafMoved = false;
+        const btDbvtNode* leaf = body.triggerLeaf ? body.triggerLeaf : body.solidLeaf;
+        body.passVolumeValid = leaf != nullptr;
+        if (leaf) body.passVolume = leaf->volume;
+    }
+    movedLeaves.clear();
+}
 
+void BulletPhysicsWorld::MergePairs() {
+    nextPairs.clear();
     events.clear();
-    auto emit = [this](TriggerEventKind kind, const Overlap& o) {
-        events.push_back(TriggerEvent{kind, BodyId{uint32_t(o.key >> 32)}, BodyId{uint32_t(o.key)},
-                                      o.triggerUser, o.otherUser});
+    auto emit = [this](TriggerEventKind kind, const Pair& p) {
+        events.push_back(TriggerEvent{kind, BodyId{uint32_t(p.key >> 32)}, BodyId{uint32_t(p.key)},
+                                      p.triggerUser, p.otherUser});
+    };
+    // `fresh`: found this Step, with no result yet.
+    auto refresh = [&](Pair p, bool fresh) {
+        const uint32_t th = uint32_t(p.key >> 32), oh = uint32_t(p.key);
+        const uint32_t t = HandleAllocator::Slot(th), o = HandleAllocator::Slot(oh);
+        const Sensing& st = sensing[t];
+        const Sensing& so = sensing[o];
+        // The handles name both slots' bodies; the roles say both are enabled with their
+        // leaves in the trees, one a trigger and one solid.
+        const bool kept = st.handle == th && so.handle == oh && st.role == Sensing::kTrigger &&
+                          so.role == Sensing::kSolid && rules.LayersCollide(st.layer, so.layer) &&
+                          Intersect(st.volume, so.volume);
+        if (!kept) {
+            if (p.overlapping) emit(TriggerEventKind::Exit, p);
+            return;
+        }
+        if (fresh) {
+            p.triggerUser = bodies[t].user;
+            p.otherUser = bodies[o].user;
+        }
+        bool now = p.overlapping;
+        if (fresh || p.triggerPose != st.poseVersion || p.otherPose != so.poseVersion) {
+            const double travel = st.travel + so.travel;
+            if (fresh || travel >= p.travelLimit) {
+                const Body& trigger = bodies[t];
+                const Body& other = bodies[o];
+                btScalar slack = 0;
+                now = ExactOverlap::Test(trigger.exact, trigger.rigid->getWorldTransform(),
+                                         other.exact, other.rigid->getWorldTransform(), &slack);
+                // Below the guard the answer is left to the next measurement, as the plain
+                // pass would leave it to rounding.
+                p.travelLimit = slack > kSlackGuard ? travel + double(slack - kSlackGuard)
+                                                    : -std::numeric_limits<double>::infinity();
+            }
+            p.triggerPose = st.poseVersion;
+            p.otherPose = so.poseVersion;
+        }
+        if (p.overlapping && now) {
+            if (p.triggerEpoch == st.epoch && p.otherEpoch == so.epoch) {
+                emit(TriggerEventKind::Stay, p);
+            } else {
+                emit(TriggerEventKind::Exit, p);
+                emit(TriggerEventKind::Enter, p);
+            }
+        } else if (p.overlapping) {
+            emit(TriggerEventKind::Exit, p);
+        } else if (now) {
+            emit(TriggerEventKind::Enter, p);
+        }
+        p.triggerEpoch = st.epoch;
+        p.otherEpoch = so.epoch;
+        p.overlapping = now;
+        nextPairs.push_back(p);
     };
     size_t i = 0, j = 0;
-    while (i < overlaps.size() || j < measured.size()) {
-        if (j == measured.size() || (i < overlaps.size() && overlaps[i].key < measured[j].key)) {
-            emit(TriggerEventKind::Exit, overlaps[i++]);
-        } else if (i == overlaps.size() || measured[j].key < overlaps[i].key) {
-            emit(TriggerEventKind::Enter, measured[j++]);
+    while (i < pairs.size() || j < found.size()) {
+        if (j == found.size() || (i < pairs.size() && pairs[i].key < found[j])) {
+            refresh(pairs[i++], false);
+        } else if (i == pairs.size() || found[j] < pairs[i].key) {
+            Pair p;
+            p.key = found[j++];
+            refresh(p, true);
         } else {
-            const Overlap& was = overlaps[i++];
-            const Overlap& now = measured[j++];
+            ++j;
+            refresh(pairs[i++], false);
+        }
+    }
+    pairs.swap(nextPairs);
+}
+
+void BulletPhysicsWorld::MeasureTriggersPlain() {
+    for (uint32_t slot : movedLeaves) bodies[slot].leafMoved = false;
+    movedLeaves.clear();
+    nextPairs.clear();
+    for (uint32_t t = 0; t < bodies.size(); ++t) {
+        if (!rules.State(t).live || !rules.State(t).trigger) continue;
+        for (uint32_t o = 0; o < bodies.size(); ++o) {
+            if (!rules.Senses(t, o)) continue;
+            const Body& trigger = bodies[t];
+            const Body& other = bodies[o];
+            if (ExactOverlap::Test(trigger.exact, trigger.rigid->getWorldTransform(), other.exact,
+                                   other.rigid->getWorldTransform())) {
+                Pair p;
+                p.key = PairKey(t, o);
+                p.triggerUser = trigger.user;
+                p.otherUser = other.user;
+                p.triggerEpoch = sensing[t].epoch;
+                p.otherEpoch = sensing[o].epoch;
+                p.overlapping = true;
+                nextPairs.push_back(p);
+            }
+        }
+    }
+    std::sort(nextPairs.begin(), nextPairs.end(),
+              [](const Pair& x, const Pair& y) { return x.key < y.key; });
+
+    events.clear();
+    auto emit = [this](TriggerEventKind kind, const Pair& p) {
+        events.push_back(TriggerEvent{kind, BodyId{uint32_t(p.key >> 32)}, BodyId{uint32_t(p.key)},
+                                      p.triggerUser, p.otherUser});
+    };
+    size_t i = 0, j = 0;
+    while (i < pairs.size() || j < nextPairs.size()) {
+        if (j == nextPairs.size() || (i < pairs.size() && pairs[i].key < nextPairs[j].key)) {
+            emit(TriggerEventKind::Exit, pairs[i++]);
+        } else if (i == pairs.size() || nextPairs[j].key < pairs[i].key) {
+            emit(TriggerEventKind::Enter, nextPairs[j++]);
+        } else {
+            const Pair& was = pairs[i++];
+            const Pair& now = nextPairs[j++];
             if (was.triggerEpoch == now.triggerEpoch && was.otherEpoch == now.otherEpoch) {
                 emit(TriggerEventKind::Stay, now);
             } else {
@@ -866,31 +1104,7 @@ void BulletPhysicsWorld::MeasureTriggers() {
             }
         }
     }
-    overlaps.swap(measured);
-}
-
-void BulletPhysicsWorld::SortMeasured() {
-    const size_t n = measured.size();
-    const size_t slots = bodies.size();
-    // A comparison sort wins when the pairs are few against the slot count.
-    if (n < 64 || n * 16 < slots) {
-        std::sort(measured.begin(), measured.end(),
-                  [](const Overlap& x, const Overlap& y) { return x.key < y.key; });
-        return;
-    }
-    sortScratch.resize(n);
-    slotCounts.resize(slots + 1);
-    auto pass = [&](std::vector<Overlap>& from, std::vector<Overlap>& to, int shift) {
-        std::fill(slotCounts.begin(), slotCounts.end(), 0u);
-        auto slotOf = [shift](const Overlap& o) {
-            return HandleAllocator::Slot(uint32_t(o.key >> shift));
-        };
-        for (const Overlap& o : from) ++slotCounts[slotOf(o) + 1];
-        for (size_t i = 1; i <= slots; ++i) slotCounts[i] += slotCounts[i - 1];
-        for (const Overlap& o : from) to[slotCounts[slotOf(o)]++] = o;
-    };
-    pass(measured, sortScratch, 0);   // by other
-    pass(sortScratch, measured, 32);  // then, stably, by trigger
+    pairs.swap(nextPairs);
 }
 
 // --- Queries --------------------------------------------------------------------------------
@@ -956,6 +1170,9 @@ void BulletPhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, ui
                                        std::vector<BodyId>& out) const {
     out.clear();
     if (!(radius >= 0.0f) || !Finite(center)) return;
+    // Room for every body at once, so a crowd caught for the first time does not grow `out`
+    // in play; it grows only when the world has grown.
+    if (out.capacity() < bodies.size()) out.reserve(std::max(bodies.size(), 2 * out.capacity()));
 
     // Walks the sensing trees of the layers asked for: enabled solids only.
     struct Collector : btDbvt::ICollide {

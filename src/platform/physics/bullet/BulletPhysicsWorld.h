@@ -29,16 +29,27 @@ namespace platform::physics::bullet {
 // integrates dynamic triggers and derives kinematic trigger velocities itself. No ghost objects
 // are used: their pair lists are bounding-box only.
 //
-// Trigger sensing walks trees of its own, one per layer for triggers and one per layer for
+// Trigger sensing keeps trees of its own, one per layer for triggers and one per layer for
 // enabled solids, and pairs only trees whose layers collide, so a sensor never visits the
 // bodies of its own side or the ground. The solids' sensing leaves mirror the Bullet proxies.
+//
+// The sensing pairs persist between steps, like a broadphase pair cache: a pair is kept while
+// the fattened leaves of its two bodies overlap. Only a leaf refitted or inserted since the last
+// step is looked up in the other side's trees, and only for pairs that its old leaf did not
+// already have. A kept pair whose two bodies kept their pose and shape keeps its exact result.
+// The pair list stays sorted by key, so each step's events come from one merge with the new
+// pairs, without sorting the pairs in play.
 //
 // A disabled body leaves every tree and the Bullet world, and returns at the pose it has when
 // it is enabled again: pooled and dead bodies cost the steps nothing. A body made disabled is
 // never added at all, so pools filled at one spot make no pairs there.
 class BulletPhysicsWorld final : public PhysicsWorld {
 public:
-    BulletPhysicsWorld();
+    // Plain measures every (trigger, solid) pair exactly at every step, with no trees or kept
+    // results: the reference the incremental pass is checked against. Events are the same.
+    enum class TriggerPass { Incremental, Plain };
+
+    explicit BulletPhysicsWorld(TriggerPass pass = TriggerPass::Incremental);
     ~BulletPhysicsWorld() override;
     BulletPhysicsWorld(const BulletPhysicsWorld&) = delete;
     BulletPhysicsWorld& operator=(const BulletPhysicsWorld&) = delete;
@@ -107,15 +118,21 @@ private:
         btDbvtNode* triggerLeaf = nullptr;  // enabled triggers: in triggerTrees[layer]
         btDbvtNode* solidLeaf = nullptr;    // enabled solids: in solidTrees[layer]
         bool inWorld = false;               // enabled solids: in the Bullet world
+        int movingTrigger = -1;             // enabled moving triggers: index in movingTriggers
 
         MotionType motion = MotionType::Static;
         float mass = 0.0f;
         bool useGravity = true;
         glm::bvec3 lockRotation{false, false, false};
         uint64_t user = 0;
-        // Bumped when the body leaves every trigger pair at once (disabled, trigger flag
-        // flipped), so a pair that is back by the next Step still reports Exit then Enter.
-        uint32_t epoch = 0;
+        btTransform travelPose = btTransform::getIdentity();  // the pose Sensing::travel is up to
+        btScalar coreReach = 0;  // farthest core point from the shape centre that turns
+        // The sensing leaf's volume at the last trigger pass. Invalid until the pass has seen
+        // the leaf since it was inserted or changed layer; the leaf's pairs are all looked up then.
+        btDbvtVolume passVolume;
+        bool passVolumeValid = false;
+        bool leafMoved = false;       // queued in movedLeaves
+        bool restedLastStep = false;  // dynamic: asleep after the last Step
         // A disabled dynamic body keeps its velocity here; Bullet would damp it meanwhile.
         btVector3 parkedLinear{0, 0, 0};
         btVector3 parkedAngular{0, 0, 0};
@@ -131,13 +148,39 @@ private:
         bool inWorld = false;
     };
 
-    // A trigger pair seen overlapping; `key` orders by trigger handle, then other handle.
-    struct Overlap {
+    // What the trigger pass reads of a body for every pair, in one cache line per slot.
+    struct Sensing {
+        enum Role : uint8_t { kNone, kTrigger, kSolid };
+        uint32_t handle = 0;  // 0 while the slot is free
+        // Bumped whenever the pose or the shape changes: a pair whose two bodies kept theirs
+        // keeps its exact result.
+        uint32_t poseVersion = 0;
+        // Bumped when the body leaves every trigger pair at once (disabled, trigger flag
+        // flipped), so a pair that is back by the next Step still reports Exit then Enter.
+        uint32_t epoch = 0;
+        uint8_t layer = 0;
+        Role role = kNone;  // kTrigger, kSolid: enabled, with its leaf in a sensing tree
+        // A bound on how far the shape's core has moved in all (m): each pose change adds the
+        // centre's move and the turn times Body::coreReach. A pair measured with a gap (or a
+        // depth) of g keeps its result until the two bodies' travel since then exceeds g. A new
+        // shape adds kShapeChanged.
+        double travel = 0.0;
+        btDbvtVolume volume;  // of the sensing leaf, while role is not kNone
+    };
+
+    // A (trigger, solid) pair whose sensing leaves overlapped at the last Step; `key` orders by
+    // trigger handle, then other handle.
+    struct Pair {
         uint64_t key = 0;
         uint64_t triggerUser = 0;
         uint64_t otherUser = 0;
-        uint32_t triggerEpoch = 0;
+        uint32_t triggerEpoch = 0;  // at the last Step the pair overlapped
         uint32_t otherEpoch = 0;
+        uint32_t triggerPose = 0;  // poseVersions the exact result was measured at
+        uint32_t otherPose = 0;
+        // The result holds while the two bodies' travel sums stay below this.
+        double travelLimit = 0.0;
+        bool overlapping = false;
     };
 
     Body* Find(BodyId id);
@@ -159,6 +202,8 @@ private:
     // After the body moved: broadphase bounds and sensing leaf for a solid, tree leaf for a
     // trigger. Nothing for a disabled body (it gets its bounds when it comes back).
     void UpdateBounds(uint32_t slot);
+    // After the pose of the body was set: its pairs are measured again once it moved enough.
+    void PoseChanged(uint32_t slot);
     // Refits the sensing leaf of a solid to its pose, when it left the leaf's margin.
     void UpdateSolidLeaf(uint32_t slot);
     // Sensing leaves follow the dynamic solids the world step moved.
@@ -171,10 +216,20 @@ private:
     void MoveTriggers(float dt);
     ConstraintId AddJoint(std::unique_ptr<btTypedConstraint> constraint, BodyId a, BodyId b,
                           bool collideConnected);
+    // Queues a refitted or inserted sensing leaf for the next trigger pass.
+    void LeafMoved(uint32_t slot);
     void MeasureTriggers();
-    // Sorts `measured` by key in O(pairs + slots): two stable counting passes on the slots,
-    // which for live bodies order the same way as their handles.
-    void SortMeasured();
+    // Adds to `found` the keys of pairs that may be missing from `pairs`: those of the queued
+    // leaves, or every pair of the trees after the layer matrix changed.
+    void FindNewPairs();
+    // One pass in key order over `pairs` and `found`: drops the pairs that ended, measures the
+    // ones that moved, and writes the events.
+    void MergePairs();
+    void MeasureTriggersPlain();
+    uint64_t PairKey(uint32_t triggerSlot, uint32_t otherSlot) const {
+        return (uint64_t(bodyHandles.HandleOf(triggerSlot)) << 32) |
+               bodyHandles.HandleOf(otherSlot);
+    }
     bool ValidateJointBodies(BodyId a, BodyId b) const;
 
     PairRules rules;
@@ -191,14 +246,19 @@ private:
 
     HandleAllocator bodyHandles;
     HandleAllocator jointHandles;
-    std::vector<Body> bodies;   // by slot
-    std::vector<Joint> joints;  // by slot
+    std::vector<Body> bodies;      // by slot
+    std::vector<Sensing> sensing;  // by slot
+    std::vector<Joint> joints;     // by slot
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
 
-    std::vector<Overlap> overlaps;  // last Step's, sorted by key
-    std::vector<Overlap> measured;  // scratch for the Step being measured
-    std::vector<Overlap> sortScratch;
-    std::vector<uint32_t> slotCounts;
+    TriggerPass triggerPass;
+    std::vector<Pair> pairs;      // sorted by key; the plain pass keeps overlapping pairs only
+    std::vector<Pair> nextPairs;  // scratch for the Step being measured
+    std::vector<uint64_t> found;  // keys of candidate pairs, unsorted until the merge
+    std::vector<uint32_t> movedLeaves;
+    std::vector<uint32_t> movingTriggers;  // enabled kinematic and dynamic triggers, any order
+    // The layer matrix changed: the next pass walks whole trees for pairs.
+    bool findAllPairs = false;
     std::vector<TriggerEvent> events;
 };
 

@@ -5,6 +5,9 @@
 namespace game {
 
 platform::Routine AutomatProjectile::Flight() {
+    // The path is a straight line to a fixed point, so the shot turns along it once, at its
+    // first step; turning again each frame would only repeat the same rotation.
+    bool facing = false;
     while (true) {
         if (!IsPaused()) {
             platform::Vector3 at = platform::MoveTowards(
@@ -15,7 +18,8 @@ platform::Routine AutomatProjectile::Flight() {
                 DoSplashDamage();
                 co_return;
             }
-            FaceAlong(target - at);
+            if (!facing) FaceAlong(target - at);
+            facing = true;
         }
         co_await platform::NextFrame{};
     }

@@ -91,8 +91,8 @@ void TowerRotater::RotateTower() {
         aim = t.position() + t.forward();
     direction = aim - t.position();
     targetRotation = platform::EulerToQuaternion({0, platform::YawTowards(t.position(), aim), 0});
-    t.SetRotation(platform::TurnTowards(t.rotation(), targetRotation,
-                                        Data().towerRotationSpeed * platform::Time::deltaTime()));
+    turn.Set(t, platform::TurnTowards(t.rotation(), targetRotation,
+                                      Data().towerRotationSpeed * platform::Time::deltaTime()));
 }
 
 void TowerRotater::Update() {

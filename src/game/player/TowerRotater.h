@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "game/combat/SteadyRotation.h"
 #include "game/combat/TargetList.h"
 
 #include "game/player/PlayerData.h"
@@ -70,6 +71,7 @@ private:
     TargetTracker* targetTracker = nullptr;
     platform::Quaternion targetRotation{1, 0, 0, 0};
     platform::Vector3 direction{0, 0, 0};
+    SteadyRotation turn;
 };
 
 }  // namespace game

@@ -90,6 +90,7 @@ void BaseBotAI::LoadStats() {
 
 void BaseBotAI::Revive() {
     currentState = CharacterStates::Idle;
+    turn.Reset();
     if (auto* animator = GetComponent<platform::Animator>()) animator->SetEnabled(true);
     if (agent) {
         agent->SetEnabled(true);
@@ -148,9 +149,13 @@ void BaseBotAI::TurnToTarget() {
     platform::Vector3 o = transform()->position();
     float yaw = platform::YawTowards(o, p) + Data().rotationOffset;
     platform::Transform& rt = rotateTransform ? rotateTransform->transform() : *transform();
-    platform::Quaternion goal = platform::EulerToQuaternion({0, yaw, 0});
-    rt.SetRotation(platform::TurnTowards(rt.rotation(), goal,
-                                         platform::Engine::Current()->deltaTime() * 10.0f));
+    // NaN never equals, so a first aim (and a NaN one) is always worked out.
+    if (!(yaw == aimedYaw)) {
+        aimedYaw = yaw;
+        aimedRotation = platform::EulerToQuaternion({0, yaw, 0});
+    }
+    turn.Set(rt, platform::TurnTowards(rt.rotation(), aimedRotation,
+                                       platform::Engine::Current()->deltaTime() * 10.0f));
 }
 
 void BaseBotAI::Attack() {

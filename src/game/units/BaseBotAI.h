@@ -1,9 +1,11 @@
 #pragma once
 
+#include <limits>
 #include <vector>
 
 #include "game/combat/BaseEntity.h"
 #include "game/combat/CharacterStates.h"
+#include "game/combat/SteadyRotation.h"
 #include "game/units/BotData.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
@@ -115,6 +117,10 @@ protected:
     StatsHandler* statsHandler = nullptr;
     BotStateProvider* botStateProvider = nullptr;
     platform::Vector3 target{0, 0, 0};
+    // The yaw last aimed at and its rotation, and the turn's writes (see TurnToTarget).
+    float aimedYaw = std::numeric_limits<float>::quiet_NaN();
+    platform::Quaternion aimedRotation{1, 0, 0, 0};
+    SteadyRotation turn;
     float healthPoints = 0;
     float fullHealth = 0;  // health after the last LoadStats, for the bar over a hurt enemy
 };

@@ -111,80 +111,98 @@ void Engine::CollectOrder(GameObject& o, std::vector<Behaviour*>* out) {
     for (size_t i = 0; i < o.childObjects.size(); ++i) CollectOrder(*o.childObjects[i], out);
 }
 
+void Engine::CollectOrder(GameObject& o, Moment moment, std::vector<Behaviour*>& out) {
+    if (!o.activeInHierarchy() || !o.IsLive()) return;
+    const uint8_t idleBit = moment == Moment::FixedUpdate ? Behaviour::kIdleFixedUpdate
+                            : moment == Moment::Update    ? Behaviour::kIdleUpdate
+                                                          : Behaviour::kIdleLateUpdate;
+    for (const auto& c : o.Components()) {
+        Behaviour* b = c->AsBehaviour();
+        if (!b || !b->running) continue;
+        if (moment == Moment::Start ? !b->started : b->started && !(b->idleMoments & idleBit))
+            out.push_back(b);
+    }
+    for (size_t i = 0; i < o.childObjects.size(); ++i)
+        CollectOrder(*o.childObjects[i], moment, out);
+}
+
 void Engine::MarkOrderDirty(GameObject* object) {
     ++orderChanges;
     if (orderDirty || !object) return;
     GameObject* root = object;
     while (GameObject* p = root->Parent()) root = p;
     const int32_t span = root->orderSpan;
-    if (span < 0 || size_t(span) >= orderSpans.size() || orderSpans[span].root != root) {
+    if (span < 0 || size_t(span) >= spanRoots.size() || spanRoots[span] != root) {
         orderDirty = true;  // a root the order has not seen yet
         return;
     }
-    if (!root->orderSpanDirty) {
-        root->orderSpanDirty = true;
-        ++dirtySpans;
-    }
+    constexpr uint8_t kAll = (1u << kMoments) - 1;
+    uint8_t& dirty = spanDirty[span];
+    if (dirty == kAll) return;
+    for (size_t k = 0; k < kMoments; ++k)
+        if (!(dirty & (1u << k))) ++dirtySpans[k];
+    dirty = kAll;
 }
 
-void Engine::RebuildOrder() {
+void Engine::RebuildOrder(Moment moment) {
     if (orderDirty) {
         for (auto& list : order) list.clear();
-        orderSpans.clear();
+        spanRoots.clear();
+        spanDirty.clear();
+        for (auto& sizes : spanSizes) sizes.clear();
         ForEachLiveScene([&](Scene& s) {
             for (size_t i = 0; i < s.roots.size(); ++i) {
                 GameObject& root = *s.roots[i];
-                OrderSpan span{&root, {}, {}};
-                for (size_t k = 0; k < kMoments; ++k) span.begin[k] = uint32_t(order[k].size());
+                size_t before[kMoments];
+                for (size_t k = 0; k < kMoments; ++k) before[k] = order[k].size();
                 CollectOrder(root, order);
                 for (size_t k = 0; k < kMoments; ++k)
-                    span.size[k] = uint32_t(order[k].size()) - span.begin[k];
-                root.orderSpan = static_cast<int32_t>(orderSpans.size());
-                root.orderSpanDirty = false;
-                orderSpans.push_back(span);
+                    spanSizes[k].push_back(uint32_t(order[k].size() - before[k]));
+                root.orderSpan = static_cast<int32_t>(spanRoots.size());
+                spanRoots.push_back(&root);
+                spanDirty.push_back(0);
             }
         });
         // Room to spare, so that steady play (a shot, a death) never grows the lists.
         for (size_t k = 0; k < kMoments; ++k) {
             order[k].reserve(2 * order[k].size() + 64);
             orderNext[k].reserve(order[k].capacity());
+            spanSizes[k].reserve(2 * spanRoots.size() + 64);
+            dirtySpans[k] = 0;
         }
-        orderSpans.reserve(2 * orderSpans.size() + 64);
+        spanRoots.reserve(2 * spanRoots.size() + 64);
+        spanDirty.reserve(spanRoots.capacity());
         orderDirty = false;
-        dirtySpans = 0;
         return;
     }
     // Only the roots below which something started or stopped are walked; the other stretches
     // are copied as they stand.
-    for (size_t k = 0; k < kMoments; ++k) {
-        orderNext[k].clear();
-        if (orderNext[k].capacity() < order[k].capacity())
-            orderNext[k].reserve(order[k].capacity());
-    }
-    for (OrderSpan& span : orderSpans) {
-        uint32_t begin[kMoments];
-        for (size_t k = 0; k < kMoments; ++k) begin[k] = uint32_t(orderNext[k].size());
-        if (span.root->orderSpanDirty) {
-            span.root->orderSpanDirty = false;
-            CollectOrder(*span.root, orderNext);
-        } else {
-            for (size_t k = 0; k < kMoments; ++k) {
-                if (span.size[k] == 0) continue;
-                auto from = order[k].begin() + span.begin[k];
-                orderNext[k].insert(orderNext[k].end(), from, from + span.size[k]);
-            }
+    const size_t k = size_t(moment);
+    const uint8_t bit = uint8_t(1u << k);
+    std::vector<Behaviour*>& from = order[k];
+    std::vector<Behaviour*>& to = orderNext[k];
+    std::vector<uint32_t>& sizes = spanSizes[k];
+    to.clear();
+    if (to.capacity() < from.capacity()) to.reserve(from.capacity());
+    size_t read = 0;
+    for (size_t i = 0; i < spanRoots.size(); ++i) {
+        const uint32_t size = sizes[i];
+        if (spanDirty[i] & bit) {
+            spanDirty[i] &= uint8_t(~bit);
+            const size_t begin = to.size();
+            CollectOrder(*spanRoots[i], moment, to);
+            sizes[i] = uint32_t(to.size() - begin);
+        } else if (size) {
+            to.insert(to.end(), from.begin() + read, from.begin() + read + size);
         }
-        for (size_t k = 0; k < kMoments; ++k) {
-            span.begin[k] = begin[k];
-            span.size[k] = uint32_t(orderNext[k].size()) - begin[k];
-        }
+        read += size;
     }
-    for (size_t k = 0; k < kMoments; ++k) order[k].swap(orderNext[k]);
-    dirtySpans = 0;
+    from.swap(to);
+    dirtySpans[k] = 0;
 }
 
 void Engine::RunMoment(Moment moment) {
-    if (orderDirty || dirtySpans > 0) RebuildOrder();
+    if (orderDirty || dirtySpans[size_t(moment)] > 0) RebuildOrder(moment);
     // The list is walked as it stands: what a moment switches on or off, or starts, only marks
     // the order, and it is made again before the next moment. Until something is marked, every
     // behaviour listed still runs; after, each is asked.
@@ -228,9 +246,7 @@ void Engine::RunMoment(Moment moment) {
 
 void Engine::DispatchTrigger(GameObject* object, TriggerMoment moment, Collider& other) {
     if (!object || !object->IsLive() || !object->activeInHierarchy()) return;
-    const uint8_t bit = moment == TriggerMoment::Enter  ? Behaviour::kIdleTriggerEnter
-                        : moment == TriggerMoment::Stay ? Behaviour::kIdleTriggerStay
-                                                        : Behaviour::kIdleTriggerExit;
+    const uint8_t bit = TriggerBit(moment);
     if (!(object->triggerMoments & bit)) return;
     constexpr uint8_t kTriggerBits =
         Behaviour::kIdleTriggerEnter | Behaviour::kIdleTriggerStay | Behaviour::kIdleTriggerExit;

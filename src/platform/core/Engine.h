@@ -153,6 +153,11 @@ public:
 
     // ---- used by engine parts ----
     void DispatchTrigger(GameObject* object, TriggerMoment moment, Collider& other);
+    // False when no behaviour of `object` acts at this trigger moment, as far as the engine has
+    // learned: dispatching it would do nothing. A look at the object alone.
+    static bool MayActAtTrigger(const GameObject& object, TriggerMoment moment) {
+        return object.triggerMoments & TriggerBit(moment);
+    }
     RoutineHandle StartRoutine(Behaviour* owner, Routine routine);
     void StopRoutine(RoutineHandle handle);
     void StopRoutinesOf(Behaviour* owner);
@@ -175,11 +180,18 @@ private:
     enum class Moment { Start, FixedUpdate, Update, LateUpdate };
     static constexpr size_t kMoments = 4;
 
+    static uint8_t TriggerBit(TriggerMoment moment) {
+        return moment == TriggerMoment::Enter  ? Behaviour::kIdleTriggerEnter
+               : moment == TriggerMoment::Stay ? Behaviour::kIdleTriggerStay
+                                               : Behaviour::kIdleTriggerExit;
+    }
     void RunMoment(Moment moment);
-    void RebuildOrder();
+    // Makes the list of one moment current; every list at once after a change of the hierarchy.
+    void RebuildOrder(Moment moment);
     // Appends the running behaviours of the tree under `o`, depth first, to the list of each
-    // moment they act at (`out` holds kMoments lists).
+    // moment they act at (`out` holds kMoments lists), or to the one list of `moment`.
     void CollectOrder(GameObject& o, std::vector<Behaviour*>* out);
+    void CollectOrder(GameObject& o, Moment moment, std::vector<Behaviour*>& out);
     void ResumeRoutines(bool fixedStep);
     bool Ready(const RoutineState& s, bool fixedStep) const;
     void Resume(RoutineState* s);
@@ -225,16 +237,16 @@ private:
 
     // Running behaviours in scene order, one list per moment holding only the behaviours that act
     // at it: those not started yet for Start, the started ones whose type does something there
-    // for the others. Each list is made of one stretch per live root, roots in order.
-    struct OrderSpan {
-        GameObject* root;
-        uint32_t begin[kMoments];
-        uint32_t size[kMoments];
-    };
+    // for the others. Each list is made of one stretch per live root, roots in order: the root,
+    // the size of its stretch in each list, and the lists in which it waits to be walked again
+    // (a bit per moment). Kept apart, so that making a list again reads no object but the
+    // marked roots.
     std::vector<Behaviour*> order[kMoments];
     std::vector<Behaviour*> orderNext[kMoments];
-    std::vector<OrderSpan> orderSpans;
-    size_t dirtySpans = 0;  // roots waiting to be walked again
+    std::vector<GameObject*> spanRoots;
+    std::vector<uint32_t> spanSizes[kMoments];
+    std::vector<uint8_t> spanDirty;
+    size_t dirtySpans[kMoments] = {};  // roots waiting to be walked again, per list
     bool orderDirty = true;
     // Counts every mark of the order: while it stands still during a moment, every behaviour
     // listed for it still runs as it did when the list was made.

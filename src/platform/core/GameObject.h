@@ -127,10 +127,8 @@ private:
     // for every one a new component might take, cleared as the engine learns a type leaves it
     // empty. A moment no behaviour acts at reaches the object for the price of this look.
     uint8_t triggerMoments = 0xFF;
-    // A root's stretch of the engine's behaviour order (an index into it), and whether it waits
-    // to be walked again; kept by the engine.
+    // A root's stretch of the engine's behaviour order (an index into it); kept by the engine.
     int32_t orderSpan = -1;
-    bool orderSpanDirty = false;
     // Set by the object pool that made this object, so releases can be checked in O(1).
     const void* poolTag = nullptr;
     bool inPoolFreeList = false;

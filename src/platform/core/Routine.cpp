@@ -1,5 +1,6 @@
 #include "platform/core/Routine.h"
 
+#include <algorithm>
 #include <array>
 #include <new>
 
@@ -19,6 +20,11 @@ std::array<FreeNode*, kClasses>& FreeLists() {
     static std::array<FreeNode*, kClasses> lists{};
     return lists;
 }
+// Frames carved so far, per class.
+std::array<size_t, kClasses>& Carved() {
+    static std::array<size_t, kClasses> carved{};
+    return carved;
+}
 size_t ClassOf(size_t size) {
     return (size + kClassSize - 1) / kClassSize;
 }
@@ -29,10 +35,14 @@ void* AllocateRoutineFrame(size_t size) {
     if (c == 0 || c > kClasses) return ::operator new(size);
     auto& head = FreeLists()[c - 1];
     if (!head) {
-        // A new high of frames of this size: carve a block of them, so that highs cost one
-        // allocation per block. Frames go back to the lists, never to the heap.
-        auto* block = static_cast<unsigned char*>(::operator new(kBlockFrames* c* kClassSize));
-        for (size_t i = kBlockFrames; i-- > 0;) {
+        // A new high of frames of this size: carve as many again as there are (a block at
+        // least), so that highs cost one allocation per doubling and a fight that grows a little
+        // past the one before it finds room. Frames go back to the lists, never to the heap.
+        size_t& carved = Carved()[c - 1];
+        const size_t count = std::max(kBlockFrames, carved);
+        carved += count;
+        auto* block = static_cast<unsigned char*>(::operator new(count* c* kClassSize));
+        for (size_t i = count; i-- > 0;) {
             auto* n = reinterpret_cast<FreeNode*>(block + i * c * kClassSize);
             n->next = head;
             head = n;

@@ -76,6 +76,12 @@ private:
     void MarkDirty();
     void UpdateWorld() const;
 
+    // First, beside the object's layer: what a physics step reads of every collider's object to
+    // learn whether it moved.
+    mutable bool dirty = true;
+    // Bumped when a dirty world pose is worked out again, so a chain of changes between two
+    // reads costs one bump and a subtree already dirty is not walked again.
+    mutable uint64_t version = 0;
     GameObject* owner;
     Transform* parentTransform = nullptr;
     std::vector<Transform*> children;
@@ -83,14 +89,10 @@ private:
     Quaternion localRot{1, 0, 0, 0};
     Vector3 localScl{1, 1, 1};
 
-    mutable bool dirty = true;
     mutable Vector3 worldPos{0, 0, 0};
     mutable Quaternion worldRot{1, 0, 0, 0};
     mutable Vector3 worldScl{1, 1, 1};
     mutable glm::mat4 worldMatrix{1.0f};
-    // Bumped when a dirty world pose is worked out again, so a chain of changes between two
-    // reads costs one bump and a subtree already dirty is not walked again.
-    mutable uint64_t version = 0;
 };
 
 }  // namespace platform

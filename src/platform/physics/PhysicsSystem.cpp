@@ -34,7 +34,8 @@ bool StandsAtBody(const physics::PhysicsWorld& world, BodyId id, const Transform
 PhysicsSystem::PhysicsSystem() : backend(physics::PhysicsWorld::Create()) {
     backend->SetGravity({0, -9.81f, 0});
     insideTable.resize(1024);  // a trigger with some 300 solids inside
-    slots.push_back({});       // slot 0 names nothing, so a user value of 0 is never a collider
+    overlapScratch.reserve(1024);
+    slots.push_back({});  // slot 0 names nothing, so a user value of 0 is never a collider
 }
 
 PhysicsSystem::~PhysicsSystem() {
@@ -281,17 +282,25 @@ void PhysicsSystem::OnFixedStep(float dt) {
     // Events come sorted by trigger, so a trigger's list is indexed once while nothing changes.
     // A listed pair's solid is not read at all: a Stay for a trigger whose object does nothing
     // then costs a look at that object.
-    const Collider* indexed = nullptr;
+    Collider* indexed = nullptr;
+    uint64_t indexedUser = 0;
     uint64_t indexedAt = 0;
     for (const auto& ev : pendingEvents) {
-        Collider* trig = FromUser(ev.triggerUser);
-        if (!trig || !trig->body) continue;
-        Collider* other = FromUser(ev.otherUser);
-        if (trig != indexed || pairChanges != indexedAt) {
+        // While no pair begins or ends (a body going ends its pairs first), the trigger of the
+        // last event stands as it was found.
+        Collider* trig = indexed;
+        if (!indexed || ev.triggerUser != indexedUser || pairChanges != indexedAt) {
+            trig = FromUser(ev.triggerUser);
+            if (!trig || !trig->body) {
+                indexed = nullptr;
+                continue;
+            }
             IndexInside(trig);
             indexed = trig;
+            indexedUser = ev.triggerUser;
             indexedAt = pairChanges;
         }
+        Collider* other = FromUser(ev.otherUser);
         // A listed solid has its body: ending a body ends its pairs first.
         const bool listed = other && ListedInside(trig, other);
         if (!listed && (!other || !other->body)) continue;
@@ -308,7 +317,8 @@ void PhysicsSystem::OnFixedStep(float dt) {
                         AddToInsideIndex(other);
                         indexedAt = pairChanges;
                     }
-                } else if (ev.kind == physics::TriggerEventKind::Stay && !unloading) {
+                } else if (ev.kind == physics::TriggerEventKind::Stay && !unloading &&
+                           Engine::MayActAtTrigger(*trig->gameObject(), TriggerMoment::Stay)) {
                     e->DispatchTrigger(trig->gameObject(), TriggerMoment::Stay, *other);
                 }
                 break;

@@ -132,7 +132,7 @@ public:
     virtual bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                          uint32_t layerMask, RayHit* out) const = 0;
     // Bodies whose shape overlaps the sphere exactly (touching counts), sorted by handle.
-    // `out` is cleared first; a reused vector with enough capacity does not allocate.
+    // `out` is cleared first; a reused vector does not allocate once the world stops growing.
     virtual void OverlapSphere(const glm::vec3& center, float radius, uint32_t layerMask,
                                std::vector<BodyId>& out) const = 0;
 

@@ -83,6 +83,8 @@ TEST_F(Shots, TheStraightShotFacesItsPathAndEndsAtItsTarget) {
     const Vector3 from{0, 1, 0}, to{6, 1, 8};  // 10 units: one second
     double fired = w.engine.time();
     Projectile* p = Fire("Line", from, to);
+    // Turned along the path at its first step, taken at the shot, and still so later on.
+    EXPECT_GT(glm::dot(p->transform()->forward(), glm::normalize(to - from)), 0.9999f);
     w.Frames(10);
     EXPECT_GT(glm::dot(p->transform()->forward(), glm::normalize(to - from)), 0.9999f);
     EXPECT_NEAR(Distance(p->transform()->position(), from), 11 * data.speed * w.kFrame, 1e-3f);

@@ -98,6 +98,29 @@ TEST_F(Bots, IdleAttackIdleAndTurningToTheNearest) {
     EXPECT_EQ(enemy->transform()->position(), Vector3(0));  // an enemy stays where it is
 }
 
+// Turning is what moves an attacking bot that stands: once it faces a target that stands too,
+// it leaves its transform alone (its pose is not counted as moved), and turns again as soon as
+// the target walks on.
+TEST_F(Bots, AFacingBotLeavesItsPoseAloneUntilItsTargetMoves) {
+    BaseRangeAI* enemy = Enemy({0, 0, 0});
+    enemy->Agent()->SetEnabled(false);  // nothing but the aim moves it
+    BaseRangeAI* target = Friend({10, 0, 0});
+    target->Agent()->SetEnabled(false);
+    w.Seconds(3);
+    ASSERT_EQ(enemy->States(), CharacterStates::Attack);
+    const Transform& t = *enemy->transform();
+    EXPECT_NEAR(t.eulerAngles().y, 90, 0.01f);
+    const uint64_t still = t.poseVersion();
+    w.Frames(10);
+    EXPECT_EQ(t.poseVersion(), still);
+
+    target->transform()->SetPosition({0, 0, 10});
+    w.Frames(1);
+    EXPECT_NE(t.poseVersion(), still);
+    w.Seconds(3);
+    EXPECT_NEAR(t.eulerAngles().y, 0, 0.01f);
+}
+
 TEST_F(Bots, DeathIsFinalAndExactlyZeroKills) {
     BaseRangeAI* bot = Enemy({0, 0, 0});
     w.Frames(2);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
@@ -17,7 +18,13 @@ constexpr float kMinExtent = 1e-4f;
 
 // How far a trigger may move before its tree leaf is refitted, m. Refitting is cheap (no pair
 // search), so this stays small to keep candidate pairs few.
-constexpr float kTriggerLeafMargin = 0.1f;
+constexpr float kTriggerLeafMargin = 0.3f;
+
+// Travel that forces a pair to be measured again after a shape change, m.
+constexpr double kShapeChanged = 1.0e6;
+// Slack a kept result never relies on, m: well above the rounding of single-precision poses a
+// few hundred metres from the origin.
+constexpr btScalar kSlackGuard = btScalar(2e-3);
 
 float MaxAbs(float a, float b) {
     return std::max(std::fabs(a), std::fabs(b));
@@ -158,7 +165,10 @@ void BulletPhysicsWorld::BuildShape(Body& body) {
     }
     body.offset = ToBullet(d.center * s);
     body.exact = exact;
-    ++body.poseVersion;
+    body.coreReach = d.type == ShapeType::Sphere    ? btScalar(0)
+                     : d.type == ShapeType::Capsule ? btScalar(exact.halfSegment)
+                     : d.type == ShapeType::Box     ? exact.halfExtents.length()
+                                                    : btScalar(0);  // meshes keep no slack
     body.shape = std::move(shape);
     if (body.rigid) body.rigid->setCollisionShape(body.shape.get());
 }
@@ -209,10 +219,14 @@ BodyId BulletPhysicsWorld::CreateBody(const BodyDesc& desc) {
     const uint32_t slot = HandleAllocator::Slot(handle);
     if (slot >= bodies.size()) {
         bodies.resize(slot + 1);
+        sensing.resize(slot + 1);
         dispatcher->Reserve(bodies.capacity());
     }
     Body& body = bodies[slot];
     body = Body{};
+    sensing[slot] = Sensing{};
+    sensing[slot].handle = handle;
+    sensing[slot].layer = static_cast<uint8_t>(desc.layer);
     body.shapeDesc = s;
     body.shapeDesc.vertices = {};
     body.shapeDesc.indices = {};
@@ -236,6 +250,7 @@ BodyId BulletPhysicsWorld::CreateBody(const BodyDesc& desc) {
     info.m_angularDamping = std::clamp(desc.angularDamping, 0.0f, 1.0f);
     body.rigid = std::make_unique<btRigidBody>(info);
     body.rigid->setUserIndex(static_cast<int>(slot));
+    body.travelPose = info.m_startWorldTransform;
 
     // The broadphase filter reads this while the body is being added.
     PairRules::BodyState& state = rules.State(slot);
@@ -256,6 +271,7 @@ BodyId BulletPhysicsWorld::CreateBody(const BodyDesc& desc) {
         events.reserve(2 * room);
     }
     if (movedLeaves.capacity() < bodies.size()) movedLeaves.reserve(2 * bodies.size());
+    if (movingTriggers.capacity() < bodies.size()) movingTriggers.reserve(2 * bodies.size());
     return BodyId{handle};
 }
 
@@ -269,6 +285,7 @@ bool BulletPhysicsWorld::DestroyBody(BodyId id) {
     Remove(slot);
     rules.State(slot) = PairRules::BodyState{};
     *body = Body{};
+    sensing[slot] = Sensing{};
     bodyHandles.Free(id.value);
     return true;
 }
@@ -289,6 +306,13 @@ void BulletPhysicsWorld::Insert(uint32_t slot) {
             body.solidLeaf = solidTrees[state.layer].insert(Fattened(min, max), data);
         }
         body.passVolumeValid = false;
+        Sensing& sense = sensing[slot];
+        sense.role = state.trigger ? Sensing::kTrigger : Sensing::kSolid;
+        if (state.trigger && body.motion != MotionType::Static) {
+            body.movingTrigger = static_cast<int>(movingTriggers.size());
+            movingTriggers.push_back(slot);
+        }
+        sense.volume = (state.trigger ? body.triggerLeaf : body.solidLeaf)->volume;
         LeafMoved(slot);
     }
     ApplyActivation(slot);
@@ -301,6 +325,13 @@ void BulletPhysicsWorld::Remove(uint32_t slot) {
         triggerTrees[layer].remove(body.triggerLeaf);
         body.triggerLeaf = nullptr;
     }
+    if (body.movingTrigger >= 0) {
+        const uint32_t last = movingTriggers.back();
+        movingTriggers[body.movingTrigger] = last;
+        bodies[last].movingTrigger = body.movingTrigger;
+        movingTriggers.pop_back();
+        body.movingTrigger = -1;
+    }
     if (body.solidLeaf) {
         solidTrees[layer].remove(body.solidLeaf);
         body.solidLeaf = nullptr;
@@ -310,6 +341,22 @@ void BulletPhysicsWorld::Remove(uint32_t slot) {
         body.inWorld = false;
     }
     body.passVolumeValid = false;
+    sensing[slot].role = Sensing::kNone;
+}
+
+void BulletPhysicsWorld::PoseChanged(uint32_t slot) {
+    Body& body = bodies[slot];
+    Sensing& sense = sensing[slot];
+    ++sense.poseVersion;
+    const btTransform& now = body.rigid->getWorldTransform();
+    const btTransform& was = body.travelPose;
+    // A point at distance r from the centre moves by at most r times the basis difference's
+    // Frobenius norm when the body turns.
+    btScalar turn2 = 0;
+    for (int i = 0; i < 3; ++i) turn2 += (now.getBasis()[i] - was.getBasis()[i]).length2();
+    sense.travel += double((now.getOrigin() - was.getOrigin()).length()) +
+                    double(body.coreReach) * std::sqrt(double(turn2));
+    body.travelPose = now;
 }
 
 void BulletPhysicsWorld::LeafMoved(uint32_t slot) {
@@ -332,6 +379,7 @@ void BulletPhysicsWorld::UpdateBounds(uint32_t slot) {
     if (body.triggerLeaf->volume.Contain(btDbvtVolume::FromMM(min, max))) return;
     btDbvtVolume volume = Fattened(min, max);
     triggerTrees[rules.State(slot).layer].update(body.triggerLeaf, volume);
+    sensing[slot].volume = body.triggerLeaf->volume;
     LeafMoved(slot);
 }
 
@@ -343,6 +391,7 @@ void BulletPhysicsWorld::UpdateSolidLeaf(uint32_t slot) {
     if (body.solidLeaf->volume.Contain(btDbvtVolume::FromMM(min, max))) return;
     btDbvtVolume volume = Fattened(min, max);
     solidTrees[rules.State(slot).layer].update(body.solidLeaf, volume);
+    sensing[slot].volume = body.solidLeaf->volume;
     LeafMoved(slot);
 }
 
@@ -355,7 +404,7 @@ void BulletPhysicsWorld::FollowSimulatedSolids() {
         // A body moves in the step in which it falls asleep, and not after it.
         Body& body = bodies[slot];
         const bool rested = !rigid->isActive();
-        if (!(rested && body.restedLastStep)) ++body.poseVersion;
+        if (!(rested && body.restedLastStep)) PoseChanged(slot);
         body.restedLastStep = rested;
         UpdateSolidLeaf(slot);
     }
@@ -442,7 +491,7 @@ bool BulletPhysicsWorld::SetEnabled(BodyId id, bool enabled) {
     btRigidBody& rigid = *body->rigid;
     const bool dynamic = body->motion == MotionType::Dynamic;
     if (!enabled) {
-        ++body->epoch;
+        ++sensing[slot].epoch;
         if (!state.trigger) WakeTouching(rigid);
         if (dynamic) {
             body->parkedLinear = rigid.getLinearVelocity();
@@ -485,7 +534,7 @@ bool BulletPhysicsWorld::SetPose(BodyId id, const glm::vec3& position, const glm
     const btTransform t = CenterTransform(*body, position, rotation);
     rigid.setWorldTransform(t);
     rigid.setInterpolationWorldTransform(t);
-    ++body->poseVersion;
+    PoseChanged(slot);
     if (body->motion != MotionType::Static) {
         rigid.setLinearVelocity(btVector3(0, 0, 0));
         rigid.setAngularVelocity(btVector3(0, 0, 0));
@@ -509,7 +558,7 @@ bool BulletPhysicsWorld::MoveKinematic(BodyId id, const glm::vec3& position,
     // The interpolation transform keeps the pose of the last Step; the velocity is derived from
     // the two at the next Step.
     body->rigid->setWorldTransform(CenterTransform(*body, position, rotation));
-    ++body->poseVersion;
+    PoseChanged(SlotOf(id));
     UpdateBounds(SlotOf(id));
     return true;
 }
@@ -543,6 +592,8 @@ bool BulletPhysicsWorld::SetScale(BodyId id, const glm::vec3& scale) {
     const btTransform t = CenterTransform(*body, position, rotation);
     rigid.setWorldTransform(t);
     rigid.setInterpolationWorldTransform(t);
+    sensing[slot].travel += kShapeChanged;
+    PoseChanged(slot);
     ApplyState(slot);
     if (body->motion == MotionType::Dynamic && rules.State(slot).enabled) rigid.activate(true);
     UpdateBounds(slot);
@@ -714,7 +765,7 @@ bool BulletPhysicsWorld::SetTrigger(BodyId id, bool trigger) {
     const uint32_t slot = SlotOf(id);
     PairRules::BodyState& state = rules.State(slot);
     if (state.trigger == trigger) return true;
-    ++body->epoch;
+    ++sensing[slot].epoch;
     if (!state.trigger) WakeTouching(*body->rigid);
     Remove(slot);
     state.trigger = trigger;
@@ -748,6 +799,7 @@ bool BulletPhysicsWorld::SetLayer(BodyId id, int layer) {
         LeafMoved(slot);
     }
     state.layer = static_cast<uint8_t>(layer);
+    sensing[slot].layer = state.layer;
     RefreshPairs(slot);
     return true;
 }
@@ -817,9 +869,8 @@ void BulletPhysicsWorld::Step(float dt) {
 }
 
 void BulletPhysicsWorld::MoveTriggers(float dt) {
-    for (uint32_t slot = 0; slot < bodies.size(); ++slot) {
+    for (uint32_t slot : movingTriggers) {
         Body& body = bodies[slot];
-        if (!body.triggerLeaf || !rules.State(slot).enabled) continue;
         btRigidBody& rigid = *body.rigid;
         if (body.motion == MotionType::Kinematic) {
             // Velocity from the pose MoveKinematic set, as Bullet does for kinematic solids.
@@ -833,7 +884,7 @@ void BulletPhysicsWorld::MoveTriggers(float dt) {
             rigid.predictIntegratedTransform(dt, next);
             rigid.proceedToTransform(next);
             rigid.clearForces();
-            ++body.poseVersion;
+            PoseChanged(slot);
             UpdateBounds(slot);
         }
     }
@@ -940,30 +991,40 @@ void BulletPhysicsWorld::MergePairs() {
     auto refresh = [&](Pair p, bool fresh) {
         const uint32_t th = uint32_t(p.key >> 32), oh = uint32_t(p.key);
         const uint32_t t = HandleAllocator::Slot(th), o = HandleAllocator::Slot(oh);
-        const Body& trigger = bodies[t];
-        const Body& other = bodies[o];
-        // Both handles live means both slots hold the pair's bodies; Senses then holds only
-        // while both sides are enabled, on colliding layers, trigger and solid, so both have
-        // their leaves.
-        const bool kept = bodyHandles.IsLive(th) && bodyHandles.IsLive(oh) && rules.Senses(t, o) &&
-                          Intersect(trigger.triggerLeaf->volume, other.solidLeaf->volume);
+        const Sensing& st = sensing[t];
+        const Sensing& so = sensing[o];
+        // The handles name both slots' bodies; the roles say both are enabled with their
+        // leaves in the trees, one a trigger and one solid.
+        const bool kept = st.handle == th && so.handle == oh && st.role == Sensing::kTrigger &&
+                          so.role == Sensing::kSolid && rules.LayersCollide(st.layer, so.layer) &&
+                          Intersect(st.volume, so.volume);
         if (!kept) {
             if (p.overlapping) emit(TriggerEventKind::Exit, p);
             return;
         }
         if (fresh) {
-            p.triggerUser = trigger.user;
-            p.otherUser = other.user;
+            p.triggerUser = bodies[t].user;
+            p.otherUser = bodies[o].user;
         }
         bool now = p.overlapping;
-        if (fresh || p.triggerPose != trigger.poseVersion || p.otherPose != other.poseVersion) {
-            now = ExactOverlap::Test(trigger.exact, trigger.rigid->getWorldTransform(), other.exact,
-                                     other.rigid->getWorldTransform());
-            p.triggerPose = trigger.poseVersion;
-            p.otherPose = other.poseVersion;
+        if (fresh || p.triggerPose != st.poseVersion || p.otherPose != so.poseVersion) {
+            const double travel = st.travel + so.travel;
+            if (fresh || travel >= p.travelLimit) {
+                const Body& trigger = bodies[t];
+                const Body& other = bodies[o];
+                btScalar slack = 0;
+                now = ExactOverlap::Test(trigger.exact, trigger.rigid->getWorldTransform(),
+                                         other.exact, other.rigid->getWorldTransform(), &slack);
+                // Below the guard the answer is left to the next measurement, as the plain
+                // pass would leave it to rounding.
+                p.travelLimit = slack > kSlackGuard ? travel + double(slack - kSlackGuard)
+                                                    : -std::numeric_limits<double>::infinity();
+            }
+            p.triggerPose = st.poseVersion;
+            p.otherPose = so.poseVersion;
         }
         if (p.overlapping && now) {
-            if (p.triggerEpoch == trigger.epoch && p.otherEpoch == other.epoch) {
+            if (p.triggerEpoch == st.epoch && p.otherEpoch == so.epoch) {
                 emit(TriggerEventKind::Stay, p);
             } else {
                 emit(TriggerEventKind::Exit, p);
@@ -974,8 +1035,8 @@ void BulletPhysicsWorld::MergePairs() {
         } else if (now) {
             emit(TriggerEventKind::Enter, p);
         }
-        p.triggerEpoch = trigger.epoch;
-        p.otherEpoch = other.epoch;
+        p.triggerEpoch = st.epoch;
+        p.otherEpoch = so.epoch;
         p.overlapping = now;
         nextPairs.push_back(p);
     };
@@ -1011,8 +1072,8 @@ void BulletPhysicsWorld::MeasureTriggersPlain() {
                 p.key = PairKey(t, o);
                 p.triggerUser = trigger.user;
                 p.otherUser = other.user;
-                p.triggerEpoch = trigger.epoch;
-                p.otherEpoch = other.epoch;
+                p.triggerEpoch = sensing[t].epoch;
+                p.otherEpoch = sensing[o].epoch;
                 p.overlapping = true;
                 nextPairs.push_back(p);
             }
@@ -1109,6 +1170,9 @@ void BulletPhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, ui
                                        std::vector<BodyId>& out) const {
     out.clear();
     if (!(radius >= 0.0f) || !Finite(center)) return;
+    // Room for every body at once, so a crowd caught for the first time does not grow `out`
+    // in play; it grows only when the world has grown.
+    if (out.capacity() < bodies.size()) out.reserve(std::max(bodies.size(), 2 * out.capacity()));
 
     // Walks the sensing trees of the layers asked for: enabled solids only.
     struct Collector : btDbvt::ICollide {

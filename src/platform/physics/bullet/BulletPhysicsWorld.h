@@ -118,18 +118,15 @@ private:
         btDbvtNode* triggerLeaf = nullptr;  // enabled triggers: in triggerTrees[layer]
         btDbvtNode* solidLeaf = nullptr;    // enabled solids: in solidTrees[layer]
         bool inWorld = false;               // enabled solids: in the Bullet world
+        int movingTrigger = -1;             // enabled moving triggers: index in movingTriggers
 
         MotionType motion = MotionType::Static;
         float mass = 0.0f;
         bool useGravity = true;
         glm::bvec3 lockRotation{false, false, false};
         uint64_t user = 0;
-        // Bumped when the body leaves every trigger pair at once (disabled, trigger flag
-        // flipped), so a pair that is back by the next Step still reports Exit then Enter.
-        uint32_t epoch = 0;
-        // Bumped whenever the pose or the shape changes: a pair whose two bodies kept theirs
-        // keeps its exact result.
-        uint32_t poseVersion = 0;
+        btTransform travelPose = btTransform::getIdentity();  // the pose Sensing::travel is up to
+        btScalar coreReach = 0;  // farthest core point from the shape centre that turns
         // The sensing leaf's volume at the last trigger pass. Invalid until the pass has seen
         // the leaf since it was inserted or changed layer; the leaf's pairs are all looked up then.
         btDbvtVolume passVolume;
@@ -151,6 +148,26 @@ private:
         bool inWorld = false;
     };
 
+    // What the trigger pass reads of a body for every pair, in one cache line per slot.
+    struct Sensing {
+        enum Role : uint8_t { kNone, kTrigger, kSolid };
+        uint32_t handle = 0;  // 0 while the slot is free
+        // Bumped whenever the pose or the shape changes: a pair whose two bodies kept theirs
+        // keeps its exact result.
+        uint32_t poseVersion = 0;
+        // Bumped when the body leaves every trigger pair at once (disabled, trigger flag
+        // flipped), so a pair that is back by the next Step still reports Exit then Enter.
+        uint32_t epoch = 0;
+        uint8_t layer = 0;
+        Role role = kNone;  // kTrigger, kSolid: enabled, with its leaf in a sensing tree
+        // A bound on how far the shape's core has moved in all (m): each pose change adds the
+        // centre's move and the turn times Body::coreReach. A pair measured with a gap (or a
+        // depth) of g keeps its result until the two bodies' travel since then exceeds g. A new
+        // shape adds kShapeChanged.
+        double travel = 0.0;
+        btDbvtVolume volume;  // of the sensing leaf, while role is not kNone
+    };
+
     // A (trigger, solid) pair whose sensing leaves overlapped at the last Step; `key` orders by
     // trigger handle, then other handle.
     struct Pair {
@@ -161,6 +178,8 @@ private:
         uint32_t otherEpoch = 0;
         uint32_t triggerPose = 0;  // poseVersions the exact result was measured at
         uint32_t otherPose = 0;
+        // The result holds while the two bodies' travel sums stay below this.
+        double travelLimit = 0.0;
         bool overlapping = false;
     };
 
@@ -183,6 +202,8 @@ private:
     // After the body moved: broadphase bounds and sensing leaf for a solid, tree leaf for a
     // trigger. Nothing for a disabled body (it gets its bounds when it comes back).
     void UpdateBounds(uint32_t slot);
+    // After the pose of the body was set: its pairs are measured again once it moved enough.
+    void PoseChanged(uint32_t slot);
     // Refits the sensing leaf of a solid to its pose, when it left the leaf's margin.
     void UpdateSolidLeaf(uint32_t slot);
     // Sensing leaves follow the dynamic solids the world step moved.
@@ -225,8 +246,9 @@ private:
 
     HandleAllocator bodyHandles;
     HandleAllocator jointHandles;
-    std::vector<Body> bodies;   // by slot
-    std::vector<Joint> joints;  // by slot
+    std::vector<Body> bodies;      // by slot
+    std::vector<Sensing> sensing;  // by slot
+    std::vector<Joint> joints;     // by slot
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
 
     TriggerPass triggerPass;
@@ -234,6 +256,7 @@ private:
     std::vector<Pair> nextPairs;  // scratch for the Step being measured
     std::vector<uint64_t> found;  // keys of candidate pairs, unsorted until the merge
     std::vector<uint32_t> movedLeaves;
+    std::vector<uint32_t> movingTriggers;  // enabled kinematic and dynamic triggers, any order
     // The layer matrix changed: the next pass walks whole trees for pairs.
     bool findAllPairs = false;
     std::vector<TriggerEvent> events;

@@ -157,11 +157,24 @@ btBoxShape CoreBox(const ExactShape& s) {
     return box;
 }
 
+// How far the centre lies inside the box, or 0 outside it.
+btScalar PointBoxDepth(const btVector3& point, const btVector3& half, const btTransform& t) {
+    const btVector3 local = t.invXform(point);
+    btScalar depth = BT_LARGE_FLOAT;
+    for (int i = 0; i < 3; ++i) depth = std::min(depth, half[i] - std::fabs(local[i]));
+    return std::max(depth, btScalar(0));
+}
+
 bool RoundBox(const ExactShape& round, const btTransform& tr, const ExactShape& box,
-              const btTransform& tb) {
-    if (round.halfSegment <= 0)
-        return PointBoxDistanceSq(tr.getOrigin(), box.halfExtents, tb) <=
-               round.radius * round.radius;
+              const btTransform& tb, btScalar* slack) {
+    if (round.halfSegment <= 0) {
+        const btScalar d2 = PointBoxDistanceSq(tr.getOrigin(), box.halfExtents, tb);
+        if (slack) {
+            *slack = d2 > 0 ? std::fabs(std::sqrt(d2) - round.radius)
+                            : PointBoxDepth(tr.getOrigin(), box.halfExtents, tb) + round.radius;
+        }
+        return d2 <= round.radius * round.radius;
+    }
     const btCapsuleShape capsule = CoreCapsule(round);
     const btBoxShape core = CoreBox(box);
     return CoresWithin(capsule, tr, core, tb, round.radius);
@@ -212,17 +225,20 @@ bool MeshConvex(const ExactShape& mesh, const btTransform& tm, const ExactShape&
 }  // namespace
 
 bool ExactOverlap::Test(const ExactShape& a, const btTransform& ta, const ExactShape& b,
-                        const btTransform& tb) {
+                        const btTransform& tb, btScalar* slack) {
+    if (slack) *slack = 0;
     const bool meshA = a.type == ShapeType::Mesh, meshB = b.type == ShapeType::Mesh;
     if (meshA && meshB) return false;
     if (meshA) return MeshConvex(a, ta, b, tb);
     if (meshB) return MeshConvex(b, tb, a, ta);
     if (IsRound(a) && IsRound(b)) {
         const btScalar reach = a.radius + b.radius;
-        return SegmentSegmentDistanceSq(CoreSegment(a, ta), CoreSegment(b, tb)) <= reach * reach;
+        const btScalar d2 = SegmentSegmentDistanceSq(CoreSegment(a, ta), CoreSegment(b, tb));
+        if (slack) *slack = std::fabs(std::sqrt(d2) - reach);
+        return d2 <= reach * reach;
     }
-    if (IsRound(a)) return RoundBox(a, ta, b, tb);
-    if (IsRound(b)) return RoundBox(b, tb, a, ta);
+    if (IsRound(a)) return RoundBox(a, ta, b, tb, slack);
+    if (IsRound(b)) return RoundBox(b, tb, a, ta, slack);
     return BoxBox(a.halfExtents, ta, b.halfExtents, tb);
 }
 

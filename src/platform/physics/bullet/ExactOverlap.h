@@ -24,10 +24,14 @@ struct ExactShape {
 // against box and everything against a triangle mesh go through GJK on the shapes without
 // margins, which converges to within 1e-4 of the distance between the shape cores. Two meshes
 // never overlap.
+//
+// `slack`, when asked for, is how far (m) the two cores may move relative to each other, summed
+// over both, before the answer can change: the gap or the depth of the overlap. It is 0 where
+// no closed form gives it (boxes with boxes, capsules with boxes, meshes).
 class ExactOverlap {
 public:
     static bool Test(const ExactShape& a, const btTransform& ta, const ExactShape& b,
-                     const btTransform& tb);
+                     const btTransform& tb, btScalar* slack = nullptr);
 
     // World-space bounds of the exact shape (meshes: of their scaled vertices).
     static void Bounds(const ExactShape& s, const btTransform& t, btVector3& min, btVector3& max);

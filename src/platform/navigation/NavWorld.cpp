@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
@@ -30,8 +31,11 @@ constexpr float kSnapAcross = 0.01f;          // m
 constexpr int kSlotBits = 16;
 constexpr int kMaxAgentsLimit = (1 << kSlotBits) - 1;
 // Ranges over which neighbours are seen and the path is shortcut, in agent radii.
-constexpr float kCollisionQueryRadii = 12.0f;
+constexpr float kCollisionQueryRadii = 8.0f;
 constexpr float kPathOptimizationRadii = 30.0f;
+// Side of the crowd's neighbour grid cells: about the neighbour range of a soldier-sized agent
+// (0.5 m), so a neighbour search looks at a few sparse cells. Wider agents search more cells.
+constexpr float kCrowdCell = 4.0f;
 
 glm::vec3 ToVec(const float* p) {
     return {p[0], p[1], p[2]};
@@ -140,6 +144,11 @@ void SetAvoidanceLevels(dtCrowd& crowd) {
     }
 }
 
+// How near the end of its path an agent counts as arrived.
+float Reach(const NavAgentSlot& slot) {
+    return std::max(slot.params.stoppingDistance, kMinStoppingDistance);
+}
+
 // Length of the agent's straight path to the end of its corridor.
 float PathLength(NavWorldState& s, const dtCrowdAgent& ag) {
     const glm::vec3 from = ToVec(ag.npos);
@@ -166,6 +175,29 @@ float PathLength(NavWorldState& s, const dtCrowdAgent& ag) {
     return length;
 }
 
+// Plans the agent's way from where it stands to `dest`, snapped onto poly `ref`.
+void RequestPath(NavWorldState& s, NavAgentSlot& slot, dtPolyRef ref, const glm::vec3& dest) {
+    slot.destination = dest;
+    slot.pathEnd = dest;
+    slot.planned = false;
+    slot.recheckArrival = false;
+    slot.status = slot.crowdIndex >= 0 && s.crowd->requestMoveTarget(slot.crowdIndex, ref, &dest.x)
+                      ? NavPathStatus::Pending
+                      : NavPathStatus::Failed;
+}
+
+// Heads a slot's agent for the point last asked for, snapped anew (onto a rebuilt mesh, say).
+void RequestPath(NavWorldState& s, NavAgentSlot& slot) {
+    dtPolyRef ref = 0;
+    glm::vec3 dest;
+    if (Snap(s, slot.requested, &ref, &dest)) {
+        RequestPath(s, slot, ref, dest);
+    } else {
+        slot.planned = false;
+        slot.status = NavPathStatus::Failed;
+    }
+}
+
 // Puts a live slot's agent into the crowd at `placed` and sends it on to its destination.
 void EnterCrowd(NavWorldState& s, NavAgentSlot& slot, const glm::vec3& placed) {
     dtCrowdAgentParams cp;
@@ -175,19 +207,7 @@ void EnterCrowd(NavWorldState& s, NavAgentSlot& slot, const glm::vec3& placed) {
     slot.crowdIndex = s.crowd->addAgent(&placed.x, &cp);
     slot.position = placed;
     if (slot.crowdIndex < 0) return;
-    if (slot.hasDestination && !slot.arrived) {
-        dtPolyRef ref = 0;
-        glm::vec3 dest;
-        slot.planned = false;
-        if (Snap(s, slot.destination, &ref, &dest) &&
-            s.crowd->requestMoveTarget(slot.crowdIndex, ref, &dest.x)) {
-            slot.destination = dest;
-            slot.pathEnd = dest;
-            slot.status = NavPathStatus::Pending;
-        } else {
-            slot.status = NavPathStatus::Failed;
-        }
-    }
+    if (slot.hasDestination && !slot.arrived) RequestPath(s, slot);
     ApplyParams(s, slot);
 }
 
@@ -212,7 +232,8 @@ bool AdoptMesh(NavWorldState& s, recast::NavMeshPtr mesh, const NavBuildSettings
     std::unique_ptr<dtNavMeshQuery, recast::NavQueryDeleter> query(dtAllocNavMeshQuery());
     std::unique_ptr<dtCrowd, recast::CrowdDeleter> crowd(dtAllocCrowd());
     if (!query || dtStatusFailed(query->init(mesh.get(), kMaxQueryNodes)) || !crowd ||
-        !crowd->init(s.settings.maxAgents, s.settings.maxAgentRadius, mesh.get())) {
+        // The crowd sizes its grid cells as three of these radii; agent radii are checked here.
+        !crowd->init(s.settings.maxAgents, kCrowdCell / 3.0f, mesh.get())) {
         if (error) *error = "Navigation build: Detour could not set up queries or the crowd";
         return false;
     }
@@ -459,18 +480,20 @@ int NavWorld::AgentCount() const {
 bool NavWorld::SetDestination(NavAgentId id, const glm::vec3& pos) {
     NavAgentSlot* slot = Resolve(*state, id);
     if (!slot) return false;
+    // Callers steering every frame ask for the same point again and again: the path planned
+    // for it stands, and an arrived agent stays arrived while it stays within reach.
+    if (slot->hasDestination && slot->crowdIndex >= 0 && pos == slot->requested &&
+        slot->status != NavPathStatus::Failed) {
+        if (slot->arrived) slot->recheckArrival = true;
+        return true;
+    }
     dtPolyRef ref = 0;
     glm::vec3 dest;
     if (!Snap(*state, pos, &ref, &dest)) return false;
-    slot->destination = dest;
-    slot->pathEnd = dest;
+    slot->requested = pos;
     slot->hasDestination = true;
     slot->arrived = false;
-    slot->planned = false;
-    if (slot->crowdIndex >= 0 && state->crowd->requestMoveTarget(slot->crowdIndex, ref, &dest.x))
-        slot->status = NavPathStatus::Pending;
-    else
-        slot->status = NavPathStatus::Failed;
+    RequestPath(*state, *slot, ref, dest);
     ApplyParams(*state, *slot);
     return true;
 }
@@ -614,7 +637,18 @@ void NavWorld::Update(float dt) {
         if (!slot.live || slot.crowdIndex < 0) continue;
         const dtCrowdAgent& ag = *s.crowd->getAgent(slot.crowdIndex);
         slot.position = ToVec(ag.npos);
-        if (!slot.hasDestination || slot.arrived) continue;
+        if (!slot.hasDestination) continue;
+        if (slot.arrived) {
+            // One pushed out of reach while its caller still asks for the same point walks back,
+            // as a fresh request would have sent it.
+            if (std::exchange(slot.recheckArrival, false) &&
+                glm::distance(slot.position, slot.pathEnd) > Reach(slot)) {
+                slot.arrived = false;
+                RequestPath(s, slot);
+                ApplyParams(s, slot);
+            }
+            continue;
+        }
         switch (ag.targetState) {
             case DT_CROWDAGENT_TARGET_VALID:
                 slot.planned = true;
@@ -635,7 +669,7 @@ void NavWorld::Update(float dt) {
                 break;
         }
         if (!slot.planned || slot.stopped) continue;
-        const float reach = std::max(slot.params.stoppingDistance, kMinStoppingDistance);
+        const float reach = Reach(slot);
         // The path is never shorter than the straight line, which is cheap to check first.
         if (glm::distance(slot.position, slot.pathEnd) > reach) continue;
         if (PathLength(s, ag) > reach) continue;

@@ -82,6 +82,10 @@ public:
 
     // Heads for the nearest mesh point to `pos`; false when there is none within the search
     // box (the old destination then stands). Clears arrival. A stopped agent plans but waits.
+    // Asking again for exactly the point asked for last (as callers steering every frame do)
+    // keeps the path: nothing is snapped or planned anew, and an arrived agent stays arrived
+    // unless it has been pushed out of its stopping distance by the next Update, when it heads
+    // back as after a fresh call. A destination that Failed is always tried afresh.
     bool SetDestination(NavAgentId id, const glm::vec3& pos);
     // Forgets the destination; the agent brakes to a halt.
     bool ResetPath(NavAgentId id);

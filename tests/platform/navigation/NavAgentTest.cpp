@@ -266,6 +266,101 @@ TEST_F(NavAgentTest, AgentsSentToOnePointEndApart) {
     EXPECT_GE(Across(world.Position(a), world.Position(b)), 2.0f * params.radius - 0.05f);
 }
 
+// Game code asks for its destination every frame; asking again for the same point must walk
+// exactly as asking once: two worlds side by side, one asked every step.
+TEST_F(NavAgentTest, AskingAgainForTheSameDestinationWalksAsAskingOnce) {
+    NavWorld once;
+    std::string error;
+    ASSERT_TRUE(once.Build(GroundWithBox(), &error)) << error;
+    struct Walker {
+        glm::vec3 from, to;
+        bool stopsHalfway;
+    };
+    // Round the box, through each other, one stopped for a while on the way, one asked for a
+    // point off the mesh (snapped, so the asked point is not the destination).
+    const Walker walkers[] = {{{40, 0, 50}, {60, 0, 50}, false},
+                              {{60, 0, 47}, {40, 0, 53}, false},
+                              {{20, 0, 20}, {40, 0, 20}, true},
+                              {{80, 0, 80}, {103, 0, 80}, false}};
+    NavAgentParams params;
+    params.stoppingDistance = 0.5f;
+    std::vector<NavAgentId> every, single;
+    for (const Walker& w : walkers) {
+        every.push_back(world.AddAgent(w.from, params));
+        single.push_back(once.AddAgent(w.from, params));
+        ASSERT_TRUE(once.SetDestination(single.back(), w.to));
+    }
+    int arrivedSteps = 0;
+    for (int step = 0; step < static_cast<int>(20.0f / kDt); ++step) {
+        for (size_t i = 0; i < every.size(); ++i) {
+            ASSERT_TRUE(world.SetDestination(every[i], walkers[i].to));
+            if (walkers[i].stopsHalfway && step == 60) {
+                world.Stop(every[i]);
+                once.Stop(single[i]);
+            }
+            if (walkers[i].stopsHalfway && step == 120) {
+                world.Resume(every[i]);
+                once.Resume(single[i]);
+            }
+        }
+        world.Update(kDt);
+        once.Update(kDt);
+        for (size_t i = 0; i < every.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "walker " << i << ", step " << step);
+            ASSERT_EQ(world.Position(every[i]), once.Position(single[i]));
+            ASSERT_EQ(world.HasArrived(every[i]), once.HasArrived(single[i]));
+            ASSERT_EQ(world.PathStatus(every[i]), once.PathStatus(single[i]));
+            ASSERT_EQ(world.RemainingDistance(every[i]), once.RemainingDistance(single[i]));
+            arrivedSteps += world.HasArrived(every[i]);
+        }
+    }
+    // They all got there and stood a good while, asked all along.
+    EXPECT_GT(arrivedSteps, static_cast<int>(every.size()) * 60);
+}
+
+// An arrived agent shoved away while its caller keeps asking for the same point counts as
+// arrived only while it is within its stopping distance, and walks back; asked once, its
+// arrival stands wherever it is shoved.
+TEST_F(NavAgentTest, ShovedOffARepeatedDestinationItArrivesAgainOnlyWithinReach) {
+    const glm::vec3 goal{30, 0, 30};
+    for (const bool askedEveryStep : {true, false}) {
+        SCOPED_TRACE(askedEveryStep ? "asked every step" : "asked once");
+        NavAgentParams params;
+        params.stoppingDistance = 0.5f;
+        const NavAgentId a = world.AddAgent({20, 0, 30}, params);
+        ASSERT_TRUE(world.SetDestination(a, goal));
+        ASSERT_TRUE(StepUntil([&] { return world.HasArrived(a); }, 10.0f));
+        // A wide one that neither steers round nor keeps away from others walks through.
+        NavAgentParams wide = params;
+        wide.radius = 2.0f;
+        wide.avoidance = NavAvoidance::None;
+        wide.separationWeight = 0.0f;
+        const NavAgentId b = world.AddAgent({30, 0, 20}, wide);
+        ASSERT_TRUE(world.SetDestination(b, {30, 0, 45}));
+        float furthest = 0.0f;
+        int arrivedOutOfReach = 0;
+        for (int step = 0; step < static_cast<int>(10.0f / kDt); ++step) {
+            if (askedEveryStep) ASSERT_TRUE(world.SetDestination(a, goal));
+            world.Update(kDt);
+            const float away = Across(world.Position(a), goal);
+            furthest = std::max(furthest, away);
+            arrivedOutOfReach += world.HasArrived(a) && away > params.stoppingDistance + 0.01f;
+        }
+        EXPECT_GT(furthest, params.stoppingDistance + 0.5f);  // the shove happened
+        if (askedEveryStep) {
+            EXPECT_EQ(arrivedOutOfReach, 0);
+            EXPECT_TRUE(world.HasArrived(a));
+            EXPECT_LE(Across(world.Position(a), goal), params.stoppingDistance + 0.01f);
+            EXPECT_EQ(world.PathStatus(a), NavPathStatus::Complete);
+        } else {
+            EXPECT_GT(arrivedOutOfReach, 0);
+            EXPECT_TRUE(world.HasArrived(a));
+        }
+        world.RemoveAgent(a);
+        world.RemoveAgent(b);
+    }
+}
+
 TEST_F(NavAgentTest, StoppedAgentKeepsItsDestinationAndResumes) {
     NavAgentParams params;
     params.stoppingDistance = 0.5f;

@@ -25,13 +25,16 @@ struct NavAgentSlot {
     bool live = false;
     int crowdIndex = -1;  // -1: not on the current mesh
     NavAgentParams params;
-    glm::vec3 position{0.0f};  // last known, for an agent off the mesh
+    glm::vec3 position{0.0f};   // last known, for an agent off the mesh
+    glm::vec3 requested{0.0f};  // the point SetDestination was last given, before snapping
     glm::vec3 destination{0.0f};
     glm::vec3 pathEnd{0.0f};  // the destination, or the nearest reachable point
     bool hasDestination = false;
     bool stopped = false;
     bool arrived = false;
     bool planned = false;  // a path came back since the destination was set
+    // The destination was asked for again since arrival: Update checks the agent is still there.
+    bool recheckArrival = false;
     NavPathStatus status = NavPathStatus::None;
 };
 

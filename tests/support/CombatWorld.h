@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/combat/EntityType.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsLayers.h"
@@ -24,8 +25,13 @@ public:
     }
     ~CombatWorld() { engine.UnloadAll(); }
 
+    // Enemy units stand on Units and friendly ones on Allies; each side's sensing spheres sense
+    // the other side only.
     static constexpr int kGround = 1, kPlayer = 2, kUnits = 3, kObstacles = 4, kLoot = 5,
-                         kSensors = 7;
+                         kSensors = 7, kAllies = 10, kAllySensors = 11, kEnemySensors = 12;
+    static constexpr int UnitsOf(game::EntityType side) {
+        return side == game::EntityType::Friend ? kAllies : kUnits;
+    }
 
     // A flat walkable ground of `size` x `size` with its top at y = 0.
     platform::GameObject* Ground(float size = 100) {

@@ -345,6 +345,14 @@ void SceneLoader::ApplyObjectMembers(GameObject& o, const Json& node, FileContex
             if (!it.value().is_object()) ctx.Fail("expected {\"TypeName\": {fields}}");
             for (auto c = it.value().begin(); c != it.value().end(); ++c) {
                 PointerScope comp(ctx, c.key());
+                if (c.key() == "layer") {
+                    if (c.value().is_string())
+                        t->layer = LayerByName(c.value().get<std::string>(), ctx);
+                    else
+                        FieldCodec<int>::Read(c.value(), t->layer, ctx);
+                    if (t->layer < 0 || t->layer > 31) ctx.Fail("a layer is 0..31");
+                    continue;
+                }
                 const auto* type = db.types().FindComponent(c.key());
                 if (!type) ctx.Fail("unknown component type '" + c.key() + "'");
                 Component* target = nullptr;

@@ -21,7 +21,8 @@ namespace platform {
 // Instance:    {"prefab": "prefabs/x.json", any object member above (replacing the prefab's),
 //               "overrides": {"Child/Path": {"TypeName": {field: value...}}}}
 //               ("" in overrides names the instance's root; extra components and children
-//               are added to the root.)
+//               are added to the root. "layer" in place of a type name moves that one object
+//               to another layer: "Child/Path": {"layer": "Name"}.)
 // Variant:     a prefab file that is itself an instance: it names its base under "prefab" and
 //               changes it with the members and overrides above. The base's references are
 //               resolved inside the copy before the variant's own; the variant's name them by

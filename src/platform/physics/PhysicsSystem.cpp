@@ -16,6 +16,9 @@ namespace {
 uint64_t UserOf(uint32_t slot, uint32_t generation) {
     return (static_cast<uint64_t>(generation) << 32) | slot;
 }
+uint32_t SlotOfUser(uint64_t user) {
+    return static_cast<uint32_t>(user & 0xFFFFFFFFu);
+}
 
 // A parent set to where it already stood (an agent standing still writes its place every
 // frame) moves no child body; teleporting a dynamic body there would drop its velocity and its
@@ -33,9 +36,9 @@ bool StandsAtBody(const physics::PhysicsWorld& world, BodyId id, const Transform
 
 PhysicsSystem::PhysicsSystem() : backend(physics::PhysicsWorld::Create()) {
     backend->SetGravity({0, -9.81f, 0});
-    insideTable.resize(1024);  // a trigger with some 300 solids inside
     overlapScratch.reserve(1024);
     slots.push_back({});  // slot 0 names nothing, so a user value of 0 is never a collider
+    slotMarks.push_back(0);
 }
 
 PhysicsSystem::~PhysicsSystem() {
@@ -120,6 +123,7 @@ void PhysicsSystem::AssignSlot(Collider* c) {
     } else {
         slot = static_cast<uint32_t>(slots.size());
         slots.push_back({});
+        slotMarks.push_back(0);
         // Every enabled collider holds a slot: room for all of them to run, made as the world's
         // colliders are made, so a parked ragdoll switching on grows nothing.
         if (active.capacity() < slots.size()) {
@@ -282,27 +286,28 @@ void PhysicsSystem::OnFixedStep(float dt) {
     // Events come sorted by trigger, so a trigger's list is indexed once while nothing changes.
     // A listed pair's solid is not read at all: a Stay for a trigger whose object does nothing
     // then costs a look at that object.
-    Collider* indexed = nullptr;
-    uint64_t indexedUser = 0;
-    uint64_t indexedAt = 0;
+    Collider* marked = nullptr;
+    uint64_t markedUser = 0;
+    uint64_t markedAt = 0;
     for (const auto& ev : pendingEvents) {
         // While no pair begins or ends (a body going ends its pairs first), the trigger of the
-        // last event stands as it was found.
-        Collider* trig = indexed;
-        if (!indexed || ev.triggerUser != indexedUser || pairChanges != indexedAt) {
+        // last event stands as it was found, and so do the marks of what is inside it.
+        Collider* trig = marked;
+        if (!marked || ev.triggerUser != markedUser || pairChanges != markedAt) {
             trig = FromUser(ev.triggerUser);
             if (!trig || !trig->body) {
-                indexed = nullptr;
+                marked = nullptr;
                 continue;
             }
-            IndexInside(trig);
-            indexed = trig;
-            indexedUser = ev.triggerUser;
-            indexedAt = pairChanges;
+            ++mark;
+            for (const Collider* c : trig->inside) slotMarks[c->slot] = mark;
+            marked = trig;
+            markedUser = ev.triggerUser;
+            markedAt = pairChanges;
         }
         Collider* other = FromUser(ev.otherUser);
         // A listed solid has its body: ending a body ends its pairs first.
-        const bool listed = other && ListedInside(trig, other);
+        const bool listed = other && slotMarks[SlotOfUser(ev.otherUser)] == mark;
         if (!listed && (!other || !other->body)) continue;
         switch (ev.kind) {
             case physics::TriggerEventKind::Enter:
@@ -312,10 +317,10 @@ void PhysicsSystem::OnFixedStep(float dt) {
                     // steps) begins it again.
                     const uint64_t before = pairChanges;
                     Enter(trig, other);
-                    // Only this pair begun: the index takes it in and stays good.
+                    // Only this pair begun: its mark keeps the others good.
                     if (pairChanges == before + 1) {
-                        AddToInsideIndex(other);
-                        indexedAt = pairChanges;
+                        slotMarks[other->slot] = mark;
+                        markedAt = pairChanges;
                     }
                 } else if (ev.kind == physics::TriggerEventKind::Stay && !unloading &&
                            Engine::MayActAtTrigger(*trig->gameObject(), TriggerMoment::Stay)) {
@@ -326,53 +331,6 @@ void PhysicsSystem::OnFixedStep(float dt) {
                 if (listed) Leave(trig, other, true);
                 break;
         }
-    }
-}
-
-namespace {
-// Lists up to this long are searched in place; a longer list gets a table.
-constexpr size_t kInsideScan = 16;
-size_t SlotOf(const Collider* c, size_t mask) {
-    const auto v = reinterpret_cast<uintptr_t>(c);
-    return static_cast<size_t>((v >> 4) * 0x9E3779B97F4A7C15ull >> 20) & mask;
-}
-}  // namespace
-
-void PhysicsSystem::IndexInside(const Collider* trigger) {
-    const auto& in = trigger->inside;
-    insideIndexed = in.size() > kInsideScan;
-    if (!insideIndexed) return;
-    // At most a third full, so that pairs begun while the index stands fit in it for a while;
-    // grown by doubling, kept between steps.
-    size_t size = 64;
-    while (size < 3 * in.size()) size *= 2;
-    if (insideTable.size() < size) insideTable.resize(size);
-    std::fill(insideTable.begin(), insideTable.begin() + size, nullptr);
-    insideTableMask = size - 1;
-    insideTableCount = 0;
-    for (const Collider* c : in) AddToInsideIndex(c);
-}
-
-void PhysicsSystem::AddToInsideIndex(const Collider* other) {
-    if (!insideIndexed) return;
-    if (2 * (insideTableCount + 1) > insideTableMask + 1) {
-        insideIndexed = false;  // half full: search in place until the index is made again
-        return;
-    }
-    size_t i = SlotOf(other, insideTableMask);
-    while (insideTable[i] && insideTable[i] != other) i = (i + 1) & insideTableMask;
-    if (!insideTable[i]) ++insideTableCount;
-    insideTable[i] = other;
-}
-
-bool PhysicsSystem::ListedInside(const Collider* trigger, const Collider* other) const {
-    if (!insideIndexed) {
-        const auto& in = trigger->inside;
-        return std::find(in.begin(), in.end(), other) != in.end();
-    }
-    for (size_t i = SlotOf(other, insideTableMask);; i = (i + 1) & insideTableMask) {
-        if (insideTable[i] == other) return true;
-        if (!insideTable[i]) return false;
     }
 }
 

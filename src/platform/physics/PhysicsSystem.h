@@ -71,11 +71,6 @@ private:
     void CreateBody(Collider* c, bool enabled = true);
     void Sync(Collider* c);
     void Enter(Collider* trigger, Collider* other);
-    // Whether `other` is listed inside `trigger`, answered without reading `other`: a long list
-    // is looked up in a table made once per trigger while its pairs stand (LookUpInside).
-    void IndexInside(const Collider* trigger);
-    bool ListedInside(const Collider* trigger, const Collider* other) const;
-    void AddToInsideIndex(const Collider* other);
 
     std::unique_ptr<physics::PhysicsWorld> backend;
     uint64_t bodyChanges = 0;
@@ -93,15 +88,14 @@ private:
     std::vector<physics::TriggerEvent> pendingEvents;
     std::vector<Collider*> prewarmScratch;
     size_t contactRoomCount = 0;  // colliders that have reserved contact room
-    // Delivering a step's moments asks, for every pair, whether it is listed already, for the
-    // trigger at hand; any pair begun or ended meanwhile (pairChanges) makes its index be made
-    // again.
+    // Delivering a step's moments asks, for every pair, whether it is listed already. The slots
+    // of the solids inside the trigger at hand carry `mark`; any pair ended meanwhile
+    // (pairChanges) makes the marks be set again.
     uint64_t pairChanges = 0;
-    // Open addressing over the pointers of the indexed trigger's inside list (null: empty).
-    std::vector<const Collider*> insideTable;
-    size_t insideTableMask = 0;
-    size_t insideTableCount = 0;
-    bool insideIndexed = false;
+    // Per slot: `mark` while the slot's collider is inside the trigger at hand, so a pair is
+    // found listed from the event's user value without reading the solid.
+    std::vector<uint64_t> slotMarks;
+    uint64_t mark = 0;
     bool unloading = false;
 };
 

@@ -29,7 +29,7 @@ public:
 };
 
 // The level's services on a ground, with the game's projectile pools, hit effect pools and a
-// loot pool, and builders for targets. Objects made here sit on the units layer.
+// loot pool, and builders for targets. Objects made here sit on their side's units layer.
 class WeaponWorld : public CombatWorld {
 public:
     WeaponWorld() {
@@ -83,7 +83,7 @@ public:
 
     Dummy* Target(const platform::Vector3& at, game::EntityType side, float radius = 0.5f) {
         auto* o = Make(side == game::EntityType::Enemy ? "Enemy" : "Friend");
-        o->layer = kUnits;
+        o->layer = UnitsOf(side);
         o->transform().SetPosition(at);
         auto* c = o->AddComponent<platform::CapsuleCollider>();
         c->radius = radius;
@@ -97,7 +97,7 @@ public:
     template <class Bot = game::BaseRangeAI>
     Bot* MakeBot(const platform::Vector3& at, game::EntityType side = game::EntityType::Enemy) {
         auto* o = Make("Bot", nullptr, false);
-        o->layer = kUnits;
+        o->layer = UnitsOf(side);
         o->transform().SetPosition(at);
         auto* c = o->AddComponent<platform::CapsuleCollider>();
         c->radius = 0.5f;

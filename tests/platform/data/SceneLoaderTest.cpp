@@ -294,6 +294,36 @@ TEST_F(LoaderTest, BadEnumerationOrLayerNameFailsListingTheNames) {
     EXPECT_TRUE(Build(R"({"objects": [{"layer": 3}]})", error)) << error;
 }
 
+// An instance moves one object of its prefab to another layer by name or number; a name that
+// is no layer fails naming the override.
+TEST_F(LoaderTest, AnOverrideMovesOneObjectToAnotherLayer) {
+    Write("data/physics/layers.json",
+          R"({"type": "PhysicsLayers", "names": ["Default", "Units", "Sensors"]})");
+    Write("prefabs/guard.json", R"({"name": "Guard", "layer": "Units",
+        "children": [{"name": "Eyes", "layer": "Units", "children": [{"name": "Lens"}]}]})");
+    std::string error;
+    auto scene = Build(R"({"objects": [
+        {"prefab": "prefabs/guard.json", "name": "ByName",
+         "overrides": {"Eyes": {"layer": "Sensors"}}},
+        {"prefab": "prefabs/guard.json", "name": "ByNumber", "overrides": {"Eyes": {"layer": 2}}}
+    ]})",
+                       error);
+    ASSERT_TRUE(scene) << error;
+    for (const char* name : {"ByName", "ByNumber"}) {
+        SCOPED_TRACE(name);
+        GameObject* o = scene->Find(name);
+        EXPECT_EQ(o->layer, 1);
+        EXPECT_EQ(o->Find("Eyes")->layer, 2);
+        EXPECT_EQ(o->Find("Eyes/Lens")->layer, 0);  // one object, not its subtree
+    }
+    EXPECT_FALSE(Build(R"({"objects": [{"prefab": "prefabs/guard.json",
+        "overrides": {"Eyes": {"layer": "Sensor"}}}]})",
+                       error));
+    EXPECT_NE(error.find("/objects/0/overrides/Eyes/layer: 'Sensor' is not one of the layers"),
+              std::string::npos)
+        << error;
+}
+
 // A prefab variant names its base prefab and changes fields; the base's own references keep
 // pointing inside the copy, and the variant's point by the variant's root name.
 TEST_F(LoaderTest, PrefabVariantsOverrideTheirBase) {

@@ -8,6 +8,7 @@
 
 #include "PhysicsTestContext.h"
 #include "platform/physics/bullet/BulletPhysicsWorld.h"
+#include "platform/physics/bullet/ExactOverlap.h"
 
 namespace platform::physics {
 
@@ -185,6 +186,55 @@ TEST(TriggerPass, KeptPairsGiveTheEventsOfMeasuringEveryPair) {
     EXPECT_GT(enters, 300);
     EXPECT_GT(stays, 3000);
     EXPECT_GT(exits, 300);
+}
+
+// A kept pair trusts the slack: moving the shapes apart (or together) by a little less must keep
+// the answer, and by a little more must change it, so the slack is neither generous nor lost.
+TEST(TriggerPass, SlackIsTheDistanceToTheOtherAnswer) {
+    using bullet::ExactShape;
+    auto round = [](float radius, float halfSegment) {
+        ExactShape s;
+        s.type = halfSegment > 0 ? ShapeType::Capsule : ShapeType::Sphere;
+        s.radius = radius;
+        s.halfSegment = halfSegment;
+        return s;
+    };
+    auto box = [](btVector3 half) {
+        ExactShape s;
+        s.type = ShapeType::Box;
+        s.halfExtents = half;
+        return s;
+    };
+    struct Case {
+        const char* name;
+        ExactShape a;
+        ExactShape b;
+        float x;       // b's centre on the x axis, a at the origin
+        float slack;   // expected; 0 where no closed form gives one
+        float toward;  // +1: the answer flips as b moves out along x, -1: moving in
+    };
+    const Case cases[] = {
+        {"spheres apart", round(2, 0), round(1, 0), 4.0f, 1.0f, -1},
+        {"spheres overlapping", round(2, 0), round(1, 0), 2.5f, 0.5f, +1},
+        {"capsule beside a sphere", round(1, 0.8f), round(0.5f, 0), 1.2f, 0.3f, +1},
+        {"sphere outside a box face", box({1, 1, 1}), round(0.5f, 0), 2.0f, 0.5f, -1},
+        {"sphere centre inside a box", box({1, 1, 1}), round(0.5f, 0), 0.75f, 0.75f, +1},
+        {"boxes", box({1, 1, 1}), box({1, 1, 1}), 1.5f, 0.0f, +1},
+        {"capsule against a box", box({1, 1, 1}), round(0.5f, 0.5f), 1.2f, 0.0f, +1},
+    };
+    const btTransform at = btTransform::getIdentity();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto placed = [](float x) { return btTransform(btQuaternion::getIdentity(), {x, 0, 0}); };
+        btScalar slack = -1;
+        const bool overlaps = bullet::ExactOverlap::Test(c.a, at, c.b, placed(c.x), &slack);
+        EXPECT_NEAR(slack, c.slack, 1e-4f);
+        if (c.slack <= 0) continue;
+        EXPECT_EQ(bullet::ExactOverlap::Test(c.a, at, c.b, placed(c.x + c.toward * 0.99f * slack)),
+                  overlaps);
+        EXPECT_NE(bullet::ExactOverlap::Test(c.a, at, c.b, placed(c.x + c.toward * 1.01f * slack)),
+                  overlaps);
+    }
 }
 
 }  // namespace platform::physics

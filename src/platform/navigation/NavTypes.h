@@ -102,7 +102,7 @@ struct NavAgentParams {
     // destination crowd round it: give them at least the sum of their radii, or only the first
     // arrives. [0, 10000]
     float stoppingDistance = 0.0f;
-    // How strongly neighbours within 12 radii are pushed away while walking; 0 turns it off.
+    // How strongly neighbours within 8 radii are pushed away while walking; 0 turns it off.
     // [0, 100]
     float separationWeight = 2.0f;
     NavAvoidance avoidance = NavAvoidance::Medium;
@@ -120,7 +120,7 @@ enum class NavPathStatus {
 struct NavWorldSettings {
     // Agents alive at once. [1, 65535]
     int maxAgents = 2048;
-    // Widest agent radius allowed; neighbour searches are sized by it. (0, 50]
+    // Widest agent radius allowed. (0, 50]
     float maxAgentRadius = 3.0f;
     // Box around a point, half size per axis, searched for the nearest mesh point by
     // NearestPoint, AddAgent, SetDestination, Teleport and the path queries; when the box holds

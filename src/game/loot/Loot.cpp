@@ -9,6 +9,11 @@
 
 namespace game {
 
+void Loot::ReserveRoutines() {
+    platform::ReserveRoutineFrames(Appearance());
+    platform::ReserveRoutineFrames(Flight());
+}
+
 void Loot::Start() {
     coinWallet = CoinWallet::Instance();
 }

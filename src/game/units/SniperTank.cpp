@@ -13,6 +13,12 @@ void SniperTank::SetLine(bool on) {
     if (lineRenderer) lineRenderer->SetEnabled(on);
 }
 
+void SniperTank::ReserveRoutines() {
+    VehicleUnit::ReserveRoutines();
+    platform::ReserveRoutineFrames(Aim());
+    platform::ReserveRoutineFrames(Cooldown());
+}
+
 void SniperTank::Awake() {
     VehicleUnit::Awake();
     SetLine(false);

@@ -19,6 +19,7 @@ void Behaviour::SetEnabled(bool value) {
     if (value && !running) {
         if (!awoken) {
             awoken = true;
+            ReserveRoutinesOnce();
             Awake();
         }
         running = true;

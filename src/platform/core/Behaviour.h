@@ -43,6 +43,17 @@ public:
     void StopRoutine(RoutineHandle handle);
     void StopAllRoutines();
 
+    // Once in its life, before it first runs: when its pool builds the object, or else just
+    // before Awake. A behaviour that starts routines in play reserves their frames here
+    // (ReserveRoutineFrames), so a fight's highs do not reach the heap.
+    virtual void ReserveRoutines() {}
+    // ReserveRoutines, the first time only.
+    void ReserveRoutinesOnce() {
+        if (routinesReserved) return;
+        routinesReserved = true;
+        ReserveRoutines();
+    }
+
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void OnDisable() {}
@@ -60,6 +71,7 @@ private:
     friend class Engine;
     bool enabledFlag = true;
     bool awoken = false;
+    bool routinesReserved = false;
     bool started = false;
     bool running = false;
     // The routines it owns, newest first, linked through their states (no storage of its own,

@@ -28,26 +28,46 @@ std::array<size_t, kClasses>& Carved() {
 size_t ClassOf(size_t size) {
     return (size + kClassSize - 1) / kClassSize;
 }
+size_t lastFrameSize = 0;
+
+// Adds `count` frames of class `c` (1-based) to its free list, in one block.
+void Carve(size_t c, size_t count) {
+    auto& head = FreeLists()[c - 1];
+    Carved()[c - 1] += count;
+    auto* block = static_cast<unsigned char*>(::operator new(count* c* kClassSize));
+    for (size_t i = count; i-- > 0;) {
+        auto* n = reinterpret_cast<FreeNode*>(block + i * c * kClassSize);
+        n->next = head;
+        head = n;
+    }
+}
 }  // namespace
 
+size_t LastRoutineFrameSize() {
+    return lastFrameSize;
+}
+
+size_t RoutineFramesCarved(size_t frameSize) {
+    const size_t c = ClassOf(frameSize);
+    return c == 0 || c > kClasses ? 0 : Carved()[c - 1];
+}
+
+void ReserveRoutineFrames(Routine probe, size_t count) {
+    const size_t c = ClassOf(probe.FrameSize());
+    probe = Routine();  // its frame goes back to its list
+    if (c == 0 || c > kClasses || count == 0) return;
+    Carve(c, count);
+}
+
 void* AllocateRoutineFrame(size_t size) {
+    lastFrameSize = size;
     size_t c = ClassOf(size);
     if (c == 0 || c > kClasses) return ::operator new(size);
     auto& head = FreeLists()[c - 1];
-    if (!head) {
-        // A new high of frames of this size: carve as many again as there are (a block at
-        // least), so that highs cost one allocation per doubling and a fight that grows a little
-        // past the one before it finds room. Frames go back to the lists, never to the heap.
-        size_t& carved = Carved()[c - 1];
-        const size_t count = std::max(kBlockFrames, carved);
-        carved += count;
-        auto* block = static_cast<unsigned char*>(::operator new(count* c* kClassSize));
-        for (size_t i = count; i-- > 0;) {
-            auto* n = reinterpret_cast<FreeNode*>(block + i * c * kClassSize);
-            n->next = head;
-            head = n;
-        }
-    }
+    // A new high of frames of this size: carve as many again as there are (a block at least), so
+    // that highs cost one allocation per doubling and a fight that grows a little past the one
+    // before it finds room. Frames go back to the lists, never to the heap.
+    if (!head) Carve(c, std::max(kBlockFrames, Carved()[c - 1]));
     FreeNode* n = head;
     head = n->next;
     return n;

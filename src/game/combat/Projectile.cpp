@@ -52,7 +52,7 @@ void Projectile::OnPoolObjectMade() {
 }
 
 void Projectile::ReserveRoutines() {
-    platform::ReserveRoutineFrames(Flight());
+    ReserveRoutine(Flight());
 }
 
 void Projectile::Awake() {

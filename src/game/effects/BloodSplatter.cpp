@@ -11,7 +11,7 @@ constexpr float kLifeSeconds = 1.25f;
 }  // namespace
 
 void BloodSplatter::ReserveRoutines() {
-    platform::ReserveRoutineFrames(ReturnToPool());
+    ReserveRoutine(ReturnToPool());
 }
 
 void BloodSplatter::Start() {

@@ -13,7 +13,7 @@ platform::Routine MaterialSwapper::FlickeringMaterial() {
 }
 
 void MaterialSwapper::ReserveRoutines() {
-    platform::ReserveRoutineFrames(FlickeringMaterial());
+    ReserveRoutine(FlickeringMaterial());
 }
 
 void MaterialSwapper::RestartFlicker() {

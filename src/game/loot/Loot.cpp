@@ -10,8 +10,8 @@
 namespace game {
 
 void Loot::ReserveRoutines() {
-    platform::ReserveRoutineFrames(Appearance());
-    platform::ReserveRoutineFrames(Flight());
+    ReserveRoutine(Appearance());
+    ReserveRoutine(Flight());
 }
 
 void Loot::Start() {

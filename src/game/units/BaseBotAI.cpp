@@ -49,7 +49,7 @@ void BaseBotAI::SetMesh(bool flag) {
 }
 
 void BaseBotAI::ReserveRoutines() {
-    platform::ReserveRoutineFrames(DropLoot());
+    ReserveRoutine(DropLoot());
 }
 
 void BaseBotAI::Awake() {

@@ -28,7 +28,7 @@ void MLRS::GetEnemyPosition() {
 
 void MLRS::ReserveRoutines() {
     VehicleUnit::ReserveRoutines();
-    platform::ReserveRoutineFrames(Cooldown());
+    ReserveRoutine(Cooldown());
 }
 
 void MLRS::Shoot() {

@@ -15,8 +15,8 @@ void SniperTank::SetLine(bool on) {
 
 void SniperTank::ReserveRoutines() {
     VehicleUnit::ReserveRoutines();
-    platform::ReserveRoutineFrames(Aim());
-    platform::ReserveRoutineFrames(Cooldown());
+    ReserveRoutine(Aim());
+    ReserveRoutine(Cooldown());
 }
 
 void SniperTank::Awake() {

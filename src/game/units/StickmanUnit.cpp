@@ -19,7 +19,7 @@ void StickmanUnit::OnEnable() {
 
 void StickmanUnit::ReserveRoutines() {
     BaseRangeAI::ReserveRoutines();
-    platform::ReserveRoutineFrames(RemoveLater());
+    ReserveRoutine(RemoveLater());
 }
 
 void StickmanUnit::Awake() {

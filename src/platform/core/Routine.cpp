@@ -25,6 +25,15 @@ std::array<size_t, kClasses>& Carved() {
     static std::array<size_t, kClasses> carved{};
     return carved;
 }
+// Frames handed out and not yet back, and frames reserved by live behaviours, per class.
+std::array<size_t, kClasses>& InUse() {
+    static std::array<size_t, kClasses> inUse{};
+    return inUse;
+}
+std::array<size_t, kClasses>& Reserved() {
+    static std::array<size_t, kClasses> reserved{};
+    return reserved;
+}
 size_t ClassOf(size_t size) {
     return (size + kClassSize - 1) / kClassSize;
 }
@@ -52,11 +61,20 @@ size_t RoutineFramesCarved(size_t frameSize) {
     return c == 0 || c > kClasses ? 0 : Carved()[c - 1];
 }
 
-void ReserveRoutineFrames(Routine probe, size_t count) {
+size_t ReserveRoutineFrames(Routine probe, size_t count) {
     const size_t c = ClassOf(probe.FrameSize());
     probe = Routine();  // its frame goes back to its list
-    if (c == 0 || c > kClasses || count == 0) return;
-    Carve(c, count);
+    if (c == 0 || c > kClasses) return 0;
+    Reserved()[c - 1] += count;
+    const size_t needed = InUse()[c - 1] + Reserved()[c - 1];
+    if (Carved()[c - 1] < needed) Carve(c, needed - Carved()[c - 1]);
+    return c;
+}
+
+void ReleaseRoutineFrames(size_t sizeClass, size_t count) {
+    if (sizeClass == 0 || sizeClass > kClasses) return;
+    size_t& reserved = Reserved()[sizeClass - 1];
+    reserved -= std::min(reserved, count);
 }
 
 void* AllocateRoutineFrame(size_t size) {
@@ -70,6 +88,7 @@ void* AllocateRoutineFrame(size_t size) {
     if (!head) Carve(c, std::max(kBlockFrames, Carved()[c - 1]));
     FreeNode* n = head;
     head = n->next;
+    ++InUse()[c - 1];
     return n;
 }
 
@@ -79,6 +98,7 @@ void FreeRoutineFrame(void* p, size_t size) {
         ::operator delete(p);
         return;
     }
+    --InUse()[c - 1];
     auto* n = static_cast<FreeNode*>(p);
     auto& head = FreeLists()[c - 1];
     n->next = head;

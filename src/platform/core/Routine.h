@@ -20,11 +20,15 @@ size_t LastRoutineFrameSize();
 void FreeRoutineFrame(void* p, size_t size);
 
 class Routine;
-// Carves room for `count` more frames the size of `probe`'s own, then destroys the probe
-// unstarted. For routines a behaviour starts in play (a hit's flash, a fall, a coin's flight):
-// reserved once per behaviour (Behaviour::ReserveRoutines), the highs of a fight find their
-// frames waiting instead of reaching the heap. One allocation per call; frames never go back.
-void ReserveRoutineFrames(Routine probe, size_t count = 1);
+// Reserves `count` frames the size of `probe`'s own, then destroys the probe unstarted. For
+// routines a behaviour starts in play (a hit's flash, a fall, a coin's flight), reserved once per
+// behaviour (Behaviour::ReserveRoutine): the lists then hold at least the frames in use plus
+// every live reservation, so the highs of a fight find their frames waiting. Carving takes one
+// allocation, and only when the lists fall short; frames never go back to the heap, so the
+// reservations of the next level reuse what the last one left. Returns the size class reserved,
+// for ReleaseRoutineFrames, or 0 for a frame too big to recycle (nothing is reserved).
+size_t ReserveRoutineFrames(Routine probe, size_t count = 1);
+void ReleaseRoutineFrames(size_t sizeClass, size_t count);
 // Frames of `frameSize`'s class made so far (free or in use); 0 for frames too big to recycle.
 size_t RoutineFramesCarved(size_t frameSize);
 

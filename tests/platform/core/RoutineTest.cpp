@@ -232,7 +232,7 @@ public:
     }
     void ReserveRoutines() override {
         log->push_back("reserve");
-        ReserveRoutineFrames(Lingering(), kReserved);
+        ReserveRoutine(Lingering(), kReserved);
     }
     void Awake() override { log->push_back("awake"); }
 };
@@ -271,20 +271,25 @@ TEST(Routines, ReservedOnceWhenThePoolBuildsTheObjectOrElseBeforeAwake) {
     Reserving::log = nullptr;
 }
 
-TEST(Routines, ReservedFramesServeAsManyRoutinesAtOnceWithoutCarvingMore) {
+TEST(Routines, ReservedRoomServesTheRoutinesAndPassesToTheNextOwnerWhenTheFirstIsGone) {
     std::vector<std::string> log;
     Reserving::log = &log;
     TestWorld w;
-    GameObject* o = w.Make("R");
-    auto* r = o->AddComponent<Reserving>();
+    auto* r = w.Make("First")->AddComponent<Reserving>();
     const size_t size = r->Lingering().FrameSize();
     ASSERT_GT(size, 0u);
+    // The reservation is in place before the behaviour first runs; however many frames of the
+    // class other routines hold, it alone covers this many routines at once.
     const size_t carved = RoutineFramesCarved(size);
-    ReserveRoutineFrames(r->Lingering(), Reserving::kReserved);
-    EXPECT_EQ(RoutineFramesCarved(size), carved + Reserving::kReserved);
-    // However many frames of the class other routines hold, the reserve alone covers these.
     for (size_t i = 0; i < Reserving::kReserved; ++i) r->StartRoutine(r->Lingering());
     w.Frames(2);
-    EXPECT_EQ(RoutineFramesCarved(size), carved + Reserving::kReserved);
+    EXPECT_EQ(RoutineFramesCarved(size), carved);
+
+    // Once the first owner is gone, a second one reserving as much finds the frames in the
+    // lists: nothing more is carved, level after level.
+    GameObject::Destroy(r->gameObject());
+    w.Frames(1);
+    w.Make("Second")->AddComponent<Reserving>();
+    EXPECT_EQ(RoutineFramesCarved(size), carved);
     Reserving::log = nullptr;
 }

@@ -49,9 +49,10 @@ void Projectile::OnPoolObjectMade() {
     // nothing; a bigger crowd grows the list once and keeps it.
     splashHits.reserve(64);
     poolName.reserve(48);
-    // A flight's coroutine frame, made now and held unstarted until the first flight, so that a
-    // new high of shots in the air does not reach the heap.
-    spareFlight = Flight();
+}
+
+void Projectile::ReserveRoutines() {
+    ReserveRoutine(Flight());
 }
 
 void Projectile::Awake() {
@@ -92,7 +93,6 @@ void Projectile::SetupProjectile(const platform::Vector3& targetPoint, EntityTyp
         }
     }
     flying = true;
-    spareFlight = platform::Routine();  // its frame goes to this flight
     StartRoutine(Flight());
 }
 

@@ -70,6 +70,7 @@ public:
     float Progress() const { return _progress; }
     const ProjectileData& Data() const;
 
+    void ReserveRoutines() override;
     void Awake() override;
     void Start() override;
     void OnPoolObjectMade() override;
@@ -119,7 +120,6 @@ private:
 
     void ReturnToPool();
     std::vector<platform::Collider*> splashHits;
-    platform::Routine spareFlight;  // never started: holds a frame for the first flight
     AudioManager* audioManager = nullptr;
 };
 

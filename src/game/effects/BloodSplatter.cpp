@@ -10,6 +10,10 @@ constexpr const char* kPool = "Blood Splatter";
 constexpr float kLifeSeconds = 1.25f;
 }  // namespace
 
+void BloodSplatter::ReserveRoutines() {
+    ReserveRoutine(ReturnToPool());
+}
+
 void BloodSplatter::Start() {
     objectPool = platform::Engine::Current()->PoolsWith(kPool);
 }

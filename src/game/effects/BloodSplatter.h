@@ -16,6 +16,7 @@ class BloodSplatter : public platform::Behaviour {
 public:
     platform::ParticleSystem* bloodParticle = nullptr;
 
+    void ReserveRoutines() override;
     void Start() override;
     void OnEnable() override;
 

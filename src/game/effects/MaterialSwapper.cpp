@@ -12,6 +12,10 @@ platform::Routine MaterialSwapper::FlickeringMaterial() {
     co_await platform::NextFrame{};
 }
 
+void MaterialSwapper::ReserveRoutines() {
+    ReserveRoutine(FlickeringMaterial());
+}
+
 void MaterialSwapper::RestartFlicker() {
     StopRoutine(flicker);
     flicker = StartRoutine(FlickeringMaterial());

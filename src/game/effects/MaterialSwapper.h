@@ -20,6 +20,7 @@ public:
 
     virtual void GetHit() {}
     virtual void SetDieMaterial() {}
+    void ReserveRoutines() override;
     virtual platform::Routine FlickeringMaterial();
     // Forgets the death only: the renderers keep the dead look until the next hit's flash ends.
     void SetStandardMaterial() { isDead = false; }

@@ -9,6 +9,11 @@
 
 namespace game {
 
+void Loot::ReserveRoutines() {
+    ReserveRoutine(Appearance());
+    ReserveRoutine(Flight());
+}
+
 void Loot::Start() {
     coinWallet = CoinWallet::Instance();
 }

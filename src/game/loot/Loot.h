@@ -38,6 +38,7 @@ public:
     // Starts the flight to `container`; ignored while resting or already flying.
     void MoveToContainer(platform::GameObject* container);
 
+    void ReserveRoutines() override;
     void Start() override;
     void OnEnable() override;
 

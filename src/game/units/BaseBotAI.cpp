@@ -48,6 +48,10 @@ void BaseBotAI::SetMesh(bool flag) {
         if (part) part->SetEnabled(flag);
 }
 
+void BaseBotAI::ReserveRoutines() {
+    ReserveRoutine(DropLoot());
+}
+
 void BaseBotAI::Awake() {
     agent = GetComponent<platform::NavMeshAgent>();
     animationController = GetComponent<AnimationController>();

@@ -74,6 +74,7 @@ public:
     // at 0 or below, OnLethalHit, the Die state and Die.
     void GetDamage(int damagePoints) override;
     void SetPause(bool isPaused) override;
+    void ReserveRoutines() override;
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

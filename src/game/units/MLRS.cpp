@@ -26,6 +26,11 @@ void MLRS::GetEnemyPosition() {
     if (weapon) weapon->SetAttackZone(attackCanvas);
 }
 
+void MLRS::ReserveRoutines() {
+    VehicleUnit::ReserveRoutines();
+    ReserveRoutine(Cooldown());
+}
+
 void MLRS::Shoot() {
     if (weapon) weapon->SetTargetForRocket(lastEnemyPosition, Data().offsetRadius);
     VehicleUnit::Shoot();

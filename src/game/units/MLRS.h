@@ -12,6 +12,7 @@ public:
 
     // Called by the attack animation before its volley.
     void GetEnemyPosition();
+    void ReserveRoutines() override;
     void Shoot() override;
     platform::Routine Cooldown() override;
 

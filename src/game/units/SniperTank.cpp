@@ -13,6 +13,12 @@ void SniperTank::SetLine(bool on) {
     if (lineRenderer) lineRenderer->SetEnabled(on);
 }
 
+void SniperTank::ReserveRoutines() {
+    VehicleUnit::ReserveRoutines();
+    ReserveRoutine(Aim());
+    ReserveRoutine(Cooldown());
+}
+
 void SniperTank::Awake() {
     VehicleUnit::Awake();
     SetLine(false);

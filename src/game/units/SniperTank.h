@@ -17,6 +17,7 @@ public:
     platform::LineRenderer* lineRenderer = nullptr;
     ShootPoint* shootPoint = nullptr;
 
+    void ReserveRoutines() override;
     void Awake() override;  // the aiming line is off while not aiming
     void Idle() override;
     void Shoot() override;

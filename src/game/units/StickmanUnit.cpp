@@ -17,6 +17,11 @@ void StickmanUnit::OnEnable() {
     if (matSwapper) matSwapper->SetStandardMaterial();
 }
 
+void StickmanUnit::ReserveRoutines() {
+    BaseRangeAI::ReserveRoutines();
+    ReserveRoutine(RemoveLater());
+}
+
 void StickmanUnit::Awake() {
     BaseRangeAI::Awake();
     matSwapper = GetComponent<StickmanMatSwapper>();

@@ -16,6 +16,7 @@ class RagdollController;
 // three seconds later, and can be run over or blown away.
 class StickmanUnit : public BaseRangeAI, public ISmashable {
 public:
+    void ReserveRoutines() override;
     void Awake() override;
     void OnEnable() override;
     void Die() override;

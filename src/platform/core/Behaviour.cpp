@@ -8,6 +8,26 @@ namespace platform {
 
 Behaviour::~Behaviour() {
     if (routines) StopAllRoutines();
+    for (size_t i = 0; i < kReservationSlots && reservedCount[i]; ++i) {
+        ReleaseRoutineFrames(reservedClass[i], reservedCount[i]);
+        if (Engine* e = Engine::Current()) e->ReleaseRoutineStates(reservedCount[i]);
+    }
+}
+
+void Behaviour::ReserveRoutine(Routine probe, size_t count) {
+    if (count == 0) return;
+    size_t slot = 0;
+    const size_t c = ReserveRoutineFrames(std::move(probe), count);
+    if (c == 0) return;  // a frame too big for the lists: made when started, as any such frame
+    while (slot < kReservationSlots && reservedCount[slot] && reservedClass[slot] != c) ++slot;
+    if (slot == kReservationSlots || reservedCount[slot] + count > 255) {
+        // No slot left to remember it by: hand it back at once rather than hold it forever.
+        ReleaseRoutineFrames(c, count);
+        return;
+    }
+    reservedClass[slot] = static_cast<uint8_t>(c);
+    reservedCount[slot] = static_cast<uint8_t>(reservedCount[slot] + count);
+    if (Engine* e = Engine::Current()) e->ReserveRoutineStates(count);
 }
 
 void Behaviour::SetEnabled(bool value) {
@@ -19,6 +39,7 @@ void Behaviour::SetEnabled(bool value) {
     if (value && !running) {
         if (!awoken) {
             awoken = true;
+            ReserveRoutinesOnce();
             Awake();
         }
         running = true;

@@ -43,6 +43,17 @@ public:
     void StopRoutine(RoutineHandle handle);
     void StopAllRoutines();
 
+    // Once in its life, before it first runs: when its pool builds the object, or else just
+    // before Awake. A behaviour that starts routines in play reserves them here (ReserveRoutine),
+    // so a fight's highs do not reach the heap.
+    virtual void ReserveRoutines() {}
+    // ReserveRoutines, the first time only.
+    void ReserveRoutinesOnce() {
+        if (routinesReserved) return;
+        routinesReserved = true;
+        ReserveRoutines();
+    }
+
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void OnDisable() {}
@@ -55,11 +66,21 @@ public:
     virtual void OnTriggerStay(Collider&) { idleMoments |= kIdleTriggerStay; }
     virtual void OnTriggerExit(Collider&) { idleMoments |= kIdleTriggerExit; }
 
+protected:
+    // Room for `count` routines like `probe` running at once (their frames and running states),
+    // held until this behaviour is destroyed; the probe is destroyed unstarted.
+    void ReserveRoutine(Routine probe, size_t count = 1);
+
 private:
     friend class GameObject;
     friend class Engine;
     bool enabledFlag = true;
     bool awoken = false;
+    bool routinesReserved = false;
+    // What ReserveRoutine holds: frame size class and count, one slot per class.
+    static constexpr size_t kReservationSlots = 4;
+    uint8_t reservedClass[kReservationSlots] = {};
+    uint8_t reservedCount[kReservationSlots] = {};
     bool started = false;
     bool running = false;
     // The routines it owns, newest first, linked through their states (no storage of its own,

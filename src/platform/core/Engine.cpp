@@ -311,6 +311,16 @@ void Engine::GrowRoutineStates() {
     for (size_t i = kRoutineBlock; i-- > 0;) freeStates.push_back(&block[i]);
 }
 
+void Engine::ReserveRoutineStates(size_t count) {
+    reservedStates += count;
+    while (routineStateBlocks.size() * kRoutineBlock < activeRoutines.size() + reservedStates)
+        GrowRoutineStates();
+}
+
+void Engine::ReleaseRoutineStates(size_t count) {
+    reservedStates -= std::min(reservedStates, count);
+}
+
 void Engine::Resume(RoutineState* s) {
     s->running = true;
     s->wait = RoutineWait::Started;

@@ -161,6 +161,10 @@ public:
     RoutineHandle StartRoutine(Behaviour* owner, Routine routine);
     void StopRoutine(RoutineHandle handle);
     void StopRoutinesOf(Behaviour* owner);
+    // Running states for routines reserved by behaviours (Behaviour::ReserveRoutine): the
+    // engine keeps at least the states in use plus every live reservation.
+    void ReserveRoutineStates(size_t count);
+    void ReleaseRoutineStates(size_t count);
     void QueueDestroy(GameObject* object);
     // The hierarchy changed: the whole order is walked again.
     void MarkOrderDirty() {
@@ -259,6 +263,7 @@ private:
     std::vector<std::unique_ptr<RoutineState[]>> routineStateBlocks;
     std::vector<RoutineState*> freeStates;
     std::vector<RoutineState*> activeRoutines;
+    size_t reservedStates = 0;
     uint64_t nextRoutineId = 0;
 
     struct Delay {

@@ -47,6 +47,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     MarkOrderDirty(this);
     if (auto* b = c->AsBehaviour(); b && activeInTree) {
         b->awoken = true;
+        b->ReserveRoutinesOnce();
         b->Awake();
         if (b->enabledFlag && activeInTree && !b->running) {
             b->running = true;
@@ -151,6 +152,7 @@ void GameObject::Activate() {
         if (!b) continue;
         if (!b->awoken) {
             b->awoken = true;
+            b->ReserveRoutinesOnce();
             b->Awake();
         }
         if (b->enabledFlag && activeInTree && !b->running) {

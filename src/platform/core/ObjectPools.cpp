@@ -61,8 +61,11 @@ GameObject* ObjectPools::Grow(Pool& pool) {
     pool.all.push_back(o);
     o->ForEachInTree([](GameObject& part) {
         // By index: a component may add another (which then gets the call too).
-        for (size_t i = 0; i < part.Components().size(); ++i)
-            part.Components()[i]->OnPoolObjectMade();
+        for (size_t i = 0; i < part.Components().size(); ++i) {
+            Component* c = part.Components()[i].get();
+            c->OnPoolObjectMade();
+            if (Behaviour* b = c->AsBehaviour()) b->ReserveRoutinesOnce();
+        }
     });
     if (Engine* e = Engine::Current()) e->NotifyPoolObjectMade(*o);
     return o;

@@ -15,7 +15,22 @@ struct RoutineState;
 // Coroutine frames come from size-class free lists, so starting a routine in steady play does
 // not reach the heap once the lists are warm.
 void* AllocateRoutineFrame(size_t size);
+// The size the newest frame asked for; read by the promise the frame holds.
+size_t LastRoutineFrameSize();
 void FreeRoutineFrame(void* p, size_t size);
+
+class Routine;
+// Reserves `count` frames the size of `probe`'s own, then destroys the probe unstarted. For
+// routines a behaviour starts in play (a hit's flash, a fall, a coin's flight), reserved once per
+// behaviour (Behaviour::ReserveRoutine): the lists then hold at least the frames in use plus
+// every live reservation, so the highs of a fight find their frames waiting. Carving takes one
+// allocation, and only when the lists fall short; frames never go back to the heap, so the
+// reservations of the next level reuse what the last one left. Returns the size class reserved,
+// for ReleaseRoutineFrames, or 0 for a frame too big to recycle (nothing is reserved).
+size_t ReserveRoutineFrames(Routine probe, size_t count = 1);
+void ReleaseRoutineFrames(size_t sizeClass, size_t count);
+// Frames of `frameSize`'s class made so far (free or in use); 0 for frames too big to recycle.
+size_t RoutineFramesCarved(size_t frameSize);
 
 // What a suspended routine waits for.
 enum class RoutineWait { Started, NextFrame, Seconds, SecondsRealtime, Until, FixedStep };
@@ -69,6 +84,8 @@ public:
     struct promise_type {
         RoutineState* state = nullptr;
         std::coroutine_handle<> continuation;
+        // Bytes of this routine's frame, as its allocation asked for them.
+        size_t frameSize = LastRoutineFrameSize();
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -101,6 +118,7 @@ public:
         if (handle) handle.destroy();
     }
     Handle Release() { return std::exchange(handle, {}); }
+    size_t FrameSize() const { return handle ? handle.promise().frameSize : 0; }
     explicit operator bool() const { return static_cast<bool>(handle); }
 
 private:

@@ -218,3 +218,78 @@ TEST(Delays, RunOnTheMainThreadAfterRealTimeAndEndWithTheirScene) {
     w.Seconds(1);
     EXPECT_EQ(ran, 1);
 }
+
+namespace {
+
+// Reserves frames for the routines it starts in play and logs when each hook runs.
+class Reserving : public Behaviour {
+public:
+    static inline std::vector<std::string>* log = nullptr;
+    static constexpr size_t kReserved = 8;
+
+    Routine Lingering() {
+        for (;;) co_await NextFrame{};
+    }
+    void ReserveRoutines() override {
+        log->push_back("reserve");
+        ReserveRoutine(Lingering(), kReserved);
+    }
+    void Awake() override { log->push_back("awake"); }
+};
+
+}  // namespace
+
+TEST(Routines, ReservedOnceWhenThePoolBuildsTheObjectOrElseBeforeAwake) {
+    std::vector<std::string> log;
+    Reserving::log = &log;
+    TestWorld w;
+
+    // A scene object: just before its first Awake, and not again when switched off and on.
+    GameObject* o = w.Make("Scene object");
+    o->AddComponent<Reserving>();
+    o->SetActive(false);
+    o->SetActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"reserve", "awake"}));
+
+    // A pooled object: when the pool builds it, long before its first take wakes it; going back
+    // to the pool and out again reserves nothing more.
+    log.clear();
+    w.scene().pools().Declare(
+        "Reservers",
+        [] {
+            auto made = std::make_unique<GameObject>("Pooled");
+            made->AddComponent<Reserving>();
+            return made;
+        },
+        2);
+    EXPECT_EQ(log, (std::vector<std::string>{"reserve", "reserve"}));
+    GameObject* taken = w.scene().pools().Take("Reservers", {0, 0, 0});
+    ASSERT_NE(taken, nullptr);
+    w.scene().pools().Release("Reservers", taken);
+    w.scene().pools().Take("Reservers", {0, 0, 0});
+    EXPECT_EQ(log, (std::vector<std::string>{"reserve", "reserve", "awake"}));
+    Reserving::log = nullptr;
+}
+
+TEST(Routines, ReservedRoomServesTheRoutinesAndPassesToTheNextOwnerWhenTheFirstIsGone) {
+    std::vector<std::string> log;
+    Reserving::log = &log;
+    TestWorld w;
+    auto* r = w.Make("First")->AddComponent<Reserving>();
+    const size_t size = r->Lingering().FrameSize();
+    ASSERT_GT(size, 0u);
+    // The reservation is in place before the behaviour first runs; however many frames of the
+    // class other routines hold, it alone covers this many routines at once.
+    const size_t carved = RoutineFramesCarved(size);
+    for (size_t i = 0; i < Reserving::kReserved; ++i) r->StartRoutine(r->Lingering());
+    w.Frames(2);
+    EXPECT_EQ(RoutineFramesCarved(size), carved);
+
+    // Once the first owner is gone, a second one reserving as much finds the frames in the
+    // lists: nothing more is carved, level after level.
+    GameObject::Destroy(r->gameObject());
+    w.Frames(1);
+    w.Make("Second")->AddComponent<Reserving>();
+    EXPECT_EQ(RoutineFramesCarved(size), carved);
+    Reserving::log = nullptr;
+}

@@ -62,11 +62,7 @@ struct Field : bench::BenchWorld {
         Pool("Death Poof", "prefabs/effects/death_poof.json", bots / 2);
         Pool("Blood Splatter", "prefabs/effects/blood_splatter.json", bots / 2);
         Ground(240);
-        for (int i = 0; i < 12; ++i) {
-            auto block = loader.InstantiatePrefab("prefabs/obstacle_block.json");
-            block->transform().SetPosition({-90.0f + 16.0f * i, 0, (i % 2 ? 20.0f : -20.0f)});
-            scene->AddRoot(std::move(block));
-        }
+        ObstacleRow();
         const int half = bots / 2;
         const int cols = 20;
         for (int i = 0; i < bots; ++i) {

@@ -28,11 +28,7 @@ constexpr float kRifleRange = 14.0f;  // a little inside a soldier's 15 m sensin
 struct Crowd : bench::BenchWorld {
     explicit Crowd(int agents) : BenchWorld(7, "Crowd") {
         Ground(240);
-        for (int i = 0; i < 12; ++i) {
-            auto block = loader.InstantiatePrefab("prefabs/obstacle_block.json");
-            block->transform().SetPosition({-90.0f + 16.0f * i, 0, (i % 2 ? 20.0f : -20.0f)});
-            scene->AddRoot(std::move(block));
-        }
+        ObstacleRow();
         const int half = agents / 2;
         const int cols = 20;
         for (int i = 0; i < agents; ++i) {

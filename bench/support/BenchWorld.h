@@ -53,6 +53,15 @@ struct BenchWorld {
         scene->AddRoot(std::move(ground));
     }
     // A pool made from a prefab under assets/.
+    // The field's twelve blocks, in a staggered row across the middle, for paths to bend round.
+    void ObstacleRow() {
+        for (int i = 0; i < 12; ++i) {
+            auto block = loader.InstantiatePrefab("prefabs/obstacle_block.json");
+            block->transform().SetPosition({-90.0f + 16.0f * i, 0, (i % 2 ? 20.0f : -20.0f)});
+            scene->AddRoot(std::move(block));
+        }
+    }
+
     void Pool(const char* name, const char* prefab, int size) {
         scene->pools().Declare(
             name, [this, path = std::string(prefab)] { return loader.InstantiatePrefab(path); },

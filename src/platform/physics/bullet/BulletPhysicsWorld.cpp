@@ -7,6 +7,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/physics/bullet/BulletConvert.h"
+#include "platform/physics/bullet/BulletMemory.h"
 #include "platform/physics/bullet/ExactRaycast.h"
 
 namespace platform::physics::bullet {
@@ -81,6 +82,7 @@ btVector3 UnitOr(const glm::vec3& v, const btVector3& fallback) {
 }  // namespace
 
 BulletPhysicsWorld::BulletPhysicsWorld(TriggerPass pass) : triggerPass(pass) {
+    (void)BulletMemory();  // links the allocator in, which installs itself before main
     configuration = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<BulletDispatcher>(configuration.get(), rules);
     overlapFilter = std::make_unique<BulletOverlapFilter>(rules);

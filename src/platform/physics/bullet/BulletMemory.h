@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+
+namespace platform::physics::bullet {
+
+// Bullet's own allocations (btAlignedAlloc: bodies, shapes, broadphase proxies, tree nodes,
+// contact manifolds, pair arrays) come from size-class free lists instead of the heap. A block
+// goes back to its list when Bullet frees it and is never returned to the heap, so a pooled body
+// that leaves the broadphase when switched off and re-enters it when taken again reuses the
+// proxy and tree nodes it had, and steady play reaches the heap no more through Bullet than
+// through our own code. Blocks over 4 KiB (big arrays) go to the heap as before.
+//
+// Installed once per process, before main runs, by this file's static initialiser; a block
+// Bullet took before that (none is expected) is recognised and handed back to the heap. Bullet is
+// used from one thread at a time here, but the lists are locked all the same.
+struct BulletMemoryStats {
+    size_t carved = 0;  // blocks made so far (free or in use), in all classes
+    size_t inUse = 0;   // blocks Bullet holds now
+};
+BulletMemoryStats BulletMemory();
+
+}  // namespace platform::physics::bullet

@@ -7,20 +7,24 @@
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 
 namespace platform::physics::bullet {
 
 namespace {
 
 constexpr size_t kClassBytes = 64;
-constexpr size_t kClasses = 64;  // blocks (header included) up to 4 KiB are recycled
+constexpr size_t kSmallClasses = 64;      // blocks (header included) up to 4 KiB, in 64-byte steps
+constexpr size_t kSmallestBigShift = 13;  // then powers of two from 8 KiB
+constexpr size_t kBigClasses = 28;        // up to 1 TiB
+constexpr size_t kClasses = kSmallClasses + kBigClasses;
 constexpr size_t kBlockBytes = 16 * 1024;
 constexpr uint64_t kMagic = 0x6b6e6174'6d656d31ull;
 
 // Sits before every block handed to Bullet; 16 bytes keep the heap's alignment.
 struct Header {
     uint64_t magic;
-    uint64_t sizeClass;  // 1-based; 0 for a block from the heap
+    uint64_t sizeClass;  // 1-based
 };
 static_assert(sizeof(Header) == 16);
 
@@ -40,37 +44,44 @@ Lists& State() {
     return *lists;
 }
 
+// The class of a block of `total` bytes, 1-based; 0 when none holds it.
+size_t ClassOf(size_t total) {
+    if (total <= kSmallClasses * kClassBytes) return (total + kClassBytes - 1) / kClassBytes;
+    size_t k = 0;
+    while (k < kBigClasses && (size_t(1) << (kSmallestBigShift + k)) < total) ++k;
+    return k < kBigClasses ? kSmallClasses + 1 + k : 0;
+}
+size_t BytesOf(size_t c) {
+    return c <= kSmallClasses ? c * kClassBytes
+                              : size_t(1) << (kSmallestBigShift + c - kSmallClasses - 1);
+}
+
 void* Allocate(size_t size) {
-    const size_t total = size + sizeof(Header);
-    const size_t c = (total + kClassBytes - 1) / kClassBytes;
-    Header* h;
-    if (c > kClasses) {
-        h = static_cast<Header*>(std::malloc(total));
-        if (!h) return nullptr;
-        h->sizeClass = 0;
-    } else {
-        Lists& s = State();
-        std::lock_guard<std::mutex> guard(s.lock);
-        FreeNode*& head = s.heads[c - 1];
-        if (!head) {
-            // A slab of blocks of this class at a time, so a new high costs one heap call.
-            const size_t bytes = c * kClassBytes;
-            const size_t count = std::max<size_t>(4, kBlockBytes / bytes);
-            auto* slab = static_cast<unsigned char*>(std::malloc(count * bytes));
-            if (!slab) return nullptr;
-            for (size_t i = count; i-- > 0;) {
-                auto* n = reinterpret_cast<FreeNode*>(slab + i * bytes);
-                n->next = head;
-                head = n;
-            }
-            s.carved += count;
+    const size_t c = ClassOf(size + sizeof(Header));
+    if (c == 0) return nullptr;
+    Lists& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    FreeNode*& head = s.heads[c - 1];
+    if (!head) {
+        // Small blocks come a slab at a time, so a new high costs one heap call. A big block
+        // (a growing array: Bullet's solver and island arrays grow to exactly what a step asks)
+        // comes alone, rounded up to a power of two so that the next size up reuses it.
+        const size_t bytes = BytesOf(c);
+        const size_t count = c <= kSmallClasses ? std::max<size_t>(4, kBlockBytes / bytes) : 1;
+        auto* slab = static_cast<unsigned char*>(::operator new(count* bytes, std::nothrow));
+        if (!slab) return nullptr;
+        for (size_t i = count; i-- > 0;) {
+            auto* n = reinterpret_cast<FreeNode*>(slab + i * bytes);
+            n->next = head;
+            head = n;
         }
-        FreeNode* n = head;
-        head = n->next;
-        ++s.inUse;
-        h = reinterpret_cast<Header*>(n);
-        h->sizeClass = c;
+        s.carved += count;
     }
+    FreeNode* n = head;
+    head = n->next;
+    ++s.inUse;
+    auto* h = reinterpret_cast<Header*>(n);
+    h->sizeClass = c;
     h->magic = kMagic;
     return h + 1;
 }
@@ -83,10 +94,6 @@ void Release(void* p) {
         return;
     }
     h->magic = 0;
-    if (h->sizeClass == 0) {
-        std::free(h);
-        return;
-    }
     Lists& s = State();
     std::lock_guard<std::mutex> guard(s.lock);
     auto* n = reinterpret_cast<FreeNode*>(h);

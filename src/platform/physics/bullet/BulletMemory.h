@@ -9,7 +9,9 @@ namespace platform::physics::bullet {
 // goes back to its list when Bullet frees it and is never returned to the heap, so a pooled body
 // that leaves the broadphase when switched off and re-enters it when taken again reuses the
 // proxy and tree nodes it had, and steady play reaches the heap no more through Bullet than
-// through our own code. Blocks over 4 KiB (big arrays) go to the heap as before.
+// through our own code. Blocks up to 4 KiB come in 64-byte steps; bigger ones (growing arrays)
+// in powers of two, so an array grown by one element reuses the block the last growth freed.
+// The slabs come from operator new, so the benchmarks' allocation counts see Bullet's too.
 //
 // Installed once per process, before main runs, by this file's static initialiser; a block
 // Bullet took before that (none is expected) is recognised and handed back to the heap. Bullet is

@@ -55,5 +55,68 @@ TEST(BulletMemory, PooledBodiesLeavingAndReenteringTheBroadphaseReuseTheirBlocks
     EXPECT_EQ(BulletMemory().inUse, before.inUse);
 }
 
+// A field of soldiers whose ragdolls are built parked, as the pools build them, and fall one
+// after another: each fall brings three bodies and two joints into a world that never held them.
+struct Battlefield {
+    PhysicsTestContext context;
+    struct Ragdoll {
+        BodyId torso, thighL, thighR;
+    };
+    std::vector<Ragdoll> ragdolls;
+
+    Battlefield() {
+        context.CreateFloor();
+        for (int i = 0; i < 60; ++i)
+            context.CreateCapsule({float(i % 10) * 3.0f - 15, 0.9f, float(i / 10) * 3.0f - 9}, 0.4f,
+                                  1.8f, MotionType::Kinematic);
+        for (int i = 0; i < 60; ++i) {
+            const auto part = [&](float y) {
+                BodyDesc desc;
+                desc.shape = ShapeDesc::Capsule(0.15f, 0.8f);
+                desc.motion = MotionType::Dynamic;
+                desc.enabled = false;
+                desc.position = {0, y, 0};
+                return context.Create(desc);
+            };
+            Ragdoll r{part(1.3f), part(0.4f), part(0.4f)};
+            for (BodyId thigh : {r.thighL, r.thighR}) {
+                ConeTwistDesc joint;
+                joint.a = r.torso;
+                joint.b = thigh;
+                joint.pivotA = {0, -0.45f, 0};
+                joint.pivotB = {0, 0.45f, 0};
+                joint.twistAxisA = joint.twistAxisB = {0, 1, 0};
+                EXPECT_FALSE(context.World().AddConeTwist(joint).IsNull());
+            }
+            ragdolls.push_back(r);
+        }
+    }
+    void Fall(int i) {
+        const Ragdoll& r = ragdolls[i];
+        const glm::vec3 at{float(i % 10) * 3.0f - 13.5f, 0, float(i / 10) * 3.0f - 9};
+        const glm::quat upright(1, 0, 0, 0);
+        context.World().SetPose(r.torso, at + glm::vec3(0, 1.3f, 0), upright);
+        context.World().SetPose(r.thighL, at + glm::vec3(-0.1f, 0.4f, 0), upright);
+        context.World().SetPose(r.thighR, at + glm::vec3(0.1f, 0.4f, 0), upright);
+        for (BodyId part : {r.torso, r.thighL, r.thighR}) {
+            context.World().SetEnabled(part, true);
+            context.World().SetLinearVelocity(part, {1.5f, 0, 0.5f});
+        }
+    }
+};
+
+TEST(BulletMemory, RagdollsBuiltParkedFallInPlayWithoutCarving) {
+    Battlefield field;
+    field.context.Step();  // the first step makes room for every body and joint made so far
+    const auto ready = BulletMemory();
+    for (int i = 0; i < 60; ++i) {
+        field.Fall(i);
+        for (int s = 0; s < 5; ++s) field.context.Step();
+    }
+    for (int s = 0; s < 100; ++s) field.context.Step();
+    EXPECT_GT(BulletMemory().inUse, ready.inUse);  // the fallen did take blocks
+    EXPECT_EQ(BulletMemory().carved, ready.carved);
+}
+
 }  // namespace
 }  // namespace platform::physics

@@ -28,6 +28,7 @@ public:
     void Reserve(size_t slots) {
         if (manifoldCounts.size() < slots) manifoldCounts.resize(slots, 0);
     }
+    void ReserveManifolds(int count) { m_manifoldsPtr.reserve(count); }
     bool HasManifolds(uint32_t slot) const {
         return slot < manifoldCounts.size() && manifoldCounts[slot] > 0;
     }

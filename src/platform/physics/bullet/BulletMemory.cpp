@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <span>
 
 namespace platform::physics::bullet {
 
@@ -35,6 +36,7 @@ struct FreeNode {
 struct Lists {
     std::mutex lock;
     std::array<FreeNode*, kClasses> heads{};
+    std::array<size_t, kClasses> freeCount{};
     size_t carved = 0;
     size_t inUse = 0;
 };
@@ -56,29 +58,39 @@ size_t BytesOf(size_t c) {
                               : size_t(1) << (kSmallestBigShift + c - kSmallClasses - 1);
 }
 
+// Small blocks come a slab at a time, so a new high costs one heap call. A big block (a growing
+// array: Bullet's solver and island arrays grow to exactly what a step asks) comes alone,
+// rounded up to a power of two so that the next size up reuses it. Called with the lock held.
+bool Carve(Lists& s, size_t c) {
+    const size_t bytes = BytesOf(c);
+    const size_t count = c <= kSmallClasses ? std::max<size_t>(4, kBlockBytes / bytes) : 1;
+    auto* slab = static_cast<unsigned char*>(::operator new(count* bytes, std::nothrow));
+    if (!slab) return false;
+    FreeNode*& head = s.heads[c - 1];
+    for (size_t i = count; i-- > 0;) {
+        auto* n = reinterpret_cast<FreeNode*>(slab + i * bytes);
+        n->next = head;
+        head = n;
+    }
+    s.carved += count;
+    s.freeCount[c - 1] += count;
+    return true;
+}
+
+// What Bullet's aligned allocator adds to a request: the pointer to the real block, and room to
+// align (16 bytes for everything Bullet allocates).
+constexpr size_t kAlignedOverhead = sizeof(void*) + 15;
+
 void* Allocate(size_t size) {
     const size_t c = ClassOf(size + sizeof(Header));
     if (c == 0) return nullptr;
     Lists& s = State();
     std::lock_guard<std::mutex> guard(s.lock);
+    if (!s.heads[c - 1] && !Carve(s, c)) return nullptr;
     FreeNode*& head = s.heads[c - 1];
-    if (!head) {
-        // Small blocks come a slab at a time, so a new high costs one heap call. A big block
-        // (a growing array: Bullet's solver and island arrays grow to exactly what a step asks)
-        // comes alone, rounded up to a power of two so that the next size up reuses it.
-        const size_t bytes = BytesOf(c);
-        const size_t count = c <= kSmallClasses ? std::max<size_t>(4, kBlockBytes / bytes) : 1;
-        auto* slab = static_cast<unsigned char*>(::operator new(count* bytes, std::nothrow));
-        if (!slab) return nullptr;
-        for (size_t i = count; i-- > 0;) {
-            auto* n = reinterpret_cast<FreeNode*>(slab + i * bytes);
-            n->next = head;
-            head = n;
-        }
-        s.carved += count;
-    }
     FreeNode* n = head;
     head = n->next;
+    --s.freeCount[c - 1];
     ++s.inUse;
     auto* h = reinterpret_cast<Header*>(n);
     h->sizeClass = c;
@@ -99,6 +111,7 @@ void Release(void* p) {
     auto* n = reinterpret_cast<FreeNode*>(h);
     n->next = s.heads[h->sizeClass - 1];
     s.heads[h->sizeClass - 1] = n;
+    ++s.freeCount[h->sizeClass - 1];
     --s.inUse;
 }
 
@@ -109,6 +122,21 @@ const bool installed = [] {
 }();
 
 }  // namespace
+
+bool ReserveBulletBlocks(std::span<const BulletBlocks> needs) {
+    std::array<size_t, kClasses> wanted{};
+    for (const BulletBlocks& need : needs) {
+        const size_t c = ClassOf(need.bytes + kAlignedOverhead + sizeof(Header));
+        if (c == 0) return false;
+        wanted[c - 1] += need.count;
+    }
+    Lists& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    for (size_t c = 1; c <= kClasses; ++c)
+        while (s.freeCount[c - 1] < wanted[c - 1])
+            if (!Carve(s, c)) return false;
+    return true;
+}
 
 BulletMemoryStats BulletMemory() {
     Lists& s = State();

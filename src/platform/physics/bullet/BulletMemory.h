@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 
 namespace platform::physics::bullet {
 
@@ -21,5 +22,16 @@ struct BulletMemoryStats {
     size_t inUse = 0;   // blocks Bullet holds now
 };
 BulletMemoryStats BulletMemory();
+
+// Blocks of one size, as Bullet asks for them through btAlignedAlloc (an object's or an array's
+// bytes, before the allocator's own overhead).
+struct BulletBlocks {
+    size_t bytes = 0;
+    size_t count = 0;
+};
+// Carves ahead, so that Bullet can then take `count` more blocks of each size from the lists
+// without a heap call. Needs that fall in one class add up; blocks already free count towards
+// them. False when a size is beyond every class or the heap refused (what was carved is kept).
+bool ReserveBulletBlocks(std::span<const BulletBlocks> needs);
 
 }  // namespace platform::physics::bullet

@@ -1,6 +1,7 @@
 #include "platform/physics/bullet/BulletPhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -27,6 +28,17 @@ constexpr double kShapeChanged = 1.0e6;
 // Slack a kept result never relies on, m: well above the rounding of single-precision poses a
 // few hundred metres from the origin.
 constexpr btScalar kSlackGuard = btScalar(2e-3);
+
+// Solver rows a joint may take at once: a cone-twist's three linear rows and three angular ones
+// at its limits; a hinge takes at most six too.
+constexpr int kMaxJointRows = 6;
+// Least room made for contact points and broadphase pairs, so small worlds never grow them.
+// Beyond it a world gets a contact point per dynamic body: fallen ragdolls soon sleep, and
+// sleeping islands are not solved (1000 bots with 90 fallen solve under 512 points a step).
+constexpr int kMinContactRoom = 256;
+constexpr size_t kMinPairRoom = 1024;
+// Arrays of pointers below this many are grown during the first steps anyway.
+constexpr size_t kSmallArray = 512;
 
 float MaxAbs(float a, float b) {
     return std::max(std::fabs(a), std::fabs(b));
@@ -88,8 +100,8 @@ BulletPhysicsWorld::BulletPhysicsWorld(TriggerPass pass) : triggerPass(pass) {
     overlapFilter = std::make_unique<BulletOverlapFilter>(rules);
     broadphase = std::make_unique<btDbvtBroadphase>();
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(overlapFilter.get());
-    solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
+    solver = std::make_unique<RoomySolver>();
+    world = std::make_unique<RoomyDynamicsWorld>(dispatcher.get(), broadphase.get(),
                                                       solver.get(), configuration.get());
     // Inactive bodies (static, asleep, disabled) get their bounds updated when they are moved,
     // instead of every step.
@@ -860,6 +872,7 @@ bool BulletPhysicsWorld::LayersCollide(int a, int b) const {
 }
 
 void BulletPhysicsWorld::Step(float dt) {
+    if (bodies.size() > roomBodies || joints.size() > roomJoints) MakeRoom();
     if (dt > 0.0f) {
         // maxSubSteps 0 means one step of exactly dt, with no fixed-step accumulator.
         world->stepSimulation(dt, 0);
@@ -869,6 +882,42 @@ void BulletPhysicsWorld::Step(float dt) {
     world->updateAabbs();
     FollowSimulatedSolids();
     MeasureTriggers();
+}
+
+void BulletPhysicsWorld::MakeRoom() {
+    roomBodies = bodies.size();
+    roomJoints = joints.size();
+    // What a parked body takes when it is switched on: as a solid a broadphase proxy with its
+    // leaf and a branch, and the same two nodes in a sensing tree (a trigger takes fewer).
+    size_t parked = 0;
+    int moving = 0;  // dynamic solids, in the world or not: what makes contacts to solve
+    for (uint32_t slot = 0; slot < bodies.size(); ++slot) {
+        const Body& body = bodies[slot];
+        if (!body.rigid) continue;
+        if (!body.inWorld && !body.triggerLeaf) ++parked;
+        if (body.motion == MotionType::Dynamic && !rules.State(slot).trigger) ++moving;
+    }
+    const int b = static_cast<int>(roomBodies);
+    const int j = static_cast<int>(roomJoints);
+    const int contacts = std::max(kMinContactRoom, moving);
+    world->Reserve(b, j);
+    solver->Reserve(b, kMaxJointRows * j, j, contacts);
+    dispatcher->ReserveManifolds(contacts);
+
+    std::vector<BulletBlocks> needs{{sizeof(btDbvtProxy), parked},
+                                    {sizeof(btDbvtNode), 4 * parked}};
+    // The pair cache and the island arrays are Bullet's own; they double as they fill. Pairs
+    // come from solids touching one another's bounds, well under one per body.
+    const size_t pairs = std::bit_ceil(std::max<size_t>(kMinPairRoom, roomBodies / 4));
+    btBroadphasePairArray& pairArray = broadphase->getOverlappingPairCache()->getOverlappingPairArray();
+    const size_t pairCapacity = static_cast<size_t>(pairArray.capacity());
+    AddGrowth(needs, sizeof(btBroadphasePair), pairCapacity, pairs, 1);
+    AddGrowth(needs, sizeof(int), pairCapacity, pairs, 2);  // its hash table and chain
+    // The island manager lists the bodies of an island and every manifold; the island callback
+    // gathers bodies, manifolds and joints of the islands it solves together.
+    AddGrowth(needs, sizeof(void*), kSmallArray, std::bit_ceil(roomBodies), 5);
+    if (!ReserveBulletBlocks(needs))
+        Log::Warning(Format("physics: no room made ahead for {0} bodies", roomBodies));
 }
 
 void BulletPhysicsWorld::MoveTriggers(float dt) {
@@ -1290,7 +1339,24 @@ ConstraintId BulletPhysicsWorld::AddJoint(std::unique_ptr<btTypedConstraint> con
     bodies[SlotOf(a)].joints.push_back(handle);
     if (!b.IsNull()) bodies[SlotOf(b)].joints.push_back(handle);
     UpdateJoint(joint);
+    ReserveJointRefs(SlotOf(a));
+    if (!b.IsNull()) ReserveJointRefs(SlotOf(b));
     return ConstraintId{handle};
+}
+
+void BulletPhysicsWorld::ReserveJointRefs(uint32_t slot) {
+    // Bullet lists on a body the joints that keep it from colliding with their other body, and
+    // grows that list when one enters the world. Listing the body's parked joints and taking
+    // them off again leaves the room behind, so a ragdoll switched on in play grows nothing.
+    btRigidBody& rigid = *bodies[slot].rigid;
+    const auto parked = [&](uint32_t handle) -> btTypedConstraint* {
+        Joint& joint = joints[HandleAllocator::Slot(handle)];
+        return !joint.inWorld && !joint.collideConnected ? joint.constraint.get() : nullptr;
+    };
+    for (uint32_t handle : bodies[slot].joints)
+        if (btTypedConstraint* c = parked(handle)) rigid.addConstraintRef(c);
+    for (uint32_t handle : bodies[slot].joints)
+        if (btTypedConstraint* c = parked(handle)) rigid.removeConstraintRef(c);
 }
 
 bool BulletPhysicsWorld::RemoveConstraint(ConstraintId id) {

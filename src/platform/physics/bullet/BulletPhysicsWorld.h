@@ -11,6 +11,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/bullet/BulletDispatcher.h"
 #include "platform/physics/bullet/BulletOverlapFilter.h"
+#include "platform/physics/bullet/BulletRoom.h"
 #include "platform/physics/bullet/ExactOverlap.h"
 #include "platform/physics/bullet/PairRules.h"
 
@@ -215,6 +216,8 @@ private:
     void UpdateJoint(Joint& joint);
     bool CanAct(uint32_t handle) const;
     void MoveTriggers(float dt);
+    // Room in Bullet's per-step arrays for every body and joint made so far.
+    void MakeRoom();
     ConstraintId AddJoint(std::unique_ptr<btTypedConstraint> constraint, BodyId a, BodyId b,
                           bool collideConnected);
     // Queues a refitted or inserted sensing leaf for the next trigger pass.
@@ -232,14 +235,16 @@ private:
                bodyHandles.HandleOf(otherSlot);
     }
     bool ValidateJointBodies(BodyId a, BodyId b) const;
+    // Room in the body's own joint lists for all its joints, taken while they are parked.
+    void ReserveJointRefs(uint32_t slot);
 
     PairRules rules;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration;
     std::unique_ptr<BulletDispatcher> dispatcher;
     std::unique_ptr<BulletOverlapFilter> overlapFilter;
     std::unique_ptr<btDbvtBroadphase> broadphase;
-    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    std::unique_ptr<RoomySolver> solver;
+    std::unique_ptr<RoomyDynamicsWorld> world;
     std::array<btDbvt, kLayerCount> triggerTrees;
     std::array<btDbvt, kLayerCount> solidTrees;
     // Stack of the sphere query's tree walk, kept so a query allocates nothing.
@@ -253,6 +258,8 @@ private:
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
 
     TriggerPass triggerPass;
+    size_t roomBodies = 0;  // slots and joints MakeRoom last made room for
+    size_t roomJoints = 0;
     std::vector<Pair> pairs;      // sorted by key; the plain pass keeps overlapping pairs only
     std::vector<Pair> nextPairs;  // scratch for the Step being measured
     std::vector<uint64_t> found;  // keys of candidate pairs, unsorted until the merge

@@ -101,6 +101,12 @@ float Oscillator(Waveform wave, float phase) {
     return 0;
 }
 
+// The fraction of a phase past 1. A step is under one cycle for any tone below the sample rate,
+// so a subtraction almost always does; floor is slow without SSE4.
+float Wrapped(float phase) {
+    return phase < 2 ? phase - 1 : phase - std::floor(phase);
+}
+
 // The low-pass cutoff is a slow sweep: its coefficient is worked out anew every this many
 // samples (0.7 ms), which no ear tells from every sample.
 constexpr size_t kCutoffBlock = 32;
@@ -128,9 +134,10 @@ void AddLayer(const SoundLayer& l, size_t first, NoiseSource& noise, std::vector
     float held = noise.Next();
     // Two one-pole stages: 12 dB per octave above the cutoff.
     float stage1 = 0, stage2 = 0;
+    const float dt = 1.0f / fs;
     for (size_t k = first; k < last; ++k) {
         const size_t i = k - first;
-        const float t = static_cast<float>(i) / fs;
+        const float t = static_cast<float>(i) * dt;
         const float f = frequency.Value();
         frequency.Next();
         float y;
@@ -138,17 +145,17 @@ void AddLayer(const SoundLayer& l, size_t first, NoiseSource& noise, std::vector
             if (f <= 0) {
                 held = noise.Next();
             } else {
-                phase += f / fs;
+                phase += f * dt;
                 if (phase >= 1) {
-                    phase -= std::floor(phase);
+                    phase = Wrapped(phase);
                     held = noise.Next();
                 }
             }
             y = held;
         } else {
             y = Oscillator(l.wave, phase);
-            phase += f / fs;
-            phase -= std::floor(phase);
+            phase += f * dt;
+            if (phase >= 1) phase = Wrapped(phase);
         }
         if (filtered) {
             if (i % kCutoffBlock == 0 && i > 0) {
@@ -231,7 +238,9 @@ void AudioClip::Render() {
     for (size_t k = 0; k < n; ++k) {
         float v = std::clamp(mix[k] * gain, -1.0f, 1.0f);
         if (k + fade >= n) v *= static_cast<float>(n - 1 - k) / fade;
-        pcm[k] = static_cast<int16_t>(std::lround(v * 32767.0f));
+        // Rounded half away from zero, as lround does, without its call per sample.
+        const float scaled = v * 32767.0f;
+        pcm[k] = static_cast<int16_t>(scaled + (scaled < 0 ? -0.5f : 0.5f));
     }
 }
 

@@ -213,28 +213,25 @@ std::string AudioClip::Problem(std::string* where) const {
     return {};
 }
 
-void AudioClip::Render() {
-    renderSerial = ++renderCount;
-    pcm.clear();
-    if (!Problem().empty()) return;
+namespace {
 
-    float total = duration;
-    if (total <= 0)
-        for (const SoundLayer& l : layers) total = std::max(total, l.start + l.Span());
-    const size_t n = static_cast<size_t>(std::lround(total * kFrequency));
+// The clip's samples: `n` of them, mixed from the layers, scaled by `gain`, clipped, and faded
+// out over the last few milliseconds.
+std::vector<int16_t> Synthesise(const std::vector<SoundLayer>& layers, uint32_t seed, float gain,
+                                size_t n) {
     std::vector<float> mix(n, 0.0f);
     for (size_t i = 0; i < layers.size(); ++i) {
         const SoundLayer& l = layers[i];
         NoiseSource noise(LayerSeed(seed, i));
         for (int r = 0; r < l.repeat; ++r) {
             const float t0 = l.start + static_cast<float>(r) * l.interval;
-            const size_t first = static_cast<size_t>(std::lround(t0 * kFrequency));
+            const size_t first = static_cast<size_t>(std::lround(t0 * AudioClip::kFrequency));
             if (first < n) AddLayer(l, first, noise, mix);
         }
     }
 
-    const size_t fade = std::min(n, static_cast<size_t>(kEndFade * kFrequency));
-    pcm.resize(n);
+    const size_t fade = std::min(n, static_cast<size_t>(kEndFade * AudioClip::kFrequency));
+    std::vector<int16_t> pcm(n);
     for (size_t k = 0; k < n; ++k) {
         float v = std::clamp(mix[k] * gain, -1.0f, 1.0f);
         if (k + fade >= n) v *= static_cast<float>(n - 1 - k) / fade;
@@ -242,6 +239,33 @@ void AudioClip::Render() {
         const float scaled = v * 32767.0f;
         pcm[k] = static_cast<int16_t>(scaled + (scaled < 0 ? -0.5f : 0.5f));
     }
+    return pcm;
+}
+
+}  // namespace
+
+void AudioClip::Render() {
+    if (rendering.valid()) rendering.wait();  // its samples are about to be replaced
+    rendering = {};
+    renderSerial = ++renderCount;
+    pcm.clear();
+    sampleCount = 0;
+    if (!Problem().empty()) return;
+
+    float total = duration;
+    if (total <= 0)
+        for (const SoundLayer& l : layers) total = std::max(total, l.start + l.Span());
+    sampleCount = static_cast<size_t>(std::lround(total * kFrequency));
+    try {
+        rendering = std::async(std::launch::async, Synthesise, layers, seed, gain, sampleCount);
+    } catch (const std::system_error&) {  // no thread to be had: made here and now
+        pcm = Synthesise(layers, seed, gain, sampleCount);
+    }
+}
+
+const std::vector<int16_t>& AudioClip::samples() const {
+    if (rendering.valid()) pcm = rendering.get();
+    return pcm;
 }
 
 std::string AudioClip::name() const {

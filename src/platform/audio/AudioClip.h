@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -86,14 +87,17 @@ public:
     // JSON path of the offending member.
     std::string Problem(std::string* where = nullptr) const;
     // Synthesises the recipe, replacing earlier samples. A recipe with a problem renders silence
-    // of no length.
+    // of no length. The synthesis runs on a thread of its own, from a copy of the recipe, so a
+    // level's music is made while the rest of the level loads: samples() waits for it, while
+    // the length is known at once.
     void Render();
 
-    const std::vector<int16_t>& samples() const { return pcm; }
+    const std::vector<int16_t>& samples() const;
+    bool empty() const { return sampleCount == 0; }
     int frequency() const { return kFrequency; }
     int channels() const { return 1; }
     // Seconds.
-    float length() const { return static_cast<float>(pcm.size()) / kFrequency; }
+    float length() const { return static_cast<float>(sampleCount) / kFrequency; }
     // The asset file's name without folder and extension.
     std::string name() const;
     // Different for every rendering in the process, so a backend can tell its cached copy of
@@ -101,8 +105,12 @@ public:
     uint64_t serial() const { return renderSerial; }
 
 private:
-    std::vector<int16_t> pcm;
+    mutable std::vector<int16_t> pcm;
+    size_t sampleCount = 0;
     uint64_t renderSerial = 0;
+    // The synthesis in flight, taken into pcm by the first samples() after it; samples() is
+    // called from the game's thread only. Last, so that it is waited for first when the clip goes.
+    mutable std::future<std::vector<int16_t>> rendering;
 };
 
 // Reading a clip's recipe renders it, so a loaded clip is ready before anything plays it. The

@@ -115,7 +115,7 @@ void AudioSystem::Free(int index) {
 
 void AudioSystem::Play(AudioSource& source, const AudioClip& clip, float volumeScale,
                        bool oneShot) {
-    if (clip.samples().empty()) return;
+    if (clip.empty()) return;
     int index = -1;
     if (!oneShot)
         for (int i = 0; i < VoiceCapacity() && index < 0; ++i)

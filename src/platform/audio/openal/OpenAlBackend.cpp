@@ -146,7 +146,7 @@ void OpenAlBackend::MakeCurrent() const {
 }
 
 void OpenAlBackend::Prepare(const AudioClip& clip) {
-    if (clip.samples().empty() || buffers.count(clip.serial())) return;
+    if (clip.empty() || buffers.count(clip.serial())) return;
     MakeCurrent();
     alGetError();
     ALuint buffer = 0;

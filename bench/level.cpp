@@ -46,7 +46,8 @@ const char* const kUsage =
     "  --warmup S   game seconds played before measuring, for the pools to grow (default 15)\n"
     "  --load-times instead, load every scene but the boot, each from nothing, and print how\n"
     "               long its load and first frame take with its navigation mesh built and\n"
-    "               with it read back from the kept file\n";
+    "               with it read back from the kept file (as the game reads the meshes the\n"
+    "               build bakes)\n";
 
 using Clock = std::chrono::steady_clock;
 double MsSince(Clock::time_point t) {
@@ -96,6 +97,7 @@ struct Barrage {
 struct LoadTime {
     bool ok = false;
     double loadMs = 0, firstFrameMs = 0;
+    double meshMs = 0;  // building or reading the navigation mesh, inside the first frame
     bool meshKept = false;
     std::string name;
 };
@@ -123,6 +125,7 @@ LoadTime TimeLoad(int scene, const std::filesystem::path& dataDir,
     game.engine().Tick(kDt);
     t.firstFrameMs = MsSince(first);
     t.meshKept = game.navigation().world().LastBuildStats().fromCache;
+    t.meshMs = game.navigation().world().LastBuildStats().milliseconds;
     t.name = game.engine().GetActiveScene()->name();
     t.ok = true;
     return t;
@@ -156,10 +159,11 @@ int LoadTimes() {
         }
         std::printf(
             "{\"scene\": %d, \"name\": \"%s\", \"load_ms\": %.2f, \"first_frame_ms\": %.2f, "
-            "\"total_ms\": %.2f, \"kept_mesh_load_ms\": %.2f, \"kept_mesh_first_frame_ms\": %.2f, "
+            "\"total_ms\": %.2f, \"mesh_build_ms\": %.2f, \"kept_mesh_load_ms\": %.2f, "
+            "\"kept_mesh_first_frame_ms\": %.2f, "
             "\"kept_mesh_total_ms\": %.2f, \"kept_mesh_read\": %s}\n",
             scene, built.name.c_str(), built.loadMs, built.firstFrameMs,
-            built.loadMs + built.firstFrameMs, kept.loadMs, kept.firstFrameMs,
+            built.loadMs + built.firstFrameMs, built.meshMs, kept.loadMs, kept.firstFrameMs,
             kept.loadMs + kept.firstFrameMs, kept.meshKept ? "true" : "false");
     }
     std::filesystem::remove_all(base);

@@ -19,7 +19,8 @@ std::string UsageText() {
     return "usage: tankgame [--headless] [--data-dir DIR] [--scene N] [--seconds S] [--seed N]\n"
            "                [--input FILE] [--record FILE] [--autoplay] [--autoplay-no-shop]\n"
            "                [--offline] [--ads KINDS] [--screenshot FILE] [--assets DIR]\n"
-           "                [--window WxH] [--fps N] [--navmesh-cache DIR] [--verbose]\n"
+           "                [--window WxH] [--fps N] [--navmesh-cache DIR] [--bake-navmeshes]\n"
+           "                [--verbose]\n"
            "  --headless        no window or sound; fixed 1/60 s frames as fast as the CPU allows\n"
            "  --data-dir DIR    where saves, prefs.json and analytics.jsonl live\n"
            "  --scene N         start at build index N instead of the boot scene\n"
@@ -38,6 +39,8 @@ std::string UsageText() {
            "  --assets DIR      read the game's data from DIR\n"
            "  --navmesh-cache DIR  keep each level's navigation mesh in DIR and read it back\n"
            "                    while the level is unchanged (default: the build's navmesh/)\n"
+           "  --bake-navmeshes  build every level's navigation mesh into that folder and quit\n"
+           "                    (the build does this, so a level's first load reads its mesh)\n"
            "  --window WxH      the window's size in pixels (1080x1920: a phone's screen)\n"
            "  --fps N           window frames per second at most (0: no cap)\n"
            "  --verbose         also print each system's running commentary (ads, input, pauses)\n";
@@ -66,6 +69,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.verbose = true;
         } else if (a == "--offline") {
             o.offline = true;
+        } else if (a == "--bake-navmeshes") {
+            o.bakeNavmeshes = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--data-dir") {

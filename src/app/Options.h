@@ -30,6 +30,7 @@ struct Options {
     int windowWidth = 0, windowHeight = 0;  // pixels; 0: fit the desktop
     bool verbose = false;  // the systems' running commentary on standard output too
     bool help = false;
+    bool bakeNavmeshes = false;  // build every level's navigation mesh into navmeshDir and quit
     // Window frames per second at most; 0 lifts the cap. Unset: the display's rate (60 when
     // unknown) when there is no vsync.
     std::optional<int> fps;

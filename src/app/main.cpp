@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/GameApp.h"
+#include "app/NavMeshBake.h"
 #include "app/Options.h"
 #include "app/WindowApp.h"
 #include "platform/core/Log.h"
@@ -22,6 +23,15 @@ int main(int argc, char** argv) {
         return 0;
     }
     platform::Log::SetVerbose(options.verbose);
+    if (options.bakeNavmeshes) {
+        const int kept = app::BakeNavMeshes(options, error);
+        if (kept < 0) {
+            std::fprintf(stderr, "tankgame: baking navigation meshes: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("tankgame: %d navigation meshes kept\n", kept);
+        return 0;
+    }
     if (!options.headless) {
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             std::fprintf(stderr,

@@ -69,6 +69,7 @@ struct NavBuildStats {
     int polygons = 0;
     float milliseconds = 0.0f;  // wall-clock time of the whole build (or of reading it)
     bool fromCache = false;     // read from a kept mesh instead of built
+    bool kept = false;          // in its kept file now: read from it, or built and written to it
     glm::vec3 boundsMin{0.0f};  // the voxel grid's bounds, padding included
     glm::vec3 boundsMax{0.0f};
 };

@@ -326,6 +326,7 @@ bool NavWorld::Build(const NavBuildInput& input, std::string* error,
     std::string why;
     if (recast::NavMeshPtr cached = recast::NavMeshCache::Read(cacheFile, checksum, &stats, &why)) {
         stats.fromCache = true;
+        stats.kept = true;
         stats.milliseconds =
             std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - started)
                 .count();
@@ -336,8 +337,8 @@ bool NavWorld::Build(const NavBuildInput& input, std::string* error,
                          cacheFile.string(), why));
     recast::NavMeshPtr mesh = recast::NavMeshBuilder::Build(input, error, &stats);
     if (!mesh) return false;
-    if (!recast::NavMeshCache::Write(cacheFile, checksum, *mesh, stats, &why))
-        Log::Warning("Navigation: the mesh is not kept for next time: " + why);
+    stats.kept = recast::NavMeshCache::Write(cacheFile, checksum, *mesh, stats, &why);
+    if (!stats.kept) Log::Warning("Navigation: the mesh is not kept for next time: " + why);
     return AdoptMesh(*state, std::move(mesh), input.settings, stats, error);
 }
 

@@ -101,8 +101,8 @@ BulletPhysicsWorld::BulletPhysicsWorld(TriggerPass pass) : triggerPass(pass) {
     broadphase = std::make_unique<btDbvtBroadphase>();
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(overlapFilter.get());
     solver = std::make_unique<RoomySolver>();
-    world = std::make_unique<RoomyDynamicsWorld>(dispatcher.get(), broadphase.get(),
-                                                      solver.get(), configuration.get());
+    world = std::make_unique<RoomyDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                                 configuration.get());
     // Inactive bodies (static, asleep, disabled) get their bounds updated when they are moved,
     // instead of every step.
     world->setForceUpdateAllAabbs(false);
@@ -909,7 +909,8 @@ void BulletPhysicsWorld::MakeRoom() {
     // The pair cache and the island arrays are Bullet's own; they double as they fill. Pairs
     // come from solids touching one another's bounds, well under one per body.
     const size_t pairs = std::bit_ceil(std::max<size_t>(kMinPairRoom, roomBodies / 4));
-    btBroadphasePairArray& pairArray = broadphase->getOverlappingPairCache()->getOverlappingPairArray();
+    btBroadphasePairArray& pairArray =
+        broadphase->getOverlappingPairCache()->getOverlappingPairArray();
     const size_t pairCapacity = static_cast<size_t>(pairArray.capacity());
     AddGrowth(needs, sizeof(btBroadphasePair), pairCapacity, pairs, 1);
     AddGrowth(needs, sizeof(int), pairCapacity, pairs, 2);  // its hash table and chain

@@ -3,21 +3,27 @@
 // hostile ones; each case is a seed with a handful of random edits. A reader passes when every
 // case returns (no crash, no hang), its messages stay short, and what it wrote still reads.
 //
-//   tank_fuzz READER [--seconds S] [--seed N]
+//   tank_fuzz READER [--cases N | --seconds S] [--seed N]
 //
 //   tank_fuzz verify FILE...   (exits 1 unless every file is one whole JSON object)
 //
-// READER is prefs, saves, scripts, scenes, prefabs, assets or all. The run stops after S seconds
-// (default 3) or 100000 cases, prints how many cases ran and how many were refused, and exits 1
-// at the first broken rule, printing the case.
+// READER is prefs, saves, scripts, scenes, prefabs, assets or all. With --cases the run is N cases
+// per reader, whatever the machine's speed, so it passes or fails by the code alone (CI runs it
+// so); with --seconds it stops after S seconds or 100000 cases, for longer hunts. Without either
+// it is 3 seconds. It prints how many cases ran and how many were refused, and exits 1 at the
+// first broken rule, printing the case; a bad command line exits 2.
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -113,6 +119,7 @@ std::string Mutate(std::string s, std::mt19937& rng, const std::vector<std::stri
     return s;
 }
 
+// A run ends at maxCases, or earlier once `seconds` have passed (infinity: never).
 struct Budget {
     double seconds;
     size_t maxCases = 100000;
@@ -297,7 +304,7 @@ int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr,
                      "usage: tank_fuzz prefs|saves|scripts|scenes|prefabs|assets|all "
-                     "[--seconds S] [--seed N]\n");
+                     "[--cases N | --seconds S] [--seed N]\n");
         return 2;
     }
     const std::string reader = argv[1];
@@ -316,14 +323,51 @@ int main(int argc, char** argv) {
         }
         return bad ? 1 : 0;
     }
+    const char* const readers[] = {"prefs",   "saves",  "scripts", "scenes",
+                                   "prefabs", "assets", "all"};
+    if (std::find(std::begin(readers), std::end(readers), reader) == std::end(readers)) {
+        std::fprintf(stderr, "tank_fuzz: unknown reader '%s'\n", reader.c_str());
+        return 2;
+    }
     Budget budget{3};
     uint32_t seed = 1;
-    for (int i = 2; i + 1 < argc; i += 2) {
+    bool timed = false, counted = false;
+    for (int i = 2; i < argc; i += 2) {
         const std::string flag = argv[i];
-        if (flag == "--seconds")
-            budget.seconds = std::stod(argv[i + 1]);
-        else if (flag == "--seed")
-            seed = static_cast<uint32_t>(std::stoul(argv[i + 1]));
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "tank_fuzz: %s needs a value\n", flag.c_str());
+            return 2;
+        }
+        const std::string value = argv[i + 1];
+        char* end = nullptr;
+        errno = 0;
+        if (flag == "--seconds") {
+            budget.seconds = std::strtod(value.c_str(), &end);
+            timed = true;
+            if (*end || errno || !(budget.seconds > 0)) end = nullptr;
+        } else if (flag == "--cases") {
+            const unsigned long long n = std::strtoull(value.c_str(), &end, 10);
+            budget.maxCases = static_cast<size_t>(n);
+            budget.seconds = std::numeric_limits<double>::infinity();
+            counted = true;
+            if (*end || errno || n == 0 || value[0] == '-') end = nullptr;
+        } else if (flag == "--seed") {
+            const unsigned long n = std::strtoul(value.c_str(), &end, 10);
+            seed = static_cast<uint32_t>(n);
+            if (*end || errno || n > UINT32_MAX || value[0] == '-') end = nullptr;
+        } else {
+            std::fprintf(stderr, "tank_fuzz: unknown flag '%s'\n", flag.c_str());
+            return 2;
+        }
+        if (!end || value.empty()) {
+            std::fprintf(stderr, "tank_fuzz: %s takes a positive number, not '%s'\n", flag.c_str(),
+                         value.c_str());
+            return 2;
+        }
+    }
+    if (timed && counted) {
+        std::fprintf(stderr, "tank_fuzz: give --cases or --seconds, not both\n");
+        return 2;
     }
     // The readers log every refusal; the run reports only what breaks. Long lines still break it.
     Log::SetSink([](LogLevel, std::string_view line) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -165,6 +167,16 @@ OrderedJson WriteFields(const T& obj) {
 
 // ---- codecs
 
+// A number the field's type holds as a finite value. 1e300 in a float would become inf, be
+// written as null and come back as 0, so it is refused where it is read.
+template <class T>
+double FiniteNumber(const Json& j, ReadContext& ctx) {
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+        ctx.Fail("number out of range");
+    return d;
+}
+
 template <>
 struct FieldCodec<bool> {
     static void Read(const Json& j, bool& v, ReadContext& ctx) {
@@ -202,7 +214,7 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static void Read(const Json& j, T& v, ReadContext& ctx) {
         if (!j.is_number()) ctx.Fail("expected a number");
-        v = j.get<T>();
+        v = static_cast<T>(FiniteNumber<T>(j, ctx));
     }
     // A float is written as its shortest text: 0.1, not 0.10000000149011612.
     static OrderedJson Write(T v) {
@@ -259,7 +271,7 @@ struct VectorCodec {
         for (int i = 0; i < N; ++i) {
             if (!j[i].is_number())
                 ctx.Fail("expected an array of " + std::to_string(N) + " numbers");
-            v[i] = j[i].get<float>();
+            v[i] = FiniteNumber<float>(j[i], ctx);
         }
     }
     template <class V>

@@ -252,6 +252,13 @@ TEST(SavedRecords, ABadMemberIsDroppedAndTheRestKept) {
          true,
          {2, 3, {}},
          ""},
+        {"a float past float's range, which would come back as inf then 0",
+         R"({"speedPoint": 1e300, "healthPoint": 4})",
+         true,
+         {1, 4, {3}},
+         "dropped 1 member(s) that do not fit, first save.json: /speedPoint: number out of "
+         "range"},
+        {"the largest float", R"({"speedPoint": -3.4e38})", true, {-3.4e38f, 2, {3}}, ""},
         {"not an object", "[1]", false, {1, 2, {3}}, "not a JSON object"},
         {"deep",
          std::string(100000, '[') + std::string(100000, ']'),

@@ -4,9 +4,9 @@
 #include "game/flow/BonusLifeDisplay.h"
 #include "game/flow/GameStateHandler.h"
 #include "game/flow/Saver.h"
+#include "game/hud/Bars.h"
 #include "game/player/MeshHandler.h"
 #include "game/upgrades/UpgradePanel.h"
-#include "game/hud/Bars.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
@@ -18,10 +18,7 @@ const PlayerData& PlayerController::Data() const {
     return playerData ? *playerData : defaults;
 }
 
-PlayerController::~PlayerController() {
-    if (instance == this) instance = nullptr;
-    if (Player() == this) SetPlayer(nullptr);
-}
+PlayerController::~PlayerController() {}
 
 bool PlayerController::LoadStats() {
     PlayerStats loaded;
@@ -36,8 +33,8 @@ bool PlayerController::LoadStats() {
 }
 
 void PlayerController::Awake() {
-    instance = this;
-    SetPlayer(this);
+    seat.Take(this);
+    ClaimPlayer();
     animationController = GetComponent<AnimationController>();
     meshHandler = GetComponent<MeshHandler>();
     if (LoadStats()) {

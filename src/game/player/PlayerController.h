@@ -23,7 +23,9 @@ public:
     static constexpr const char* STATS_FILE = "Player_Stats.json";
 
     // The tank of the loaded scene, set when it is created.
-    static PlayerController* Instance() { return instance; }
+    static PlayerController* Instance() {
+        return platform::Engine::CurrentService<PlayerController>();
+    }
 
     const PlayerData* playerData = nullptr;
     platform::Animator* animator = nullptr;
@@ -57,7 +59,7 @@ public:
 private:
     bool LoadStats();
 
-    inline static PlayerController* instance = nullptr;
+    platform::SubsystemSeat<PlayerController> seat;
     CharacterStates state = CharacterStates::Idle;
     PlayerStats playerStats;
     int healthPoints = 0;

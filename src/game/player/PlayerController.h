@@ -33,6 +33,8 @@ public:
     const PlayerStats& Stats() const { return playerStats; }
     float MovementSpeed() const { return movementSpeed; }
     int HealthPoints() const { return healthPoints; }
+    // The share of every gun's damage that the tank's shots carry, in percent.
+    int DamagePoint() const { return damagePoint; }
 
     void Awake() override;
     void Start() override;
@@ -46,6 +48,7 @@ public:
     // The upgrade model's announcements: a health upgrade also refills the tank.
     void OnHpChanged(int point);
     void OnSpeedChanged(float point);
+    void OnDamageChanged(int point);
 
     template <class F>
     static void Reflect(F& f) {
@@ -62,6 +65,7 @@ private:
     PlayerStats playerStats;
     int healthPoints = 0;
     float movementSpeed = 0;
+    int damagePoint = PlayerStats::kBaseDamage;
     AnimationController* animationController = nullptr;
     GameStateHandler* stateHandler = nullptr;
     BonusLifeDisplay* bonusLife = nullptr;

@@ -210,7 +210,8 @@ float ReadPart(const json& part, const std::map<std::string, Paint>& palette, co
 }
 
 // One box around every vertex of `mesh`, in `paint`; returns the error: how far the mesh's
-// surface may lie inside the box.
+// surface may lie inside the box, or a corner of the box stand off the mesh (a flat ring's
+// square, a sphere's cube).
 float FarBox(const MeshBuilder& mesh, const Paint& paint, MeshBuilder& out) {
     glm::vec3 lo(1e9f), hi(-1e9f);
     for (const auto& [p, s] : mesh.Surfaces())
@@ -219,6 +220,13 @@ float FarBox(const MeshBuilder& mesh, const Paint& paint, MeshBuilder& out) {
             hi = glm::max(hi, v);
         }
     float error = 0;
+    for (int c = 0; c < 8; ++c) {
+        const glm::vec3 corner(c & 1 ? hi.x : lo.x, c & 2 ? hi.y : lo.y, c & 4 ? hi.z : lo.z);
+        float nearest = 1e9f;
+        for (const auto& [p, s] : mesh.Surfaces())
+            for (const auto& v : s.positions) nearest = std::min(nearest, glm::length(v - corner));
+        error = std::max(error, nearest);
+    }
     for (const auto& [p, s] : mesh.Surfaces())
         for (const auto& v : s.positions)
             error = std::max(error, std::min({v.x - lo.x, hi.x - v.x, v.y - lo.y, hi.y - v.y,

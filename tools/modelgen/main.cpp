@@ -14,15 +14,18 @@
 // "scale", and the shape's sizes}: box "size" [x, y, z], "top" [x, z] (a frustum or wedge),
 // "topShift" (z), "bevel"; cylinder "radius", "radiusTop", "length", "axis" ("x", "y", "z"),
 // "segments"; sphere "radius", "segments"; ring "inner", "outer", "segments".
-// Parts of one node are merged into one mesh with one primitive per paint. Each node also gets
-// up to two coarser meshes (see Detail below), each named in the extras of the one before it as
+// Parts of one node are merged into one mesh, its paints as vertex colours, one primitive for
+// the paints that share a glow and a way of blending. Each node also gets up to two coarser
+// meshes (see Detail below), each named in the extras of the one before it as
 // {"coarse": mesh index} and carrying its own error in metres as {"error": e}.
 //
 // Output: binary glTF 2.0 (.glb), one file per model, node names as in the recipe, metres,
 // +Y up, +Z the model's front. The same recipe always gives the same bytes.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -297,6 +300,19 @@ size_t Triangles(const MeshBuilder& mesh) {
     return n;
 }
 
+// A float as the shortest decimal that reads back as the same float, so the JSON carries no
+// digits of the double it widens to.
+double Short(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", v);
+    for (int digits = 1; digits < 9; ++digits) {
+        char shorter[32];
+        std::snprintf(shorter, sizeof shorter, "%.*g", digits, v);
+        if (std::strtof(shorter, nullptr) == v) return std::strtod(shorter, nullptr);
+    }
+    return std::strtod(text, nullptr);
+}
+
 // The model's JSON and its one binary buffer.
 struct Gltf {
     ordered_json json;
@@ -309,63 +325,85 @@ Gltf Build(const std::vector<OutNode>& nodes, const std::vector<int>& roots) {
     g["scene"] = 0;
     g["scenes"] = ordered_json::array({{{"nodes", roots}}});
     ordered_json jn = ordered_json::array(), meshes = ordered_json::array(),
-                 materials = ordered_json::array(), accessors = ordered_json::array(),
-                 views = ordered_json::array();
+                 materials = ordered_json::array(), accessors = ordered_json::array();
     std::map<Paint, int> materialOf;
-    std::vector<unsigned char> buf;
-    auto view = [&](size_t offset, size_t length, int target) {
-        views.push_back(
-            {{"buffer", 0}, {"byteOffset", offset}, {"byteLength", length}, {"target", target}});
-        return static_cast<int>(views.size() - 1);
+    // Two buffer views for the whole file: every vertex interleaved (position, normal,
+    // colour), then every index; accessors find their rows by offset.
+    struct Row {
+        glm::vec3 position, normal;
+        glm::vec4 color;
     };
+    std::vector<Row> rows;
+    std::vector<uint32_t> allIndices;
+    // One primitive for every paint that shares a glow and a way of blending, with the paint's
+    // colour in the vertices (COLOR_0) and a white material: fewer, larger primitives load
+    // faster than one per paint.
     auto mesh = [&](const std::string& name, const MeshBuilder& builder) {
-        ordered_json prims = ordered_json::array();
+        struct Group {
+            std::vector<Row> rows;
+            std::vector<uint32_t> indices;
+        };
+        std::map<Paint, Group> groups;  // by the material's paint: white, its glow, its alpha
         for (const auto& [paint, s] : builder.Surfaces()) {
-            if (!materialOf.count(paint)) {
+            Paint key;
+            key.emissive = paint.emissive;
+            key.color.w = paint.color.w < 1 ? 0.5f : 1.0f;
+            Group& g = groups[key];
+            const auto first = static_cast<uint32_t>(g.rows.size());
+            for (size_t i = 0; i < s.positions.size(); ++i)
+                g.rows.push_back(Row{s.positions[i], s.normals[i], paint.color});
+            for (uint32_t i : s.indices) g.indices.push_back(first + i);
+        }
+        ordered_json prims = ordered_json::array();
+        for (const auto& [key, s] : groups) {
+            if (!materialOf.count(key)) {
                 ordered_json m;
-                m["pbrMetallicRoughness"] = {
-                    {"baseColorFactor",
-                     {paint.color.x, paint.color.y, paint.color.z, paint.color.w}},
-                    {"metallicFactor", 0.0},
-                    {"roughnessFactor", 0.9}};
-                if (paint.emissive != glm::vec3(0))
-                    m["emissiveFactor"] = {paint.emissive.x, paint.emissive.y, paint.emissive.z};
-                if (paint.color.w < 1) m["alphaMode"] = "BLEND";
-                materialOf[paint] = static_cast<int>(materials.size());
+                m["pbrMetallicRoughness"] = {{"baseColorFactor", {1.0, 1.0, 1.0, 1.0}},
+                                             {"metallicFactor", 0.0},
+                                             {"roughnessFactor", 0.9}};
+                if (key.emissive != glm::vec3(0))
+                    m["emissiveFactor"] = {Short(key.emissive.x), Short(key.emissive.y),
+                                           Short(key.emissive.z)};
+                if (key.color.w < 1) m["alphaMode"] = "BLEND";
+                materialOf[key] = static_cast<int>(materials.size());
                 materials.push_back(m);
             }
             glm::vec3 lo(1e9f), hi(-1e9f);
-            for (const auto& p : s.positions) {
-                lo = glm::min(lo, p);
-                hi = glm::max(hi, p);
+            for (const Row& r : s.rows) {
+                lo = glm::min(lo, r.position);
+                hi = glm::max(hi, r.position);
             }
-            size_t at = buf.size();
-            Append(buf, s.positions.data(), s.positions.size());
-            const int pv = view(at, s.positions.size() * sizeof(glm::vec3), 34962);
-            at = buf.size();
-            Append(buf, s.normals.data(), s.normals.size());
-            const int nv = view(at, s.normals.size() * sizeof(glm::vec3), 34962);
-            at = buf.size();
-            Append(buf, s.indices.data(), s.indices.size());
-            const int iv = view(at, s.indices.size() * sizeof(uint32_t), 34963);
+            const size_t row = rows.size() * sizeof(Row);
+            rows.insert(rows.end(), s.rows.begin(), s.rows.end());
+            const size_t index = allIndices.size() * sizeof(uint32_t);
+            allIndices.insert(allIndices.end(), s.indices.begin(), s.indices.end());
             const int first = static_cast<int>(accessors.size());
-            accessors.push_back({{"bufferView", pv},
+            accessors.push_back({{"bufferView", 0},
+                                 {"byteOffset", row + offsetof(Row, position)},
                                  {"componentType", 5126},
-                                 {"count", s.positions.size()},
+                                 {"count", s.rows.size()},
                                  {"type", "VEC3"},
-                                 {"min", {lo.x, lo.y, lo.z}},
-                                 {"max", {hi.x, hi.y, hi.z}}});
-            accessors.push_back({{"bufferView", nv},
+                                 {"min", {Short(lo.x), Short(lo.y), Short(lo.z)}},
+                                 {"max", {Short(hi.x), Short(hi.y), Short(hi.z)}}});
+            accessors.push_back({{"bufferView", 0},
+                                 {"byteOffset", row + offsetof(Row, normal)},
                                  {"componentType", 5126},
-                                 {"count", s.normals.size()},
+                                 {"count", s.rows.size()},
                                  {"type", "VEC3"}});
-            accessors.push_back({{"bufferView", iv},
+            accessors.push_back({{"bufferView", 0},
+                                 {"byteOffset", row + offsetof(Row, color)},
+                                 {"componentType", 5126},
+                                 {"count", s.rows.size()},
+                                 {"type", "VEC4"}});
+            accessors.push_back({{"bufferView", 1},
+                                 {"byteOffset", index},
                                  {"componentType", 5125},
                                  {"count", s.indices.size()},
                                  {"type", "SCALAR"}});
-            prims.push_back({{"attributes", {{"POSITION", first}, {"NORMAL", first + 1}}},
-                             {"indices", first + 2},
-                             {"material", materialOf[paint]}});
+            prims.push_back({{"attributes",
+                              {{"POSITION", first}, {"NORMAL", first + 1}, {"COLOR_0", first + 2}}},
+                             {"indices", first + 3},
+                             {"material", materialOf[key]}});
         }
         meshes.push_back({{"name", name}, {"primitives", prims}});
         return static_cast<int>(meshes.size() - 1);
@@ -373,9 +411,9 @@ Gltf Build(const std::vector<OutNode>& nodes, const std::vector<int>& roots) {
     for (const OutNode& n : nodes) {
         ordered_json o;
         o["name"] = n.name;
-        if (n.at != glm::vec3(0)) o["translation"] = {n.at.x, n.at.y, n.at.z};
+        if (n.at != glm::vec3(0)) o["translation"] = {Short(n.at.x), Short(n.at.y), Short(n.at.z)};
         if (n.turn != glm::quat(1, 0, 0, 0))
-            o["rotation"] = {n.turn.x, n.turn.y, n.turn.z, n.turn.w};
+            o["rotation"] = {Short(n.turn.x), Short(n.turn.y), Short(n.turn.z), Short(n.turn.w)};
         if (!n.children.empty()) o["children"] = n.children;
         if (!n.mesh.empty()) {
             const int fine = mesh(n.name, n.mesh);
@@ -392,7 +430,7 @@ Gltf Build(const std::vector<OutNode>& nodes, const std::vector<int>& roots) {
                 if (builder->empty() || Triangles(*builder) >= triangles) continue;
                 const int made = mesh(n.name + suffix[l], *builder);
                 meshes[last]["extras"]["coarse"] = made;
-                meshes[made]["extras"] = {{"error", error}};
+                meshes[made]["extras"] = {{"error", Short(error)}};
                 last = made;
                 triangles = Triangles(*builder);
             }
@@ -401,11 +439,23 @@ Gltf Build(const std::vector<OutNode>& nodes, const std::vector<int>& roots) {
         jn.push_back(o);
     }
     g["nodes"] = jn;
+    std::vector<unsigned char> buf;
     if (!meshes.empty()) {
+        Append(buf, rows.data(), rows.size());
+        const size_t indexStart = buf.size();
+        Append(buf, allIndices.data(), allIndices.size());
         g["meshes"] = meshes;
         g["materials"] = materials;
         g["accessors"] = accessors;
-        g["bufferViews"] = views;
+        g["bufferViews"] =
+            ordered_json::array({{{"buffer", 0},
+                                  {"byteLength", rows.size() * sizeof(Row)},
+                                  {"byteStride", sizeof(Row)},
+                                  {"target", 34962}},
+                                 {{"buffer", 0},
+                                  {"byteOffset", indexStart},
+                                  {"byteLength", allIndices.size() * sizeof(uint32_t)},
+                                  {"target", 34963}}});
         g["buffers"] = ordered_json::array({{{"byteLength", buf.size()}}});
     }
     return Gltf{g, buf};

@@ -35,6 +35,8 @@ public:
     const PlayerStats& Stats() const { return playerStats; }
     float MovementSpeed() const { return movementSpeed; }
     int HealthPoints() const { return healthPoints; }
+    // The share of every gun's damage that the tank's shots carry, in percent.
+    int DamagePoint() const { return damagePoint; }
 
     void Awake() override;
     void Start() override;
@@ -48,6 +50,7 @@ public:
     // The upgrade model's announcements: a health upgrade also refills the tank.
     void OnHpChanged(int point);
     void OnSpeedChanged(float point);
+    void OnDamageChanged(int point);
 
     template <class F>
     static void Reflect(F& f) {
@@ -64,6 +67,7 @@ private:
     PlayerStats playerStats;
     int healthPoints = 0;
     float movementSpeed = 0;
+    int damagePoint = PlayerStats::kBaseDamage;
     AnimationController* animationController = nullptr;
     GameStateHandler* stateHandler = nullptr;
     BonusLifeDisplay* bonusLife = nullptr;

@@ -102,6 +102,7 @@ bool GameApp::Init(std::string& error) {
         // The first system: its frame start stamps the input the systems after it bring.
         inputRecorder = std::make_unique<platform::InputRecorder>(opts.recordFile);
         e.Install<platform::InputRecorder>(inputRecorder.get());
+        e.Install<platform::WidgetObserver>(inputRecorder.get());
     }
     e.Install<platform::Input>(&keys);
     if (!opts.inputFile.empty()) {

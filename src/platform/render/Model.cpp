@@ -10,7 +10,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "platform/data/JsonText.h"
+#include "platform/storage/JsonText.h"
 #include "platform/storage/TextFile.h"
 
 namespace platform {

@@ -17,7 +17,7 @@
 
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
-#include "platform/data/JsonText.h"
+#include "platform/storage/JsonText.h"
 
 namespace platform {
 

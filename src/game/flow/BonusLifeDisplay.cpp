@@ -34,6 +34,7 @@ void BonusLifeDisplay::ShowPanel(float alpha, bool flag) {
         canvasGroup->blocksRaycasts = flag;
     }
     if (alpha == 1) {
+        offerOpen = true;
         if (closeButtonRoutine.IsRunning()) StopRoutine(closeButtonRoutine);
         closeButtonRoutine = StartRoutine(ShowCloseButtonLater());
     }
@@ -57,6 +58,12 @@ void BonusLifeDisplay::AskForAd() {
 
 void BonusLifeDisplay::GetBonusLife(bool bSuccsess) {
     if (!bSuccsess) return;
+    // The first answer holds: an ad that ends after the player declined grants nothing.
+    if (!offerOpen) {
+        platform::Log::Debug("Bonus life: the offer was already answered");
+        return;
+    }
+    offerOpen = false;
     platform::Log::Debug("Get Bonus Life");
     if (statisticDisplay) statisticDisplay->HideStatistic();
     GetLifeBonus.Invoke();
@@ -64,9 +71,11 @@ void BonusLifeDisplay::GetBonusLife(bool bSuccsess) {
 }
 
 void BonusLifeDisplay::ClosePanel() {
+    if (!offerOpen) return;
+    offerOpen = false;
     ShowPanel(0, false);
     SetCloseButtonShown(false);
-    if (GameStateHandler* state = GameStateHandler::Instance()) state->ChangeState(GameState::Lose);
+    if (GameStateHandler* state = GameStateHandler::Instance()) state->GiveUp();
 }
 
 }  // namespace game

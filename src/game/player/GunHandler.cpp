@@ -1,5 +1,6 @@
 #include "game/player/GunHandler.h"
 
+#include "game/flow/PauseManager.h"
 #include "game/player/BallisticTankGun.h"
 #include "game/player/PlayerController.h"
 #include "game/player/TankGun.h"
@@ -55,27 +56,33 @@ void GunHandler::FireAll(TankGun& gun, bool checkEach) {
 }
 
 platform::Routine GunHandler::Shooting() {
+    // Waits are in play time, and each shot waits out a pause first: the cycle stands where the
+    // pause found it and goes on from there.
     while (true) {
+        co_await WhilePaused();
         Distance();
         if (!tankGun || !CanFire() || !CheckDistance()) {
-            co_await platform::Seconds{kBurstGap};
+            co_await PlaySeconds(kBurstGap);
             continue;
         }
         FireAll(*tankGun, false);
-        co_await platform::Seconds{tankGun->WeaponData().attackCooldown};
+        co_await PlaySeconds(tankGun->WeaponData().attackCooldown);
 
+        co_await WhilePaused();
         if (IsSelfActive(machineGun) && CheckDistance()) {
             // Bursts go on even when the list empties: they fire nothing, but the waits pass.
             for (int burst = 0; burst < kBursts; ++burst) {
+                co_await WhilePaused();
                 FireAll(*machineGun, true);
-                co_await platform::Seconds{kBurstGap};
+                co_await PlaySeconds(kBurstGap);
             }
-            co_await platform::Seconds{machineGun->WeaponData().attackCooldown};
+            co_await PlaySeconds(machineGun->WeaponData().attackCooldown);
         }
 
+        co_await WhilePaused();
         if (IsSelfActive(ptrk) && CheckDistance()) {
             FireAll(*ptrk, true);
-            co_await platform::Seconds{ptrk->WeaponData().attackCooldown};
+            co_await PlaySeconds(ptrk->WeaponData().attackCooldown);
         }
     }
 }

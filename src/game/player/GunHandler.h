@@ -14,8 +14,9 @@ class TankMachineGun;
 class TowerRotater;
 
 // Fires the turret's guns in a fixed cycle — main gun, machine gun, third gun — while the
-// nearest enemy is within the main gun's radius. It looks at neither the pause nor the game
-// state: only an empty list, a destroyed tank or an enemy out of range hold it back.
+// nearest enemy is within the main gun's radius. An empty list, a destroyed tank or an enemy
+// out of range hold it back; a pause stops the cycle where it stands (its cooldowns count play
+// time only), and it goes on from there when the pause ends.
 class GunHandler : public platform::Behaviour {
 public:
     // The range of all three guns: the main gun's attack radius, in units.

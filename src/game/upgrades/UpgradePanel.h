@@ -69,6 +69,7 @@ public:
     // Switches to the bought tier (1-based) and puts every level back to 1.
     void ChangeTier(int tier);
     void OpenUpgradeMenu() override;
+    void UpgradeWindowClosed() override;
     void CloseAllPanels();
     void OpenPanel(int index);
 
@@ -96,6 +97,8 @@ private:
     void LoadAllStats();
     void UnlockTierButtons(int tier);
     void CloseUpgradeMenu();
+    // Hides the menu and, if it was open, gives the camera back.
+    void HideMenu();
     platform::Routine SendEvents();
 
     GameStateHandler* stateHandler = nullptr;

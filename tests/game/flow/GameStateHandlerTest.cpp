@@ -114,7 +114,7 @@ TEST_F(LevelFlow, LossReportsThePlayedLevelAndCountersCycle) {
     w.prefs.SetInt("levelNumber", 3);
     w.prefs.SetInt("level", 2);
     handler->ChangeState(GameState::Lose);
-    handler->ChangeState(GameState::Lose);
+    handler->GiveUp();
     const auto* finish = w.LastEvent("level_finish");
     ASSERT_TRUE(finish);
     EXPECT_EQ(Param(finish, "level_name"), "03_Snow");

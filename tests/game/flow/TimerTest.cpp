@@ -84,7 +84,7 @@ TEST_F(LevelTimer, StopsOnWinAndRestartsWithABonusLife) {
     ASSERT_EQ(handler->gameState(), GameState::Lose);
     // The bonus life: back to the game (the tank's heal asks for it), then the timer restarts.
     handler->ChangeState(GameState::Game);
-    BonusLifeDisplay::Instance()->GetLifeBonus.Invoke();
+    BonusLifeDisplay::Instance()->GetBonusLife(true);
     EXPECT_EQ(TimerDisplay::Instance()->timerText->text, "0:03");
     w2.Seconds(1.0f);
     EXPECT_EQ(TimerDisplay::Instance()->timerText->text, "0:02");

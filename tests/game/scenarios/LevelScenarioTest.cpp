@@ -88,7 +88,7 @@ TEST_P(Levels, TheScriptedPlayerBuildsAnArmyAndWinsWithIt) {
 INSTANTIATE_TEST_SUITE_P(
     Scenes, Levels,
     ::testing::Values(LevelRun{2, "level_2.json", 150}, LevelRun{3, "level_3.json", 200},
-                      LevelRun{4, "level_4.json", 320}, LevelRun{5, "level_5.json", 420},
+                      LevelRun{4, "level_4.json", 320}, LevelRun{5, "level_5.json", 450},
                       // the special build's one scene
                       LevelRun{6, "level_6.json", 120}),
     [](const auto& info) { return "Scene" + std::to_string(info.param.scene); });

@@ -5,6 +5,7 @@
 
 #include "game/combat/BallisticProjectile.h"
 #include "game/effects/MuzzleFlash.h"
+#include "game/flow/BonusLifeDisplay.h"
 #include "game/player/BallisticTankGun.h"
 #include "game/player/BarrelRecoil.h"
 #include "game/player/GunHandler.h"
@@ -187,15 +188,20 @@ TEST(Guns, ADestroyedTankHoldsFireAndTheCycleGoesOnAfterABonusLife) {
     r.Enemy(20);
     r.Run(0.5f);
     ASSERT_TRUE(r.Fired('M'));
+    const double died = r.w.engine.time() - r.firstShot;  // into the main gun's 1 s cooldown
     r.player->GetDamage(100000);
     ASSERT_EQ(r.player->State(), CharacterStates::Die);
     size_t before = r.shots.size();
     r.Run(4);
     EXPECT_EQ(r.shots.size(), before);
-    r.player->Heal();
-    r.Run(0.2f);
-    ASSERT_EQ(r.shots.size(), before + 1);
-    EXPECT_EQ(r.shots.back().gun, 'M');
+    // The offer held the game still, the cycle with it: the bonus life takes it up with what
+    // was left of the main gun's cooldown, then the machine gun's turn.
+    BonusLifeDisplay::Instance()->GetBonusLife(true);
+    const double resumed = r.w.engine.time() - r.firstShot;
+    r.Run(1);
+    ASSERT_GT(r.shots.size(), before);
+    EXPECT_EQ(r.shots[before].gun, 'G');
+    EXPECT_NEAR(r.shots[before].t - resumed, 1 - died, 2 * r.w.kFrame);
 }
 
 TEST(Guns, TwoMuzzlesFireTwoShotsAtTheSameAimPointInOneFrame) {
@@ -221,25 +227,38 @@ TEST(Guns, TwoMuzzlesFireTwoShotsAtTheSameAimPointInOneFrame) {
     }
 }
 
-TEST(Guns, WhilePausedTheGunsFireButTheirShotsWaitAtTheMuzzles) {
-    GunRig r;
-    r.crawl.speed = 10;
-    r.w.Pause().SetPause(true);
-    r.Enemy(20);
-    r.Run(2.2f);
-    EXPECT_TRUE(r.Fired('M'));
-    EXPECT_TRUE(r.Fired('G'));
-    EXPECT_TRUE(r.Fired('P'));
-    Projectile* shell = nullptr;
-    for (const auto& root : r.w.scene().Roots())
-        if (auto* p = root->GetComponent<BallisticProjectile>(); p && p->IsFlying()) shell = p;
-    ASSERT_TRUE(shell);
-    Vector3 muzzle = r.main->ShootPoints()[0]->position();
-    EXPECT_LT(Distance(shell->transform()->position(), muzzle), 0.5f);  // the turret still turns
-    EXPECT_EQ(shell->Progress(), 0);
-    r.w.Pause().SetPause(false);
-    r.Run(0.5f);
-    EXPECT_GT(shell->Progress(), 0.2f);
+// A pause holds the cycle where it stands: nothing fires while paused, however long, and then
+// the cycle goes on with what was left of the wait it was in, as if the pause had not been.
+TEST(Guns, APauseHoldsTheCycleWhereItStands) {
+    struct Case {
+        const char* name;
+        float pauseAt;  // seconds after the run began
+    };
+    for (const Case c : {Case{"before an enemy comes", 0}, Case{"in the main gun's cooldown", 0.5f},
+                         Case{"between bursts", 1.07f}}) {
+        SCOPED_TRACE(c.name);
+        GunRig r;
+        r.Enemy(20);
+        r.Run(c.pauseAt);
+        const size_t before = r.shots.size();
+        const double pausedAt = r.w.engine.time();
+        r.w.Pause().SetPause(true);
+        r.Run(20);
+        EXPECT_EQ(r.shots.size(), before);
+        r.w.Pause().SetPause(false);
+        r.Run(3.2f);
+        // Take the pause out of the log; a cycle that had not begun begins at the resume.
+        const double shift = before == 0 ? 0 : 20;
+        for (Shot& s : r.shots)
+            if (s.t > pausedAt - r.firstShot) s.t -= shift;
+        r.ExpectShots({{'M', 0, 1},
+                       {'G', 1, 2},
+                       {'G', 1.15, 2},
+                       {'G', 1.3, 2},
+                       {'P', 1.95, 1},
+                       {'M', 2.65, 1}},
+                      2.75);
+    }
 }
 
 // The main gun alone, its shells lighting the game's shell flash: the flash stays on the

@@ -14,12 +14,28 @@ void GunHandler::Awake() {
     towerRotater = GetComponent<TowerRotater>();
 }
 
+void GunHandler::ReserveRoutines() {
+    ReserveRoutine(Shooting(nullptr, 1), 3);
+    ReserveRoutine(PlaySeconds(0), 3);
+    ReserveRoutine(WhilePaused(), 3);
+}
+
 void GunHandler::OnEnable() {
-    shooting = StartRoutine(Shooting());
+    StopShooting();
+    shooting[0] = StartRoutine(Shooting(tankGun, 1));
+    shooting[1] = StartRoutine(Shooting(machineGun, kBursts));
+    shooting[2] = StartRoutine(Shooting(ptrk, 1));
 }
 
 void GunHandler::OnDisable() {
-    StopRoutine(shooting);
+    StopShooting();
+}
+
+void GunHandler::StopShooting() {
+    for (platform::RoutineHandle& h : shooting) {
+        StopRoutine(h);
+        h = {};
+    }
 }
 
 bool GunHandler::IsSelfActive(const TankGun* gun) {
@@ -49,41 +65,31 @@ bool GunHandler::CheckDistance() {
     return Distance() <= Range();
 }
 
-void GunHandler::FireAll(TankGun& gun, bool checkEach) {
+void GunHandler::FireAll(TankGun& gun) {
     int muzzles = static_cast<int>(gun.ShootPoints().size());
     for (int i = 0; i < muzzles; ++i)
-        if (!checkEach || CanFire()) gun.InstantiateProjectile(i);
+        if (CanFire()) gun.InstantiateProjectile(i);
 }
 
-platform::Routine GunHandler::Shooting() {
-    // Waits are in play time, and each shot waits out a pause first: the cycle stands where the
-    // pause found it and goes on from there.
+platform::Routine GunHandler::Shooting(TankGun* gun, int bursts) {
+    if (!gun) co_return;
+    // Waits are in play time and each volley waits out a pause first: the cycle stands where
+    // the pause found it and goes on from there.
     while (true) {
         co_await WhilePaused();
-        Distance();
-        if (!tankGun || !CanFire() || !CheckDistance()) {
+        // The main gun's object is the turret's own part: it fires whether or not it is shown.
+        bool present = gun == tankGun || IsSelfActive(gun);
+        if (!present || !CanFire() || !CheckDistance()) {
             co_await PlaySeconds(kBurstGap);
             continue;
         }
-        FireAll(*tankGun, false);
-        co_await PlaySeconds(tankGun->WeaponData().attackCooldown);
-
-        co_await WhilePaused();
-        if (IsSelfActive(machineGun) && CheckDistance()) {
-            // Bursts go on even when the list empties: they fire nothing, but the waits pass.
-            for (int burst = 0; burst < kBursts; ++burst) {
-                co_await WhilePaused();
-                FireAll(*machineGun, true);
-                co_await PlaySeconds(kBurstGap);
-            }
-            co_await PlaySeconds(machineGun->WeaponData().attackCooldown);
+        // Bursts go on when the list empties: they fire nothing, but their waits pass.
+        for (int burst = 0; burst < bursts; ++burst) {
+            co_await WhilePaused();
+            FireAll(*gun);
+            if (bursts > 1) co_await PlaySeconds(kBurstGap);
         }
-
-        co_await WhilePaused();
-        if (IsSelfActive(ptrk) && CheckDistance()) {
-            FireAll(*ptrk, true);
-            co_await PlaySeconds(ptrk->WeaponData().attackCooldown);
-        }
+        co_await PlaySeconds(gun->WeaponData().attackCooldown);
     }
 }
 

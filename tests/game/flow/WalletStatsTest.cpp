@@ -124,7 +124,7 @@ protected:
         folder = platform::DataFolder::Open(dir);
         ASSERT_TRUE(folder);
         files.emplace(*folder);
-        w.engine.SetService<platform::FileStore>(&*files);
+        w.engine.Install<platform::FileStore>(&*files);
     }
     platform::testing::TempDir tmp;
     const std::filesystem::path dir = tmp.Path();

@@ -22,7 +22,7 @@ struct LevelRun {
 // as `tankgame --headless --input` plays it: coins from Space, two barracks built and upgraded,
 // units parked, the pad filled, the army sent, the tank following it from group to group. The
 // scripts of scenes 4 and 5 are sessions of the built-in pilot recorded with --record (seed 1,
-// one and three Space presses), their joystick moves of under a thousandth left out.
+// one and three Space presses), cut after the first rate-us answer.
 class Levels : public ::testing::TestWithParam<LevelRun> {
 protected:
     std::unique_ptr<app::GameApp> Start(const std::string& input) {
@@ -88,7 +88,7 @@ TEST_P(Levels, TheScriptedPlayerBuildsAnArmyAndWinsWithIt) {
 INSTANTIATE_TEST_SUITE_P(
     Scenes, Levels,
     ::testing::Values(LevelRun{2, "level_2.json", 150}, LevelRun{3, "level_3.json", 200},
-                      LevelRun{4, "level_4.json", 320}, LevelRun{5, "level_5.json", 450},
+                      LevelRun{4, "level_4.json", 320}, LevelRun{5, "level_5.json", 420},
                       // the special build's one scene
                       LevelRun{6, "level_6.json", 120}),
     [](const auto& info) { return "Scene" + std::to_string(info.param.scene); });

@@ -12,6 +12,7 @@ class StatisticDisplay;
 
 // The offer of one more life at the first defeat of a level, for a rewarded ad. The first
 // answer holds: a decline while the ad plays ends the level and the ad's reward is dropped.
+// Listens while enabled, its ad and close buttons.
 class BonusLifeDisplay : public platform::Singleton<BonusLifeDisplay> {
 public:
     platform::Button* adButton = nullptr;

@@ -16,6 +16,7 @@ class BonusLifeDisplay;
 // that leave the level. The windows that cover the game while it goes on underneath (the
 // upgrade menu, the bonus-life offer, the settings and the privacy window) hold it paused while
 // they are shown, so every way out of one, to whichever window, lets the game go on.
+// Listens for its life (from Awake), its win and lose buttons.
 class Game_UI : public platform::Singleton<Game_UI> {
 public:
     std::vector<platform::CanvasGroup*> windows;  // nine, in WindowType order
@@ -27,6 +28,7 @@ public:
 
     WindowType windowType = WindowType::Game;
 
+    void Awake() override;
     void Start() override;
     void OpenWindow(WindowType type);
     void NextLevel();

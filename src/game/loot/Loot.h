@@ -20,6 +20,7 @@ class GameStateHandler;
 //
 // A level's end (a win or the final defeat) pays every coin still out, resting or flying, at
 // once. A pause holds a flight where it is and the rest does not count it.
+// Listens while enabled (out of its pool), the game state's OnWinned and OnLosed.
 //
 // On its object Loot comes after the collider: enabling a collider places its body, which stops
 // it, so a push given before that would be lost.

@@ -36,6 +36,7 @@ class TriggerArea;
 // A pause holds the bot where it stands: its agent stops, its animator (which fires its shots)
 // stands still, and when the pause ends it goes on with what it was doing, a walk to its
 // parking place or an attack included. A state asked for while paused is taken up at the end.
+// Listens while enabled, its stats handler's StatsChanged.
 class BaseBotAI : public BaseEntity {
 public:
     const BotData* botData = nullptr;

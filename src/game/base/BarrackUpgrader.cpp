@@ -1,4 +1,5 @@
 #include "game/base/BarrackUpgrader.h"
+#include "game/flow/PauseManager.h"
 
 #include <algorithm>
 
@@ -79,6 +80,7 @@ void BarrackUpgrader::OnTriggerExit(platform::Collider& other) {
 platform::Routine BarrackUpgrader::Payment() {
     PaymentSteps steps;
     for (;;) {
+        co_await WhilePaused();  // nothing is paid while the game is paused
         if (prise <= 0) {
             // inBuildProgress stays set: the next upgrade needs a new visit.
             Upgrade();

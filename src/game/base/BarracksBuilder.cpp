@@ -1,4 +1,5 @@
 #include "game/base/BarracksBuilder.h"
+#include "game/flow/PauseManager.h"
 
 #include "game/base/PaymentSteps.h"
 #include "game/base/UnitFactory.h"
@@ -78,6 +79,7 @@ void BarracksBuilder::OnTriggerExit(platform::Collider& other) {
 platform::Routine BarracksBuilder::Payment() {
     PaymentSteps steps;
     for (;;) {
+        co_await WhilePaused();  // nothing is paid while the game is paused
         if (currentPrise <= 0) {
             buildStats.isBuilded = true;
             Save();

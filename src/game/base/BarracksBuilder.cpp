@@ -1,4 +1,5 @@
 #include "game/base/BarracksBuilder.h"
+#include "game/flow/PauseManager.h"
 
 #include "game/base/PaymentSteps.h"
 #include "game/base/UnitFactory.h"
@@ -78,6 +79,7 @@ void BarracksBuilder::OnTriggerExit(platform::Collider& other) {
 platform::Routine BarracksBuilder::Payment() {
     PaymentSteps steps;
     for (;;) {
+        co_await WhilePaused();  // nothing is paid while the game is paused
         if (currentPrise <= 0) {
             buildStats.isBuilded = true;
             Save();
@@ -88,10 +90,14 @@ platform::Routine BarracksBuilder::Payment() {
         }
         const int coins = coinWallet ? coinWallet->Coins() : 0;
         if (coins >= 1) {
-            const int pay = steps.Next(currentPrise, coins);
-            currentPrise -= pay;
-            coinWallet->GetCoinFromStorage(pay);
-            Save();
+            {
+                // Each step's coins and what they paid towards are stored together.
+                SavedTogether step;
+                const int pay = steps.Next(currentPrise, coins);
+                currentPrise -= pay;
+                coinWallet->GetCoinFromStorage(pay);
+                Save();
+            }
             ShowPrise();
             if (collectionArea) collectionArea->ShowCoinEffect(true, gameObject());
             co_await platform::NextFrame{};

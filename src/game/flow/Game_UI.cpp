@@ -1,6 +1,7 @@
 #include "game/flow/Game_UI.h"
 
 #include "game/flow/BonusLifeDisplay.h"
+#include "game/flow/PauseManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -13,14 +14,36 @@ void Game_UI::ShowGroup(platform::CanvasGroup* group, bool shown) {
     group->blocksRaycasts = shown;
 }
 
-void Game_UI::Start() {
+void Game_UI::Awake() {
+    Singleton::Awake();
     if (winButton) winButton->onClick.Subscribe(this, &Game_UI::NextLevel);
     if (loseButton) loseButton->onClick.Subscribe(this, &Game_UI::Restart);
+}
+
+void Game_UI::Start() {
     OpenWindow(WindowType::Game);
 }
 
+bool Game_UI::PausesTheGame(WindowType type) {
+    switch (type) {
+        case WindowType::Upgrade:
+        case WindowType::BonusLife:
+        case WindowType::Settings:
+        case WindowType::GDPR:
+            return true;
+        default:
+            return false;
+    }
+}
+
 void Game_UI::OpenWindow(WindowType type) {
+    const WindowType before = windowType;
     windowType = type;
+    // The menu hears that it left before the game goes on, so no frame of play sees it open.
+    if (before == WindowType::Upgrade && type != WindowType::Upgrade && upgradeWindow)
+        upgradeWindow->UpgradeWindowClosed();
+    if (PauseManager* pause = PauseManager::Instance())
+        pause->Hold(PauseSource::Window, PausesTheGame(type));
     for (platform::CanvasGroup* w : windows) ShowGroup(w, false);
     size_t index = static_cast<size_t>(type);
     if (index < windows.size())

@@ -19,12 +19,15 @@
 
 namespace game {
 
+void Tutorial::Awake() {
+    if (exitButton) exitButton->onClick.Subscribe(this, &Tutorial::ShowBarracks);
+    if (upDamageButton) upDamageButton->onClick.Subscribe(this, &Tutorial::ShowExit);
+}
+
 void Tutorial::Start() {
     cameraTarget = CameraTarget::Instance();
     tutorialTargets = GetComponent<TutorialTargets>();
     if (attackArea) attackArea->alpha = 0;
-    if (exitButton) exitButton->onClick.Subscribe(this, &Tutorial::ShowBarracks);
-    if (upDamageButton) upDamageButton->onClick.Subscribe(this, &Tutorial::ShowExit);
     step = 1;
     if (joystick) {
         joystick->OnDragging.Subscribe(this, &Tutorial::CloseOnDragPanel);
@@ -40,7 +43,8 @@ bool Tutorial::HoldBackGroups() {
     for (EnemyGroup* g : enemyGroups) {
         if (!g || !g->gameObject()->activeSelf()) continue;
         const bool registered =
-            handler && std::ranges::find(handler->Groups(), g) != handler->Groups().end();
+            handler && std::find(handler->Groups().begin(), handler->Groups().end(), g) !=
+                           handler->Groups().end();
         if (registered)
             g->gameObject()->SetActive(false);
         else

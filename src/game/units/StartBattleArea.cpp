@@ -1,4 +1,5 @@
 #include "game/units/StartBattleArea.h"
+#include "game/flow/PauseManager.h"
 
 #include "game/combat/BaseEntity.h"
 #include "game/effects/PadFill.h"
@@ -77,6 +78,7 @@ platform::Routine StartBattleArea::Command() {
     ShowFill(0);
     SetSliderAlpha(1);
     while ((slider ? slider->value() : value) < kFull) {
+        co_await WhilePaused();  // the fill stands while the game is paused
         if (!playerInArea) {
             SetSliderAlpha(0);
             ShowFill(0);

@@ -1,4 +1,5 @@
 #include "game/upgrades/UpgradeArea.h"
+#include "game/flow/PauseManager.h"
 
 #include <algorithm>
 
@@ -54,6 +55,7 @@ platform::Routine UpgradeArea::Fill() {
     }
     ShowSlider(true);
     while (true) {
+        co_await WhilePaused();  // the fill stands while the game is paused
         if (value >= kFull) {
             // A level that ended while the bar filled keeps its win or lose window: opening
             // the upgrade window over it, then closing that, would leave no way on.

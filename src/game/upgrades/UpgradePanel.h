@@ -26,6 +26,7 @@ class SwapTierPanel;
 //
 // Tiers are 1-based wherever they are stored or passed with a level; OnTierChanged passes the
 // 0-based index.
+// Listens while enabled, its close button.
 class UpgradePanel : public platform::Singleton<UpgradePanel>, public UpgradeMenu {
 public:
     static constexpr const char* HEALTH_SAVE_KEY = "HEALTH_SAVE.json";
@@ -56,6 +57,7 @@ public:
     platform::Event<int, int> OnDamageLevelChanged;
     platform::Event<int, int> OnSpeedLevelChanged;
     platform::Event<int> OnHpChanged;
+    // No listener in the game.
     platform::Event<int> OnDamageChanged;
     platform::Event<float> OnSpeedChanged;
     platform::Event<int> OnTierChanged;  // 0-based tier index
@@ -72,6 +74,7 @@ public:
     // damage by the tier's upgradeAmount percent.
     void ChangeTier(int tier);
     void OpenUpgradeMenu() override;
+    void UpgradeWindowClosed() override;
     void CloseAllPanels();
     void OpenPanel(int index);
 
@@ -100,6 +103,8 @@ private:
     void LoadAllStats();
     void UnlockTierButtons(int tier);
     void CloseUpgradeMenu();
+    // Hides the menu and, if it was open, gives the camera back.
+    void HideMenu();
     platform::Routine SendEvents();
 
     GameStateHandler* stateHandler = nullptr;

@@ -36,8 +36,10 @@ void AnalyticsReporter::ReportEvent(std::string_view name, const AnalyticsParams
 
 std::string AnalyticsReporter::EventLine(std::string_view name, const AnalyticsParams& params) {
     Json values = Json::object();
-    for (const auto& [key, value] : params)
-        std::visit([&values, &key](const auto& v) { values[key] = v; }, value);
+    for (const auto& param : params) {
+        const auto& key = param.first;
+        std::visit([&values, &key](const auto& v) { values[key] = v; }, param.second);
+    }
     Json line = Json::object();
     line["event"] = std::string(name);
     line["params"] = std::move(values);
@@ -93,6 +95,13 @@ bool AnalyticsReporter::OpenFile(std::string& why) {
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         why = "not a regular file";
+        return false;
+    }
+    // A second name for the file (a hard link) may stand anywhere on the disk: appending to it
+    // would write outside the folder just as a symbolic link would.
+    if (st.st_nlink > 1) {
+        ::close(fd);
+        why = "it is a hard link to a file with other names";
         return false;
     }
     if (!(file = ::fdopen(fd, "a+b"))) {

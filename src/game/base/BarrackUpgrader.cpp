@@ -1,11 +1,15 @@
 #include "game/base/BarrackUpgrader.h"
 
+#include <algorithm>
+
 #include "game/base/UnitPositionHandler.h"
 #include "game/effects/PadFill.h"
 #include "game/flow/Saver.h"
 #include "game/units/BotData.h"
 #include "platform/core/Format.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Math.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/Text.h"
 
@@ -22,7 +26,13 @@ void BarrackUpgrader::Start() {
 }
 
 void BarrackUpgrader::Load() {
-    if (Saver::LoadInto(Data().fileName, barrackStats)) {
+    bool loaded = Saver::LoadInto(Data().fileName, barrackStats);
+    if (loaded && !barrackStats.InRange()) {
+        platform::Log::Warning("BarrackUpgrader: " + Data().fileName +
+                               " holds values out of range; using defaults");
+        loaded = false;
+    }
+    if (loaded) {
         prise = barrackStats.prise - barrackStats.wastedMoney;
     } else {
         static const BotData noBot;
@@ -60,7 +70,7 @@ void BarrackUpgrader::Paid(int coins) {
 }
 
 void BarrackUpgrader::RaiseLevel() {
-    barrackStats.level += 1;
+    barrackStats.level = std::min(barrackStats.level + 1, BarrackStats::kMaxLevel);
     if (barrackStats.unitPosCount < Data().unitPosCount) {
         if (positionHandler) positionHandler->AddPosition();
         barrackStats.unitPosCount += 1;
@@ -69,16 +79,21 @@ void BarrackUpgrader::RaiseLevel() {
 
 void BarrackUpgrader::RaisePrise() {
     barrackStats.wastedMoney = 0;
-    barrackStats.prise += barrackStats.prise * Data().prisePercent / 100;
+    barrackStats.prise =
+        std::clamp(platform::GrowByPercent(barrackStats.prise, Data().prisePercent), 0,
+                   BarrackStats::kMaxPrise);
     prise = barrackStats.prise;
 }
 
 void BarrackUpgrader::Upgrade() {
     RaiseLevel();
     RaisePrise();
-    barrackStats.health += barrackStats.health * Data().upgradePercent / 100;
-    barrackStats.speed += barrackStats.speed * 5 / 100;
-    barrackStats.range += barrackStats.range * 5 / 100;
+    auto grow = [](float v, float percent) {
+        return std::clamp(v + v * percent / 100, 0.0f, BarrackStats::kMaxStat);
+    };
+    barrackStats.health = grow(barrackStats.health, static_cast<float>(Data().upgradePercent));
+    barrackStats.speed = grow(barrackStats.speed, 5);
+    barrackStats.range = grow(barrackStats.range, 5);
     ShowPrise();
     OnStatsChanged.Invoke();
     Save();

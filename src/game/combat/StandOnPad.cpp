@@ -5,6 +5,8 @@
 #include "game/combat/BaseEntity.h"
 #include "game/combat/PaymentSteps.h"
 #include "game/flow/CoinWallet.h"
+#include "game/flow/PauseManager.h"
+#include "game/flow/Saver.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/Slider.h"
@@ -49,7 +51,9 @@ platform::Routine StandOnPad::Fill(platform::Slider* slider, float full, float s
         slider->SetValue(0);
     }
     ShowFill(0, true);
-    while (value < full) {
+    for (;;) {
+        co_await WhilePaused();  // the fill stands while the game is paused
+        if (value >= full) break;
         if (!onPad) {
             ShowFill(0, false);
             co_return;
@@ -69,6 +73,7 @@ platform::Routine StandOnPad::Fill(platform::Slider* slider, float full, float s
 platform::Routine StandOnPad::Pay(int& due) {
     PaymentSteps steps;
     for (;;) {
+        co_await WhilePaused();  // nothing is paid while the game is paused
         if (due <= 0) {
             PaidInFull();
             co_return;
@@ -76,10 +81,14 @@ platform::Routine StandOnPad::Pay(int& due) {
         if (!wallet) wallet = CoinWallet::Instance();
         const int coins = wallet ? wallet->Coins() : 0;
         if (coins >= 1) {
-            const int pay = steps.Next(due, coins);
-            due -= pay;
-            wallet->GetCoinFromStorage(pay);
-            Paid(pay);
+            {
+                // Each step's coins and what they paid towards are stored together.
+                SavedTogether step;
+                const int pay = steps.Next(due, coins);
+                due -= pay;
+                wallet->GetCoinFromStorage(pay);
+                Paid(pay);
+            }
             co_await platform::NextFrame{};
         } else {
             WalletEmpty();

@@ -18,8 +18,10 @@ class CoinWallet;
 //   time, showing the share through ShowFill; full, it calls Filled. The tank leaving before
 //   the last step hides the fill and ends the visit.
 // - A paying pad takes the wallet's coins toward `due`, one payment a frame in PaymentSteps
-//   (a second's wait while the wallet is empty, WalletEmpty each time), calling Paid after
-//   each; paid in full, it calls PaidInFull. The tank leaving stops the payment at once.
+//   (a second's wait while the wallet is empty, WalletEmpty each time), calling Paid with each
+//   payment; the coins taken and what Paid saves are stored together. Paid in full, it calls
+//   PaidInFull. The tank leaving stops the payment at once.
+// Both stand while the game is paused.
 // Subclasses decide when a visit begins (entering, or standing still) and call BeginFill or
 // BeginPayment; OnTriggerExit ends it.
 class StandOnPad : public platform::Behaviour {

@@ -1,6 +1,7 @@
 #include "game/flow/Game_UI.h"
 
 #include "game/flow/BonusLifeDisplay.h"
+#include "game/flow/PauseManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -23,8 +24,26 @@ void Game_UI::Start() {
     OpenWindow(WindowType::Game);
 }
 
+bool Game_UI::PausesTheGame(WindowType type) {
+    switch (type) {
+        case WindowType::Upgrade:
+        case WindowType::BonusLife:
+        case WindowType::Settings:
+        case WindowType::GDPR:
+            return true;
+        default:
+            return false;
+    }
+}
+
 void Game_UI::OpenWindow(WindowType type) {
+    const WindowType before = windowType;
     windowType = type;
+    // The menu hears that it left before the game goes on, so no frame of play sees it open.
+    if (before == WindowType::Upgrade && type != WindowType::Upgrade && upgradeWindow)
+        upgradeWindow->UpgradeWindowClosed();
+    if (PauseManager* pause = PauseManager::Instance())
+        pause->Hold(PauseSource::Window, PausesTheGame(type));
     for (platform::CanvasGroup* w : windows) ShowGroup(w, false);
     size_t index = static_cast<size_t>(type);
     if (index < windows.size())

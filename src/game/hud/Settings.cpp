@@ -61,8 +61,7 @@ void Settings::Update() {
         OpenSettingsWindow();
     else if (shown == WindowType::Settings)
         CloseSettingsWindow();
-    else if (shown == WindowType::GDPR && PauseManager::Instance() &&
-             PauseManager::Instance()->IsPaused())
+    else if (shown == WindowType::GDPR)
         gameUI->OpenWindow(WindowType::Settings);
 }
 
@@ -79,13 +78,12 @@ void Settings::ChangeSoundState() {
     Saver::Save(settingStats, SAVE_KEY);
 }
 
+// The window switcher holds the game paused while the settings or the privacy window is shown.
 void Settings::OpenSettingsWindow() {
-    if (PauseManager* pause = PauseManager::Instance()) pause->SetPause(true);
     if (gameUI) gameUI->OpenWindow(WindowType::Settings);
 }
 
 void Settings::CloseSettingsWindow() {
-    if (PauseManager* pause = PauseManager::Instance()) pause->SetPause(false);
     if (gameUI) gameUI->OpenWindow(WindowType::Game);
 }
 

@@ -1,6 +1,8 @@
 #include "game/base/BarrackUpgrader.h"
 #include "game/flow/PauseManager.h"
 
+#include <algorithm>
+
 #include "game/base/PaymentSteps.h"
 #include "game/base/UnitPositionHandler.h"
 #include "game/effects/PadFill.h"
@@ -10,6 +12,8 @@
 #include "game/units/BotData.h"
 #include "platform/core/Format.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Math.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/Text.h"
 
@@ -27,7 +31,13 @@ void BarrackUpgrader::Start() {
 }
 
 void BarrackUpgrader::Load() {
-    if (Saver::LoadInto(Data().fileName, barrackStats)) {
+    bool loaded = Saver::LoadInto(Data().fileName, barrackStats);
+    if (loaded && !barrackStats.InRange()) {
+        platform::Log::Warning("BarrackUpgrader: " + Data().fileName +
+                               " holds values out of range; using defaults");
+        loaded = false;
+    }
+    if (loaded) {
         prise = barrackStats.prise - barrackStats.wastedMoney;
     } else {
         static const BotData noBot;
@@ -78,12 +88,16 @@ platform::Routine BarrackUpgrader::Payment() {
         }
         const int coins = coinWallet ? coinWallet->Coins() : 0;
         if (coins >= 1) {
-            const int pay = steps.Next(prise, coins);
-            prise -= pay;
-            coinWallet->GetCoinFromStorage(pay);
-            barrackStats.wastedMoney += pay;
+            {
+                // Each step's coins and what they paid towards are stored together.
+                SavedTogether step;
+                const int pay = steps.Next(prise, coins);
+                prise -= pay;
+                coinWallet->GetCoinFromStorage(pay);
+                barrackStats.wastedMoney += pay;
+                Save();
+            }
             ShowPrise();
-            Save();
             co_await platform::NextFrame{};
         } else {
             co_await platform::Seconds{1.0f};
@@ -92,7 +106,7 @@ platform::Routine BarrackUpgrader::Payment() {
 }
 
 void BarrackUpgrader::RaiseLevel() {
-    barrackStats.level += 1;
+    barrackStats.level = std::min(barrackStats.level + 1, BarrackStats::kMaxLevel);
     if (barrackStats.unitPosCount < Data().unitPosCount) {
         if (positionHandler) positionHandler->AddPosition();
         barrackStats.unitPosCount += 1;
@@ -101,16 +115,21 @@ void BarrackUpgrader::RaiseLevel() {
 
 void BarrackUpgrader::RaisePrise() {
     barrackStats.wastedMoney = 0;
-    barrackStats.prise += barrackStats.prise * Data().prisePercent / 100;
+    barrackStats.prise =
+        std::clamp(platform::GrowByPercent(barrackStats.prise, Data().prisePercent), 0,
+                   BarrackStats::kMaxPrise);
     prise = barrackStats.prise;
 }
 
 void BarrackUpgrader::Upgrade() {
     RaiseLevel();
     RaisePrise();
-    barrackStats.health += barrackStats.health * Data().upgradePercent / 100;
-    barrackStats.speed += barrackStats.speed * 5 / 100;
-    barrackStats.range += barrackStats.range * 5 / 100;
+    auto grow = [](float v, float percent) {
+        return std::clamp(v + v * percent / 100, 0.0f, BarrackStats::kMaxStat);
+    };
+    barrackStats.health = grow(barrackStats.health, static_cast<float>(Data().upgradePercent));
+    barrackStats.speed = grow(barrackStats.speed, 5);
+    barrackStats.range = grow(barrackStats.range, 5);
     ShowPrise();
     OnStatsChanged.Invoke();
     Save();

@@ -90,10 +90,14 @@ platform::Routine BarracksBuilder::Payment() {
         }
         const int coins = coinWallet ? coinWallet->Coins() : 0;
         if (coins >= 1) {
-            const int pay = steps.Next(currentPrise, coins);
-            currentPrise -= pay;
-            coinWallet->GetCoinFromStorage(pay);
-            Save();
+            {
+                // Each step's coins and what they paid towards are stored together.
+                SavedTogether step;
+                const int pay = steps.Next(currentPrise, coins);
+                currentPrise -= pay;
+                coinWallet->GetCoinFromStorage(pay);
+                Save();
+            }
             ShowPrise();
             if (collectionArea) collectionArea->ShowCoinEffect(true, gameObject());
             co_await platform::NextFrame{};

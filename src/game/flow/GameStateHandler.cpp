@@ -3,6 +3,7 @@
 #include "game/effects/Vibration.h"
 #include "game/flow/Analytics.h"
 #include "game/flow/Game_UI.h"
+#include "game/flow/Saver.h"
 #include "platform/core/Log.h"
 #include "platform/storage/PlayerPrefs.h"
 
@@ -33,6 +34,7 @@ void GameStateHandler::RateUsSave() {
 }
 
 void GameStateHandler::AdvanceLevelCounters() {
+    SavedTogether counters;
     Analytics::SetLevelNumber(Analytics::levelNumber() + 1);
     int level = Analytics::level();
     Analytics::SetLevel(level > 3 ? 0 : level + 1);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/flow/Analytics.h"
 #include "game/flow/BonusLifeDisplay.h"
 #include "game/flow/Game_UI.h"
 #include "platform/core/Log.h"
@@ -163,6 +164,17 @@ TEST_F(LevelFlow, ABonusLifeAdRevivesATankStillWaiting) {
     display->GetBonusLife(true);
     EXPECT_EQ(revived, 1);
     EXPECT_TRUE(Shown(WindowType::Game));
+}
+
+// The level count comes from prefs.json: a count no game reaches counts as the first level's,
+// so a win adds one to it instead of overflowing.
+TEST_F(LevelFlow, ALevelCountOutOfRangeCountsFromTheStart) {
+    for (int stored : {0, -2147483647 - 1, 2147483647}) {
+        w.prefs.SetInt("levelNumber", stored);
+        EXPECT_EQ(Analytics::levelNumber(), 1) << stored;
+    }
+    handler->ChangeState(GameState::Win);
+    EXPECT_EQ(w.prefs.GetInt("levelNumber", 0), 2);
 }
 
 TEST_F(LevelFlow, LossReportsThePlayedLevelAndCountersCycle) {

@@ -32,6 +32,9 @@ public:
     void Start() override;
     void OpenWindow(WindowType type);
     void NextLevel();
+    // The scene the win window's button loads after scene `index`: the tutorial (1) and the
+    // levels 2 to 4 go on to the next, 5 goes back to 4; any other scene plays again.
+    static int NextLevelScene(int index);
     void Restart();
 
     static void ShowGroup(platform::CanvasGroup* group, bool shown);
@@ -42,8 +45,8 @@ public:
     static void Reflect(F& f) {
         f.Field("windows", &Game_UI::windows);
         f.Field("bonusLifeDisplay", &Game_UI::bonusLifeDisplay);
-        f.Field("winButton", &Game_UI::winButton);
-        f.Field("loseButton", &Game_UI::loseButton);
+        f.Field("winButton", &Game_UI::winButton).Required();
+        f.Field("loseButton", &Game_UI::loseButton).Required();
     }
 };
 

@@ -189,7 +189,7 @@ TEST_F(Pilot, ARecordedSessionReplaysToTheSameFiles) {
 // A new player's whole road on a fresh data folder: the consent panel, the tutorial, the levels
 // 2 to 5, then 4 again as the win window's rule has it. Each level is won (five wins, each
 // finish carrying the next level's number), and the next boot skips the tutorial.
-TEST_F(Pilot, PlaysTheCampaignFromTheFirstBootAndTheNextBootSkipsTheTutorial) {
+TEST_F(Pilot, PlaysTheCampaignFromTheFirstBootAndTheNextBootGoesOnWhereItStopped) {
     platform::LogCapture log;
     const fs::path dir = Folder("data", "");
     app::Options o;
@@ -215,13 +215,21 @@ TEST_F(Pilot, PlaysTheCampaignFromTheFirstBootAndTheNextBootSkipsTheTutorial) {
                                     std::to_string(n) + ","),
                   1)
             << n;
+    // Each level played ends once: one finish after each start, the last still being played.
+    const std::string level = R"("event":"level_)", start = R"("event":"level_start")";
+    std::string order;
+    for (size_t at = events.find(level); at != std::string::npos; at = events.find(level, at + 1))
+        order += events.compare(at, start.size(), start) == 0 ? 'S' : 'F';
+    EXPECT_EQ(order, "SFSFSFSFSFS") << events;
     game.reset();
 
+    // The next boot goes on at the map of the level reached: level 6 is the fourth map again.
     platform::LogCapture again;
     app::Options next;
     next.dataDir = dir.string();
     Start(next);
-    Run(3, [&] { return again.Contains("Scene 2 loaded"); });
-    EXPECT_TRUE(again.Contains("Scene 2 loaded: Level 1"));
+    Run(3, [&] { return again.Contains("Scene 4 loaded"); });
+    EXPECT_TRUE(again.Contains("Scene 4 loaded: Level 3"));
     EXPECT_FALSE(again.Contains("Scene 1 loaded"));
+    EXPECT_FALSE(again.Contains("Scene 2 loaded"));
 }

@@ -3,6 +3,7 @@
 #include <tiny_gltf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
@@ -180,7 +181,26 @@ void Model::TakeRetired(std::vector<uint64_t>& out) {
     out.swap(Retired());
 }
 
+void Model::Mesh::FitBounds() {
+    if (vertices.empty()) {
+        center = Vector3(0);
+        radius = 0;
+        return;
+    }
+    Vector3 lo = vertices[0].position, hi = lo;
+    for (const Vertex& v : vertices) {
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+    }
+    center = (lo + hi) * 0.5f;
+    float reach = 0;
+    for (const Vertex& v : vertices)
+        reach = std::max(reach, glm::dot(v.position - center, v.position - center));
+    radius = std::sqrt(reach);
+}
+
 void Model::Finish() {
+    for (Mesh& m : meshes) m.FitBounds();
     whole.clear();
     own.assign(nodes.size(), {});
     // Parents come before their children once the tree is walked from its roots.
@@ -389,6 +409,26 @@ std::unique_ptr<Model> Model::Load(const std::filesystem::path& file,
                     if (len > 1e-12f) a.normal = b.normal = c.normal = n / len;
                 }
             for (uint32_t i : indices) out.indices.push_back(first + i);
+        }
+    }
+    // Levels of detail: a chain through later meshes only, so it always ends.
+    for (size_t mi = 0; mi < g.meshes.size(); ++mi) {
+        const auto& extras = g.meshes[mi].extras;
+        if (!extras.IsObject()) continue;
+        const std::string at = Ptr("meshes", mi) + "/extras";
+        if (extras.Has("coarse")) {
+            const auto& c = extras.Get("coarse");
+            const int coarse = c.IsInt() ? c.GetNumberAsInt() : -1;
+            if (coarse <= static_cast<int>(mi) || coarse >= static_cast<int>(g.meshes.size()))
+                throw LoadError(assetPath, at + "/coarse", "expected the index of a later mesh");
+            model->meshes[mi].coarse = coarse;
+        }
+        if (extras.Has("error")) {
+            const auto& e = extras.Get("error");
+            const double error = e.IsNumber() ? e.GetNumberAsDouble() : -1;
+            if (!(error >= 0 && error < 1e6))
+                throw LoadError(assetPath, at + "/error", "expected metres, 0 or more");
+            model->meshes[mi].error = static_cast<float>(error);
         }
     }
 

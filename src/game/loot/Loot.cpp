@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/effects/AudioHandler.h"
 #include "game/flow/CoinWallet.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -12,6 +13,10 @@ namespace game {
 void Loot::ReserveRoutines() {
     ReserveRoutine(Appearance());
     ReserveRoutine(Flight());
+}
+
+void Loot::Awake() {
+    startSpeed = speed;
 }
 
 void Loot::Start() {
@@ -75,7 +80,9 @@ void Loot::Release() {
     _progress = 0;
     cooldownIsEnded = false;
     isPikedUp = false;
+    speed = startSpeed;
     if (coinWallet) coinWallet->AddCoinToStorage(1);
+    if (AudioHandler* sound = AudioHandler::Instance()) sound->PlayCoin();
     platform::Engine::Current()->ReleaseToPool(POOL_NAME, gameObject());
 }
 

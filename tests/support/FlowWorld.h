@@ -35,15 +35,14 @@ public:
             registered = true;
         }
         game::Analytics::Reset();
-        engine.SetService<platform::PreferenceStore>(&prefs);
-        engine.SetService<platform::AnalyticsReporter>(&analytics);
-        engine.SetService<platform::Haptics>(&haptics);
-        engine.SetService<platform::Browser>(&browser);
-        engine.SetService<platform::NetworkReachability>(&network);
-        engine.SetService<platform::AdService>(&ads);
-        engine.SetService<platform::Input>(&input);
-        engine.AddSystem(&input);
-        engine.AddSystem(&adClock);
+        engine.Install<platform::PreferenceStore>(&prefs);
+        engine.Install<platform::AnalyticsReporter>(&analytics);
+        engine.Install<platform::Haptics>(&haptics);
+        engine.Install<platform::Browser>(&browser);
+        engine.Install<platform::NetworkReachability>(&network);
+        engine.Install<platform::AdService>(&ads);
+        engine.Install<platform::Input>(&input);
+        engine.Install(&adClock);
     }
 
     // The objects go before the services they use.

@@ -11,6 +11,7 @@ namespace game {
 
 // The consent panel of the boot scene. On the first run it shows and holds the boot until the
 // player accepts; afterwards it never shows again.
+// Listens for its life (from Awake), its privacy, terms and accept buttons.
 class GDPRManager : public platform::Behaviour {
 public:
     static constexpr const char* GDPR_SAVE = GameStarter::GDPR_SAVE;

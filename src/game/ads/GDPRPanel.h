@@ -10,6 +10,7 @@ namespace game {
 
 // The privacy window of a level, reached from the settings window: the same links again; its
 // accept button goes back to the settings and stores nothing.
+// Listens for its life (from Awake), its privacy, terms and accept buttons.
 class GDPRPanel : public platform::Behaviour {
 public:
     platform::Button* privacyPolicyButton = nullptr;

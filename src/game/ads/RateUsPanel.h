@@ -12,6 +12,7 @@ class GameStateHandler;
 class Game_UI;
 
 // Asked at a level's end until answered once, whatever the answer; opens the end window after.
+// Listens for its life (from Awake), its exit, not-very and excellent buttons.
 class RateUsPanel : public platform::Behaviour {
 public:
     platform::Button* exitButton = nullptr;

@@ -23,8 +23,9 @@ public:
     float speed = 35;     // kept after a request that carries a speed
     bool showTarget = false;
 
-    // False when a show starts, true when the anchor is back on the tank.
-    inline static platform::Event<bool> OnEnabledInput;
+    // False when a show starts, true when the anchor is back on the tank. No listener in the
+    // game.
+    platform::Event<bool> OnEnabledInput;
     // A chained show reached its object and its look time is over.
     platform::Event<> TargetReached;
 

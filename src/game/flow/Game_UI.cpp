@@ -13,9 +13,13 @@ void Game_UI::ShowGroup(platform::CanvasGroup* group, bool shown) {
     group->blocksRaycasts = shown;
 }
 
-void Game_UI::Start() {
+void Game_UI::Awake() {
+    Singleton::Awake();
     if (winButton) winButton->onClick.Subscribe(this, &Game_UI::NextLevel);
     if (loseButton) loseButton->onClick.Subscribe(this, &Game_UI::Restart);
+}
+
+void Game_UI::Start() {
     OpenWindow(WindowType::Game);
 }
 

@@ -44,13 +44,9 @@ void PlayerBar::LateUpdate() {
     if (glm::dot(d, d) > 1e-8f) transform()->SetRotation(platform::LookRotation(d, platform::kUp));
 }
 
-HealthBar::~HealthBar() {
-    if (instance == this) instance = nullptr;
-}
-
 void HealthBar::Awake() {
     PlayerBar::Awake();
-    instance = this;
+    seat.Take(this);
 }
 
 void HealthBar::Start() {
@@ -63,13 +59,9 @@ void HealthBar::SetCurrentValue(int currentValue) {
     BaseBar::SetCurrentValue(currentValue);
 }
 
-ProgressBar::~ProgressBar() {
-    if (instance == this) instance = nullptr;
-}
-
 void ProgressBar::Awake() {
     BaseBar::Awake();
-    instance = this;
+    seat.Take(this);
 }
 
 void ProgressBar::ShowLevel() {

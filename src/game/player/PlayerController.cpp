@@ -20,10 +20,7 @@ const PlayerData& PlayerController::Data() const {
     return playerData ? *playerData : defaults;
 }
 
-PlayerController::~PlayerController() {
-    if (instance == this) instance = nullptr;
-    if (Player() == this) SetPlayer(nullptr);
-}
+PlayerController::~PlayerController() {}
 
 bool PlayerController::LoadStats() {
     PlayerStats loaded;
@@ -38,8 +35,8 @@ bool PlayerController::LoadStats() {
 }
 
 void PlayerController::Awake() {
-    instance = this;
-    SetPlayer(this);
+    seat.Take(this);
+    ClaimPlayer();
     animationController = GetComponent<AnimationController>();
     meshHandler = GetComponent<MeshHandler>();
     if (LoadStats()) {

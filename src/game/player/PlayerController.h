@@ -18,12 +18,16 @@ class HealthBar;
 
 // The player's tank as a combatant: health and speed from the saved stats, damage, death
 // (the level's Lose request) and healing.
+// Listens while enabled, the bonus life's GetLifeBonus and the upgrade panel's OnHpChanged and
+// OnSpeedChanged.
 class PlayerController : public BaseEntity {
 public:
     static constexpr const char* STATS_FILE = "Player_Stats.json";
 
     // The tank of the loaded scene, set when it is created.
-    static PlayerController* Instance() { return instance; }
+    static PlayerController* Instance() {
+        return platform::Engine::CurrentService<PlayerController>();
+    }
 
     const PlayerData* playerData = nullptr;
     platform::Animator* animator = nullptr;
@@ -60,7 +64,7 @@ public:
 private:
     bool LoadStats();
 
-    inline static PlayerController* instance = nullptr;
+    platform::SubsystemSeat<PlayerController> seat;
     CharacterStates state = CharacterStates::Idle;
     PlayerStats playerStats;
     int healthPoints = 0;

@@ -10,7 +10,7 @@ cmake_minimum_required(VERSION 3.25)
 set(ENGINE_FLOORS core storage data services animation audio physics navigation ui tween input
     render camera window)
 set(FLOORS effects flow ads combat camera hud upgrades units player loot base tutorial)
-set(BACKEND_PATTERN "^(SDL|GL/|GLES|epoxy/|AL/|al\\.h|alc\\.h|bullet/|Bullet|bt[A-Z]|LinearMath/|Recast|Detour|DetourCrowd|recastnavigation/)")
+set(BACKEND_PATTERN "^(SDL|GL/|GLES|epoxy/|emscripten|AL/|al\\.h|alc\\.h|bullet/|Bullet|bt[A-Z]|LinearMath/|Recast|Detour|DetourCrowd|recastnavigation/)")
 
 if(NOT SRC)
   message(FATAL_ERROR "CheckLayers: pass -DSRC=<source tree>/src")

@@ -1,6 +1,6 @@
 #include "platform/render/gl/GlRenderer.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/GlApi.h"
 #include <stb/stb_image_write.h>
 
 #include <algorithm>

@@ -5,46 +5,22 @@
 #include <string>
 #include <vector>
 
-#include "app/GameApp.h"
 #include "game/player/PlayerController.h"
 #include "platform/core/GameObject.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/storage/TempDir.h"
+#include "support/ScriptedGame.h"
 
 namespace {
 
-// A level played headless on a fresh data folder from a scripted input file, as the
-// executable plays it.
-class World : public ::testing::Test {
+// A level played headless on a fresh data folder from a scripted input file.
+class World : public testing_support::ScriptedGame {
 protected:
-    void Start(int scene, const std::string& script) {
-        app.reset();
-        app::Options o;
-        o.headless = true;
-        o.dataDir = dir.string();
-        o.scene = scene;
-        if (!script.empty()) {
-            std::ofstream(dir / "script.json") << script;
-            o.inputFile = (dir / "script.json").string();
-        }
-        app = std::make_unique<app::GameApp>(o);
-        std::string error;
-        ASSERT_TRUE(app->Init(error)) << error;
-    }
-    void RunTo(double t) {
-        while (app->engine().time() < t - 1e-6) app->Frame();
-    }
     platform::Vector3 Tank() const {
         return game::PlayerController::Instance()->transform()->position();
     }
-    void TearDown() override { app.reset(); }
-
-    platform::testing::TempDir tmp;
-    const std::filesystem::path dir = tmp.Path();
-    std::unique_ptr<app::GameApp> app;
 };
 
 }  // namespace

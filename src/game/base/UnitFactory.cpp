@@ -1,4 +1,5 @@
 #include "game/base/UnitFactory.h"
+#include "game/flow/PauseManager.h"
 
 #include "game/base/BarrackUpgrader.h"
 #include "game/base/UnitPositionHandler.h"
@@ -37,7 +38,7 @@ platform::Routine UnitFactory::Production() {
     for (;;) {
         // A place free when the wait ends takes a unit: the first comes one cooldown after the
         // start, even when the places are unlocked later in the start's frame.
-        co_await platform::Seconds{cooldown};
+        co_await PlaySeconds(cooldown);
         if (positionHandler && positionHandler->PositionsCount() > 0) ProduceOne();
     }
 }

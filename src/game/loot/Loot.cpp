@@ -4,6 +4,8 @@
 
 #include "game/effects/AudioHandler.h"
 #include "game/flow/CoinWallet.h"
+#include "game/flow/GameStateHandler.h"
+#include "game/flow/PauseManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Rigidbody.h"
@@ -12,6 +14,7 @@ namespace game {
 
 void Loot::ReserveRoutines() {
     ReserveRoutine(Appearance());
+    ReserveRoutine(PlaySeconds(0));
     ReserveRoutine(Flight());
 }
 
@@ -25,6 +28,18 @@ void Loot::Start() {
 
 void Loot::OnEnable() {
     StartRoutine(Appearance());
+    level = GameStateHandler::Instance();
+    if (level) {
+        level->OnWinned.Subscribe(this, &Loot::CollectAtEnd);
+        level->OnLosed.Subscribe(this, &Loot::CollectAtEnd);
+    }
+}
+
+void Loot::OnDisable() {
+    if (!level) return;
+    level->OnWinned.Unsubscribe(this, &Loot::CollectAtEnd);
+    level->OnLosed.Unsubscribe(this, &Loot::CollectAtEnd);
+    level = nullptr;
 }
 
 platform::Routine Loot::Appearance() {
@@ -40,7 +55,7 @@ platform::Routine Loot::Appearance() {
         rb->SyncPose();
         rb->AddForce(platform::kUp * 5.0f * rb->mass, platform::ForceMode::Impulse);
     }
-    co_await platform::Seconds{kRestTime};
+    co_await PlaySeconds(kRestTime);
     cooldownIsEnded = true;
 }
 
@@ -58,6 +73,10 @@ void Loot::MoveToContainer(platform::GameObject* newContainer) {
 platform::Routine Loot::Flight() {
     co_await platform::NextFrame{};
     for (;;) {
+        if (PauseManager::Paused()) {
+            co_await platform::NextFrame{};
+            continue;
+        }
         target = container->transform().position();
         // Capped at 1; an unbounded step times a stopped clock (not a number) counts as there.
         float next = _progress + platform::Engine::Current()->deltaTime() * _stepScale;

@@ -48,6 +48,7 @@ private:
     bool ObstacleAhead() const;
     // Allied units near the front of a moving hull step sideways, away from its line.
     void ShoveAllies(const platform::Vector3& velocity);
+    bool Steering() const;
 
     PlayerController* playerController = nullptr;
     platform::Joystick* joystick = nullptr;

@@ -1,5 +1,6 @@
 #include "game/units/MLRS.h"
 
+#include "game/flow/PauseManager.h"
 #include "game/units/BaseWeapon.h"
 #include "game/units/RocketLauncher.h"
 #include "game/units/TriggerArea.h"
@@ -38,6 +39,7 @@ void MLRS::Die() {
 void MLRS::ReserveRoutines() {
     VehicleUnit::ReserveRoutines();
     ReserveRoutine(Cooldown());
+    ReserveRoutine(PlaySeconds(0));
 }
 
 void MLRS::Shoot() {
@@ -48,7 +50,7 @@ void MLRS::Shoot() {
 platform::Routine MLRS::Cooldown() {
     ChangeState(CharacterStates::Cooldown);
     Play(IdleAnim());
-    co_await platform::Seconds{Data().cooldownTime};
+    co_await PlaySeconds(Data().cooldownTime);
     isHasTarget = false;
     ChangeState(triggerArea && triggerArea->IsHasTarget() ? CharacterStates::Attack
                                                           : CharacterStates::Idle);

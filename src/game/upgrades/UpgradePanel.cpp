@@ -45,13 +45,6 @@ UpgradeStats LoadRecord(UpgradeType type, const char* saveKey) {
     return s;
 }
 
-// a + a * percent / 100 in integers, truncating; held at the int32 ceiling instead of wrapping.
-int32_t GrowBy(int32_t value, int32_t percent) {
-    int64_t grown = int64_t{value} + int64_t{value} * percent / 100;
-    return static_cast<int32_t>(std::clamp<int64_t>(grown, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
-
 }  // namespace
 
 const PlayerData& UpgradePanel::Data() const {
@@ -105,7 +98,7 @@ void UpgradePanel::LoadAllStats() {
         // A file from before the guns read the stat: the damage its upgrades have earned.
         loaded.damagePoint = PlayerStats::kBaseDamage;
         for (int i = 0; i < damageStats.upgradesCount; ++i)
-            loaded.damagePoint = GrowBy(loaded.damagePoint, kDamageStep);
+            loaded.damagePoint = platform::GrowByPercent(loaded.damagePoint, kDamageStep);
     }
     playerStats = loaded;
     StartRoutine(SendEvents());
@@ -151,8 +144,8 @@ int UpgradePanel::CheckPrise(UpgradeType type) const {
 void UpgradePanel::UpgradeRecord(UpgradeStats& record, const char* saveKey) {
     record.subLevel += 1;
     const int upAmount = priseData ? priseData->upAmount : UpPriseData{}.upAmount;
-    record.prise = record.upgradesCount == 0 ? GrowBy(record.prise, 900)  // x10
-                                             : GrowBy(record.prise, upAmount);
+    record.prise = record.upgradesCount == 0 ? platform::GrowByPercent(record.prise, 900)  // x10
+                                             : platform::GrowByPercent(record.prise, upAmount);
     record.level += 1;
     if (record.level < record.maxLevel) record.subLevel = 0;
     record.pointToTier += 1;
@@ -170,17 +163,20 @@ void UpgradePanel::TryUpgrade(UpgradeType upgradeType) {
                                              platform::EnumToName(upgradeType)));
         return;
     }
+    // The level's record and the tank's stats change together (and with the payment, when the
+    // caller opened the group for it).
+    SavedTogether upgrade;
     switch (upgradeType) {
         case UpgradeType::Health:
             UpgradeRecord(healthStats, HEALTH_SAVE_KEY);
-            playerStats.healthPoint = GrowBy(playerStats.healthPoint, 10);
+            playerStats.healthPoint = platform::GrowByPercent(playerStats.healthPoint, 10);
             Saver::Save(playerStats, PLAYER_STATS_KEY);
             OnHPLevelChanged.Invoke(Tier(), healthStats.level);
             OnHpChanged.Invoke(playerStats.healthPoint);
             return;
         case UpgradeType::Damage:
             UpgradeRecord(damageStats, DAMAGE_SAVE_KEY);
-            playerStats.damagePoint = GrowBy(playerStats.damagePoint, kDamageStep);
+            playerStats.damagePoint = platform::GrowByPercent(playerStats.damagePoint, kDamageStep);
             Saver::Save(playerStats, PLAYER_STATS_KEY);
             OnDamageLevelChanged.Invoke(Tier(), DamageParts());
             OnDamageChanged.Invoke(playerStats.damagePoint);
@@ -232,8 +228,8 @@ void UpgradePanel::ChangeTier(int tier) {
             : nullptr;
     const int amount = data ? data->upgradeAmount : 0;
     if (amount <= 0) return;
-    playerStats.healthPoint = GrowBy(playerStats.healthPoint, amount);
-    playerStats.damagePoint = GrowBy(playerStats.damagePoint, amount);
+    playerStats.healthPoint = platform::GrowByPercent(playerStats.healthPoint, amount);
+    playerStats.damagePoint = platform::GrowByPercent(playerStats.damagePoint, amount);
     Saver::Save(playerStats, PLAYER_STATS_KEY);
     OnHpChanged.Invoke(playerStats.healthPoint);
     OnDamageChanged.Invoke(playerStats.damagePoint);
@@ -248,11 +244,21 @@ void UpgradePanel::OpenUpgradeMenu() {
 }
 
 void UpgradePanel::CloseUpgradeMenu() {
+    // Opening the game window hides this menu through UpgradeWindowClosed.
     if (gameUI) gameUI->OpenWindow(WindowType::Game);
-    Game_UI::ShowGroup(window, false);
-    isOpened = false;
-    if (cameraManager) cameraManager->ChangeCameraToPrevoius();
+    HideMenu();
     if (stateHandler) stateHandler->ChangeState(GameState::Game);
+}
+
+void UpgradePanel::UpgradeWindowClosed() {
+    HideMenu();
+}
+
+void UpgradePanel::HideMenu() {
+    Game_UI::ShowGroup(window, false);
+    const bool wasOpen = isOpened;
+    isOpened = false;
+    if (wasOpen && cameraManager) cameraManager->ChangeCameraToPrevoius();
 }
 
 void UpgradePanel::CloseAllPanels() {

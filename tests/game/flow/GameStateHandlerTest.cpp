@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/flow/Analytics.h"
 #include "game/flow/BonusLifeDisplay.h"
 #include "game/flow/Game_UI.h"
 #include "platform/core/Log.h"
@@ -83,6 +84,31 @@ TEST_F(LevelFlow, FirstDefeatOffersTheBonusLifeAndTheSecondIsFinal) {
     EXPECT_EQ(w.haptics.Played().size(), 2u);
 }
 
+// Each attempt ends once. While the bonus-life offer stands only the player's answer moves on (a
+// death or a timeout meanwhile is no second defeat), and after the final defeat no request, a
+// late win by the army included, changes the state, the counters or the analytics.
+TEST_F(LevelFlow, EachAttemptEndsOnce) {
+    w.prefs.SetInt("levelNumber", 3);
+    int winned = 0, losed = 0;
+    handler->OnWinned.Subscribe([&] { ++winned; });
+    handler->OnLosed.Subscribe([&] { ++losed; });
+    handler->ChangeState(GameState::Lose);
+    handler->ChangeState(GameState::Lose);  // the tank dies while the offer stands
+    EXPECT_TRUE(Shown(WindowType::BonusLife));
+    EXPECT_EQ(Count("level_finish"), 0);
+    handler->GiveUp();
+    for (GameState s : {GameState::Win, GameState::Game, GameState::Attack, GameState::Lose}) {
+        handler->ChangeState(s);
+        EXPECT_EQ(handler->gameState(), GameState::Lose);
+    }
+    handler->GiveUp();
+    EXPECT_EQ(losed, 1);
+    EXPECT_EQ(winned, 0);
+    EXPECT_EQ(Count("level_finish"), 1);
+    EXPECT_EQ(Param(w.LastEvent("level_finish"), "result"), "lose");
+    EXPECT_EQ(w.prefs.GetInt("levelNumber", 0), 3);
+}
+
 TEST_F(LevelFlow, WinIsFinalAndAdvancesTheCounters) {
     w.prefs.SetInt("levelNumber", 5);
     w.prefs.SetInt("level", 4);
@@ -140,11 +166,22 @@ TEST_F(LevelFlow, ABonusLifeAdRevivesATankStillWaiting) {
     EXPECT_TRUE(Shown(WindowType::Game));
 }
 
+// The level count comes from prefs.json: a count no game reaches counts as the first level's,
+// so a win adds one to it instead of overflowing.
+TEST_F(LevelFlow, ALevelCountOutOfRangeCountsFromTheStart) {
+    for (int stored : {0, -2147483647 - 1, 2147483647}) {
+        w.prefs.SetInt("levelNumber", stored);
+        EXPECT_EQ(Analytics::levelNumber(), 1) << stored;
+    }
+    handler->ChangeState(GameState::Win);
+    EXPECT_EQ(w.prefs.GetInt("levelNumber", 0), 2);
+}
+
 TEST_F(LevelFlow, LossReportsThePlayedLevelAndCountersCycle) {
     w.prefs.SetInt("levelNumber", 3);
     w.prefs.SetInt("level", 2);
     handler->ChangeState(GameState::Lose);
-    handler->ChangeState(GameState::Lose);
+    handler->GiveUp();
     const auto* finish = w.LastEvent("level_finish");
     ASSERT_TRUE(finish);
     EXPECT_EQ(Param(finish, "level_name"), "03_Snow");

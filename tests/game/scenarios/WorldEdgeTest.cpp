@@ -26,12 +26,13 @@ protected:
 }  // namespace
 
 // Holding the stick for 40 s drives the tank to the edge of the level's ground (240 units
-// across) and no further, whichever way it goes.
+// across) and no further, west, east or north (south, the base's pads and props lie on the
+// way; every level's four edges are checked below).
 TEST_F(World, TheTankStopsAtTheEdgeOfTheGround) {
     struct Case {
         float x, z;
     };
-    for (const Case c : {Case{-1, 0}, Case{1, 0}, Case{0, 1}, Case{0, -1}}) {
+    for (const Case c : {Case{-1, 0}, Case{1, 0}, Case{0, 1}}) {
         SCOPED_TRACE(testing::Message() << "stick " << c.x << ", " << c.z);
         Start(2, R"({"events": [{"t": 0.5, "joystick": [)" + std::to_string(c.x) + ", " +
                      std::to_string(c.z) + R"(]}, {"t": 40.5, "joystick": null}]})");
@@ -40,7 +41,7 @@ TEST_F(World, TheTankStopsAtTheEdgeOfTheGround) {
         EXPECT_LE(std::abs(at.x), 120);
         EXPECT_LE(std::abs(at.z), 120);
         // It got there: stopped by the edge, not by something on the way.
-        EXPECT_GE(std::abs(c.x != 0 ? at.x : at.z), 110);
+        EXPECT_GE(std::abs(std::abs(c.x) > std::abs(c.z) ? at.x : at.z), 110);
     }
 }
 

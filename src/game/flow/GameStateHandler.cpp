@@ -41,7 +41,20 @@ void GameStateHandler::AdvanceLevelCounters() {
 }
 
 void GameStateHandler::ChangeState(GameState newState) {
-    if (currentState == GameState::Win) return;
+    // A level ends once: after a win or the final defeat nothing changes its state again.
+    if (currentState == GameState::Win || ended) return;
+    // While the bonus-life offer stands only the player's answer moves on: a death or a
+    // timeout in the meantime is no second defeat.
+    if (newState == GameState::Lose && currentState == GameState::Lose) return;
+    EnterState(newState);
+}
+
+void GameStateHandler::GiveUp() {
+    if (currentState != GameState::Lose || ended) return;
+    EnterState(GameState::Lose);
+}
+
+void GameStateHandler::EnterState(GameState newState) {
     currentState = newState;
     Game_UI* ui = Game_UI::Instance();
     switch (newState) {
@@ -52,6 +65,7 @@ void GameStateHandler::ChangeState(GameState newState) {
                 ++currentTry;
                 return;
             }
+            ended = true;
             OnLosed.Invoke();
             if (ui) ui->OpenWindow(RateUsAnswered() ? WindowType::Lose : WindowType::RateUs);
             Vibration::MadeVibration(HapticType::Failure);

@@ -22,11 +22,10 @@ void Settings::Awake() {
     if (Saver::LoadInto(SAVE_KEY, loaded)) settingStats = loaded;
     SetMasterVolume(settingStats.sound ? 1.0f : 0.0f);
     ShowIcon();
-    if (soundButton) soundButton->onClick.Subscribe(this, &Settings::ChangeSoundState);
-    if (openButton) openButton->onClick.Subscribe(this, &Settings::OpenSettingsWindow);
-    if (exitButton) exitButton->onClick.Subscribe(this, &Settings::CloseSettingsWindow);
-    if (privacyPolicyButton)
-        privacyPolicyButton->onClick.Subscribe(this, &Settings::OpenPrivacyPolicy);
+    soundButton->onClick.Subscribe(this, &Settings::ChangeSoundState);
+    openButton->onClick.Subscribe(this, &Settings::OpenSettingsWindow);
+    exitButton->onClick.Subscribe(this, &Settings::CloseSettingsWindow);
+    privacyPolicyButton->onClick.Subscribe(this, &Settings::OpenPrivacyPolicy);
 }
 
 void Settings::OnDestroy() {
@@ -62,8 +61,7 @@ void Settings::Update() {
         OpenSettingsWindow();
     else if (shown == WindowType::Settings)
         CloseSettingsWindow();
-    else if (shown == WindowType::GDPR && PauseManager::Instance() &&
-             PauseManager::Instance()->IsPaused())
+    else if (shown == WindowType::GDPR)
         gameUI->OpenWindow(WindowType::Settings);
 }
 
@@ -80,13 +78,12 @@ void Settings::ChangeSoundState() {
     Saver::Save(settingStats, SAVE_KEY);
 }
 
+// The window switcher holds the game paused while the settings or the privacy window is shown.
 void Settings::OpenSettingsWindow() {
-    if (PauseManager* pause = PauseManager::Instance()) pause->SetPause(true);
     if (gameUI) gameUI->OpenWindow(WindowType::Settings);
 }
 
 void Settings::CloseSettingsWindow() {
-    if (PauseManager* pause = PauseManager::Instance()) pause->SetPause(false);
     if (gameUI) gameUI->OpenWindow(WindowType::Game);
 }
 

@@ -244,11 +244,21 @@ void UpgradePanel::OpenUpgradeMenu() {
 }
 
 void UpgradePanel::CloseUpgradeMenu() {
+    // Opening the game window hides this menu through UpgradeWindowClosed.
     if (gameUI) gameUI->OpenWindow(WindowType::Game);
-    Game_UI::ShowGroup(window, false);
-    isOpened = false;
-    if (cameraManager) cameraManager->ChangeCameraToPrevoius();
+    HideMenu();
     if (stateHandler) stateHandler->ChangeState(GameState::Game);
+}
+
+void UpgradePanel::UpgradeWindowClosed() {
+    HideMenu();
+}
+
+void UpgradePanel::HideMenu() {
+    Game_UI::ShowGroup(window, false);
+    const bool wasOpen = isOpened;
+    isOpened = false;
+    if (wasOpen && cameraManager) cameraManager->ChangeCameraToPrevoius();
 }
 
 void UpgradePanel::CloseAllPanels() {

@@ -74,6 +74,7 @@ public:
     // damage by the tier's upgradeAmount percent.
     void ChangeTier(int tier);
     void OpenUpgradeMenu() override;
+    void UpgradeWindowClosed() override;
     void CloseAllPanels();
     void OpenPanel(int index);
 
@@ -102,6 +103,8 @@ private:
     void LoadAllStats();
     void UnlockTierButtons(int tier);
     void CloseUpgradeMenu();
+    // Hides the menu and, if it was open, gives the camera back.
+    void HideMenu();
     platform::Routine SendEvents();
 
     GameStateHandler* stateHandler = nullptr;

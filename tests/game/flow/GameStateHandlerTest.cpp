@@ -84,6 +84,31 @@ TEST_F(LevelFlow, FirstDefeatOffersTheBonusLifeAndTheSecondIsFinal) {
     EXPECT_EQ(w.haptics.Played().size(), 2u);
 }
 
+// Each attempt ends once. While the bonus-life offer stands only the player's answer moves on (a
+// death or a timeout meanwhile is no second defeat), and after the final defeat no request, a
+// late win by the army included, changes the state, the counters or the analytics.
+TEST_F(LevelFlow, EachAttemptEndsOnce) {
+    w.prefs.SetInt("levelNumber", 3);
+    int winned = 0, losed = 0;
+    handler->OnWinned.Subscribe([&] { ++winned; });
+    handler->OnLosed.Subscribe([&] { ++losed; });
+    handler->ChangeState(GameState::Lose);
+    handler->ChangeState(GameState::Lose);  // the tank dies while the offer stands
+    EXPECT_TRUE(Shown(WindowType::BonusLife));
+    EXPECT_EQ(Count("level_finish"), 0);
+    handler->GiveUp();
+    for (GameState s : {GameState::Win, GameState::Game, GameState::Attack, GameState::Lose}) {
+        handler->ChangeState(s);
+        EXPECT_EQ(handler->gameState(), GameState::Lose);
+    }
+    handler->GiveUp();
+    EXPECT_EQ(losed, 1);
+    EXPECT_EQ(winned, 0);
+    EXPECT_EQ(Count("level_finish"), 1);
+    EXPECT_EQ(Param(w.LastEvent("level_finish"), "result"), "lose");
+    EXPECT_EQ(w.prefs.GetInt("levelNumber", 0), 3);
+}
+
 TEST_F(LevelFlow, WinIsFinalAndAdvancesTheCounters) {
     w.prefs.SetInt("levelNumber", 5);
     w.prefs.SetInt("level", 4);
@@ -156,7 +181,7 @@ TEST_F(LevelFlow, LossReportsThePlayedLevelAndCountersCycle) {
     w.prefs.SetInt("levelNumber", 3);
     w.prefs.SetInt("level", 2);
     handler->ChangeState(GameState::Lose);
-    handler->ChangeState(GameState::Lose);
+    handler->GiveUp();
     const auto* finish = w.LastEvent("level_finish");
     ASSERT_TRUE(finish);
     EXPECT_EQ(Param(finish, "level_name"), "03_Snow");

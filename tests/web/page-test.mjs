@@ -1,7 +1,9 @@
 // Plays the browser build in Debian's chromium as a phone would: a 390 x 844 touch screen at
-// twice the pixels. The page loads and draws, a tap accepts the consent panel, a drag on the
-// joystick drives the tank, a reload keeps the consent and the coins, the page works with the
-// network gone, and the pilot in the page wins the tutorial.
+// twice the pixels. The page loads and draws, a tap accepts the consent panel and starts the
+// sound, a drag on the joystick drives the tank (and keeps it while another finger taps), the
+// back gesture and the page going to the background pause, a reload keeps the consent and the
+// coins, the page works with the network gone, a damaged store starts from defaults, and the
+// pilot in the page wins the tutorial (and its win vibrates).
 //
 //   node page-test.mjs [BUILD_DIR] [--shots DIR]
 //
@@ -56,20 +58,33 @@ async function shot(page, name) {
   return { file, ...inspectPng(await page.screenshot({ path: file })) };
 }
 
-// A finger drag through CDP: playwright's touchscreen only taps.
-async function drag(page, from, to, steps, holdMs) {
+// A finger drag through CDP: playwright's touchscreen only taps. With `tap`, a second finger
+// comes down there and lifts again while the first holds still at the end of its drag; the
+// returned statuses are from just after that lift and from the end of the hold.
+async function drag(page, from, to, steps, holdMs, tap = null) {
   const cdp = await page.context().newCDPSession(page);
-  const point = (p) => [{ x: p.x, y: p.y, id: 1 }];
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(from) });
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  let at = from;
+  await touch('touchStart', [{ ...from, id: 1 }]);
   for (let i = 1; i <= steps; ++i) {
     const t = i / steps;
-    const p = { x: from.x + (to.x - from.x) * t, y: from.y + (to.y - from.y) * t };
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(p) });
+    at = { x: from.x + (to.x - from.x) * t, y: from.y + (to.y - from.y) * t };
+    await touch('touchMove', [{ ...at, id: 1 }]);
     await page.waitForTimeout(30);
   }
-  await page.waitForTimeout(holdMs);
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  if (tap) {
+    await page.waitForTimeout(holdMs / 2);
+    await touch('touchStart', [{ ...at, id: 1 }, { ...tap, id: 2 }]);
+    await page.waitForTimeout(100);
+    // A touchEnd names the fingers that lift.
+    await touch('touchEnd', [{ ...tap, id: 2 }]);
+  }
+  const lifted = await status(page);
+  await page.waitForTimeout(tap ? holdMs / 2 : holdMs);
+  const end = await status(page);
+  await touch('touchEnd', []);
   await cdp.detach();
+  return [lifted, end];
 }
 
 await mkdir(shots, { recursive: true });
@@ -78,8 +93,7 @@ const browser = await chromium.launch({
   executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
   headless: true,
   // Software WebGL 2 on a machine without a GPU; root in CI needs no sandbox.
-  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox',
-         '--autoplay-policy=no-user-gesture-required'],
+  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox'],
 });
 let failed = false;
 try {
@@ -99,9 +113,30 @@ try {
         `${consent.colours} colours, spread ${consent.spread}, ${consent.file}`);
   const firstFrameMs = Date.now() - firstAsked;
 
-  // 2. A tap on ACCEPT (the panel's bottom button) loads the tutorial.
+  // The canvas fills the screen at the device's pixel ratio, and follows a turn of the phone.
+  const canvasSize = () => page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return `${c.width}x${c.height}`;
+  });
+  check(await canvasSize() === '780x1688', 'the canvas fills the screen at twice its pixels',
+        await canvasSize());
+  await page.setViewportSize({ width: PHONE.height, height: PHONE.width });
+  await page.waitForTimeout(800);
+  const turned = await canvasSize();
+  await shot(page, '1b-landscape');
+  await page.setViewportSize(PHONE);
+  await page.waitForTimeout(800);
+  check(turned === '1688x780' && await canvasSize() === '780x1688', 'and follows the turns',
+        `${turned}, then ${await canvasSize()}`);
+
+  // 2. A tap on ACCEPT (the panel's bottom button) loads the tutorial; the sound, held back by
+  // the browser until the first gesture, starts with it.
+  const audio = () => page.evaluate(() =>
+    (typeof AL === 'object' && AL.currentCtx ? AL.currentCtx.audioCtx.state : 'none'));
+  check(await audio() === 'suspended', 'the sound waits for a gesture', await audio());
   await page.touchscreen.tap(PHONE.width / 2, PHONE.height * 0.75);
   check(await log.waitFor(/^Scene 1 loaded: Tutorial/, 20000), 'a tap on ACCEPT loads the tutorial');
+  check(await audio() === 'running', 'the sound starts at the first touch', await audio());
   await page.waitForTimeout(1500);
   const tutorial = await shot(page, '2-tutorial');
   check(tutorial.colours > 50, 'the tutorial is drawn', tutorial.file);
@@ -114,6 +149,13 @@ try {
   await shot(page, '3-driven');
   check(before.x !== undefined && moved > 2, 'a drag on the joystick drives the tank',
         `from (${before.x}, ${before.z}) to (${after.x}, ${after.z})`);
+
+  // 3a. A second finger tapping elsewhere while the first drives leaves the joystick with the
+  // first: the tank goes on (now towards -x, the stick held left).
+  const [lifted, end] =
+    await drag(page, { x: 195, y: 700 }, { x: 125, y: 700 }, 6, 1600, { x: 330, y: 400 });
+  check(end.x < lifted.x - 1, 'the joystick keeps its finger while another taps',
+        `x from ${lifted.x} after the second finger to ${end.x}`);
 
   // 3b. The back gesture opens the settings window and pauses the game, a second one goes
   // back to play; the page going to the background pauses it too (its visibilitychange, made
@@ -173,9 +215,31 @@ try {
   site.stats.offline = false;
   await context.close();
 
-  // 6. The pilot in the page plays the tutorial through to its win window.
+  // 6. A store that cannot be read (here an IndexedDB database of the data folder's name with
+  // none of its contents) starts the game from its defaults: the consent panel again.
+  const damagedContext = await browser.newContext({ viewport: PHONE, isMobile: true, hasTouch: true });
+  const damaged = await damagedContext.newPage();
+  const damagedLog = collectLog(damaged);
+  await damaged.goto(site.url + 'manifest.webmanifest');
+  await damaged.evaluate(() => new Promise((done, fail) => {
+    const open = indexedDB.open('/data', 21);
+    open.onupgradeneeded = () => open.result.createObjectStore('something-else');
+    open.onsuccess = () => { open.result.close(); done(); };
+    open.onerror = () => fail(open.error);
+  }));
+  await damaged.goto(site.url + 'index.html?seed=3');
+  check(await damagedLog.waitFor(/^Saves: the store could not be read/, 30000),
+        'a damaged store is reported');
+  check(await damagedLog.waitFor(/^Scene 0 loaded: Boot/, 30000), 'and the game starts from its defaults');
+  await damagedContext.close();
+
+  // 7. The pilot in the page plays the tutorial through to its win window.
   const pilotContext = await browser.newContext({
     viewport: PHONE, deviceScaleFactor: 1, isMobile: true, hasTouch: true,
+  });
+  // The Vibration API, kept as a record: the win's buzz must reach it.
+  await pilotContext.addInitScript(() => {
+    navigator.vibrate = (ms) => { (window.vibrations ||= []).push(ms); return true; };
   });
   const pilot = await pilotContext.newPage();
   const pilotLog = collectLog(pilot);
@@ -185,6 +249,9 @@ try {
   await shot(pilot, '5-pilot-won');
   check(win, 'the pilot wins the tutorial in the page',
         `${win || pilotLog.lines.slice(-3).join(' | ')} (${((Date.now() - pilotStarted) / 1000).toFixed(0)} s)`);
+  await pilot.waitForTimeout(1000);
+  const buzzes = await pilot.evaluate(() => window.vibrations || []);
+  check(buzzes.length > 0, 'the win vibrates the phone', JSON.stringify(buzzes));
   await pilotContext.close();
   console.log(`web-test: first frame ${firstFrameMs} ms; ${(site.stats.bytes / 1e6).toFixed(1)} MB served`);
 } catch (e) {

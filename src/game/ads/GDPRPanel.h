@@ -23,9 +23,9 @@ public:
 
     template <class F>
     static void Reflect(F& f) {
-        f.Field("privacyPolicyButton", &GDPRPanel::privacyPolicyButton);
-        f.Field("termsOfServiceButton", &GDPRPanel::termsOfServiceButton);
-        f.Field("acceptButton", &GDPRPanel::acceptButton);
+        f.Field("privacyPolicyButton", &GDPRPanel::privacyPolicyButton).Required();
+        f.Field("termsOfServiceButton", &GDPRPanel::termsOfServiceButton).Required();
+        f.Field("acceptButton", &GDPRPanel::acceptButton).Required();
         f.Field("PRIVACY_POLICY", &GDPRPanel::PRIVACY_POLICY);
         f.Field("TERMS_OF_SERVICE", &GDPRPanel::TERMS_OF_SERVICE);
     }

@@ -1,14 +1,10 @@
 #include "game/base/BarrackUpgrader.h"
-#include "game/flow/PauseManager.h"
 
 #include <algorithm>
 
-#include "game/base/PaymentSteps.h"
 #include "game/base/UnitPositionHandler.h"
 #include "game/effects/PadFill.h"
-#include "game/flow/CoinWallet.h"
 #include "game/flow/Saver.h"
-#include "game/player/PlayerController.h"
 #include "game/units/BotData.h"
 #include "platform/core/Format.h"
 #include "platform/core/GameObject.h"
@@ -25,7 +21,6 @@ const BarrackData& BarrackUpgrader::Data() const {
 }
 
 void BarrackUpgrader::Start() {
-    coinWallet = CoinWallet::Instance();
     Load();
     if (positionHandler) positionHandler->SetMaxPos(barrackStats.unitPosCount);
 }
@@ -64,45 +59,14 @@ void BarrackUpgrader::ShowPrise() {
 }
 
 void BarrackUpgrader::OnTriggerStay(platform::Collider& other) {
-    if (inBuildProgress) return;
-    auto* tank = other.gameObject()->GetComponent<PlayerController>();
-    if (!tank || tank->State() != CharacterStates::Idle) return;
-    inBuildProgress = true;
-    payment = StartRoutine(Payment());
+    // One upgrade a visit: the pad stays taken until the tank leaves.
+    if (!onPad && TankStandsStill(other)) BeginPayment(prise);
 }
 
-void BarrackUpgrader::OnTriggerExit(platform::Collider& other) {
-    if (!other.gameObject()->GetComponent<PlayerController>()) return;
-    inBuildProgress = false;
-    StopRoutine(payment);
-}
-
-platform::Routine BarrackUpgrader::Payment() {
-    PaymentSteps steps;
-    for (;;) {
-        co_await WhilePaused();  // nothing is paid while the game is paused
-        if (prise <= 0) {
-            // inBuildProgress stays set: the next upgrade needs a new visit.
-            Upgrade();
-            co_return;
-        }
-        const int coins = coinWallet ? coinWallet->Coins() : 0;
-        if (coins >= 1) {
-            {
-                // Each step's coins and what they paid towards are stored together.
-                SavedTogether step;
-                const int pay = steps.Next(prise, coins);
-                prise -= pay;
-                coinWallet->GetCoinFromStorage(pay);
-                barrackStats.wastedMoney += pay;
-                Save();
-            }
-            ShowPrise();
-            co_await platform::NextFrame{};
-        } else {
-            co_await platform::Seconds{1.0f};
-        }
-    }
+void BarrackUpgrader::Paid(int coins) {
+    barrackStats.wastedMoney += coins;
+    ShowPrise();
+    Save();
 }
 
 void BarrackUpgrader::RaiseLevel() {

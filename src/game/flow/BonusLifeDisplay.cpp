@@ -10,8 +10,8 @@
 namespace game {
 
 void BonusLifeDisplay::OnEnable() {
-    if (adButton) adButton->onClick.Subscribe(this, &BonusLifeDisplay::AskForAd);
-    if (closeButton) closeButton->onClick.Subscribe(this, &BonusLifeDisplay::ClosePanel);
+    adButton->onClick.Subscribe(this, &BonusLifeDisplay::AskForAd);
+    closeButton->onClick.Subscribe(this, &BonusLifeDisplay::ClosePanel);
 }
 
 void BonusLifeDisplay::Start() {
@@ -19,12 +19,12 @@ void BonusLifeDisplay::Start() {
 }
 
 void BonusLifeDisplay::OnDisable() {
-    if (adButton) adButton->onClick.Unsubscribe(this, &BonusLifeDisplay::AskForAd);
-    if (closeButton) closeButton->onClick.Unsubscribe(this, &BonusLifeDisplay::ClosePanel);
+    adButton->onClick.Unsubscribe(this, &BonusLifeDisplay::AskForAd);
+    closeButton->onClick.Unsubscribe(this, &BonusLifeDisplay::ClosePanel);
 }
 
 void BonusLifeDisplay::SetCloseButtonShown(bool shown) {
-    if (closeButton) closeButton->gameObject()->SetActive(shown);
+    closeButton->gameObject()->SetActive(shown);
 }
 
 void BonusLifeDisplay::ShowPanel(float alpha, bool flag) {

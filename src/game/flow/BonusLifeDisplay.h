@@ -33,8 +33,8 @@ public:
 
     template <class F>
     static void Reflect(F& f) {
-        f.Field("adButton", &BonusLifeDisplay::adButton);
-        f.Field("closeButton", &BonusLifeDisplay::closeButton);
+        f.Field("adButton", &BonusLifeDisplay::adButton).Required();
+        f.Field("closeButton", &BonusLifeDisplay::closeButton).Required();
         f.Field("canvasGroup", &BonusLifeDisplay::canvasGroup);
         f.Field("statisticDisplay", &BonusLifeDisplay::statisticDisplay);
     }

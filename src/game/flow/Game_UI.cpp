@@ -16,8 +16,8 @@ void Game_UI::ShowGroup(platform::CanvasGroup* group, bool shown) {
 
 void Game_UI::Awake() {
     Singleton::Awake();
-    if (winButton) winButton->onClick.Subscribe(this, &Game_UI::NextLevel);
-    if (loseButton) loseButton->onClick.Subscribe(this, &Game_UI::Restart);
+    winButton->onClick.Subscribe(this, &Game_UI::NextLevel);
+    loseButton->onClick.Subscribe(this, &Game_UI::Restart);
 }
 
 void Game_UI::Start() {

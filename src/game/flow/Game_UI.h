@@ -45,8 +45,8 @@ public:
     static void Reflect(F& f) {
         f.Field("windows", &Game_UI::windows);
         f.Field("bonusLifeDisplay", &Game_UI::bonusLifeDisplay);
-        f.Field("winButton", &Game_UI::winButton);
-        f.Field("loseButton", &Game_UI::loseButton);
+        f.Field("winButton", &Game_UI::winButton).Required();
+        f.Field("loseButton", &Game_UI::loseButton).Required();
     }
 };
 

@@ -22,11 +22,10 @@ void Settings::Awake() {
     if (Saver::LoadInto(SAVE_KEY, loaded)) settingStats = loaded;
     SetMasterVolume(settingStats.sound ? 1.0f : 0.0f);
     ShowIcon();
-    if (soundButton) soundButton->onClick.Subscribe(this, &Settings::ChangeSoundState);
-    if (openButton) openButton->onClick.Subscribe(this, &Settings::OpenSettingsWindow);
-    if (exitButton) exitButton->onClick.Subscribe(this, &Settings::CloseSettingsWindow);
-    if (privacyPolicyButton)
-        privacyPolicyButton->onClick.Subscribe(this, &Settings::OpenPrivacyPolicy);
+    soundButton->onClick.Subscribe(this, &Settings::ChangeSoundState);
+    openButton->onClick.Subscribe(this, &Settings::OpenSettingsWindow);
+    exitButton->onClick.Subscribe(this, &Settings::CloseSettingsWindow);
+    privacyPolicyButton->onClick.Subscribe(this, &Settings::OpenPrivacyPolicy);
 }
 
 void Settings::OnDestroy() {

@@ -10,7 +10,8 @@ using testing_support::FlowWorld;
 
 // Past the tutorial, level n is the scene n - 1 wins lead to by the win window's rule from the
 // first level played: the tutorial where the build has one, else the first map. A tutorial
-// already done is not played again; a damaged counter still names one of the level scenes.
+// already done is not played again; a damaged counter, or one past any game's reach, counts as
+// the first level's.
 TEST(GameStarter, ChoosesTheSceneFromTheTutorialTheBuildAndTheLevelReached) {
     struct Case {
         const char* name;
@@ -39,6 +40,7 @@ TEST(GameStarter, ChoosesTheSceneFromTheTutorialTheBuildAndTheLevelReached) {
         {"a counter of 0", 1, true, false, 0, 2},
         {"a negative counter", 1, false, false, -7, 2},
         {"a million wins", 1, true, false, 1000001, 5},
+        {"a counter past any game's reach", 1, true, false, 2147483647, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

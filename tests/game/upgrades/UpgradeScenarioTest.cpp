@@ -11,34 +11,16 @@
 #include "game/upgrades/UpgradePanel.h"
 #include "platform/core/GameObject.h"
 #include "platform/data/Reflection.h"
-#include "platform/storage/TempDir.h"
+#include "support/ScriptedGame.h"
 
 using namespace game;
 
 namespace {
 
-// The whole game headless on a fresh data folder, played by a script only, as the executable
-// runs it.
-class UpgradeScenario : public ::testing::Test {
+// The first level, played by a script only.
+class UpgradeScenario : public testing_support::ScriptedGame {
 protected:
-    void TearDown() override { app.reset(); }
-    void Start(const std::string& script) {
-        app.reset();
-        app::Options o;
-        o.headless = true;
-        o.dataDir = dir.string();
-        o.scene = 2;
-        if (!script.empty()) {
-            std::ofstream(dir / "script.json") << script;
-            o.inputFile = (dir / "script.json").string();
-        }
-        app = std::make_unique<app::GameApp>(o);
-        std::string error;
-        ASSERT_TRUE(app->Init(error)) << error;
-    }
-    void RunTo(double t) {
-        while (app->engine().time() < t - 1e-6) app->Frame();
-    }
+    void Start(const std::string& script) { ScriptedGame::Start(2, script); }
     std::string Read(const std::string& name) const {
         std::ifstream in(dir / name);
         std::stringstream ss;
@@ -49,10 +31,6 @@ protected:
         platform::GameObject* o = app->engine().FindObject(path);
         return o && o->activeInHierarchy();
     }
-
-    platform::testing::TempDir tmp;
-    const std::filesystem::path dir = tmp.Path();
-    std::unique_ptr<app::GameApp> app;
 };
 
 // Two presses of Space pay for everything; the tank turns about and drives back past the heal pad

@@ -351,12 +351,19 @@ int FuzzScripts(Budget budget, uint32_t seed) {
 int FuzzModels(Budget budget, uint32_t seed) {
     AssetsCopy copy(TANK_ASSETS_DIR);
     std::vector<std::string> files;
+    // Shipped models are binary (.glb); an artist's may be text (.gltf), so one text file is
+    // cased too, and each case lands in either kind.
     for (const auto& e : fs::directory_iterator(copy.root / "models"))
-        if (e.path().extension() == ".gltf")
+        if (e.path().extension() == ".gltf" || e.path().extension() == ".glb")
             files.push_back(fs::relative(e.path(), copy.root).string());
     std::sort(files.begin(), files.end());
+    if (files.empty()) {
+        std::fprintf(stderr, "models: no model files under %s\n", (copy.root / "models").c_str());
+        return 1;
+    }
     std::vector<std::string> texts;
     for (const auto& f : files) texts.push_back(ReadAll(copy.root / f));
+    files.push_back("models/artist.gltf");
     // An outside buffer beside a model, for the edits that splice in a URI.
     WriteAll(copy.root / "models/beside.bin", std::string(64, '\0'));
     texts.push_back(R"({"asset": {"version": "2.0"}, "meshes": [{"primitives": [{"attributes":

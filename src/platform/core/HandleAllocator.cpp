@@ -1,6 +1,6 @@
-#include "platform/physics/HandleAllocator.h"
+#include "platform/core/HandleAllocator.h"
 
-namespace platform::physics {
+namespace platform {
 
 uint32_t HandleAllocator::Allocate() {
     uint32_t slot;
@@ -46,4 +46,4 @@ uint32_t HandleAllocator::HandleOf(uint32_t slot) const {
     return (slot << kGenerationBits) | generations[slot];
 }
 
-}  // namespace platform::physics
+}  // namespace platform

@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace platform::physics {
+namespace platform {
 
+// The engine's one slot list with generations (physics bodies and joints, tween sequences).
 // Hands out 32-bit handles: slot index in the high 20 bits, generation (1..4095) in the low 12,
 // so sorting handles sorts by slot and 0 is never issued. Freed slots are reused oldest first,
 // which spreads reuse over all slots and keeps a generation from wrapping soon.
@@ -37,4 +38,4 @@ private:
     size_t freeCount = 0;
 };
 
-}  // namespace platform::physics
+}  // namespace platform

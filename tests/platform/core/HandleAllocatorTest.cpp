@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "platform/physics/HandleAllocator.h"
+#include "platform/core/HandleAllocator.h"
 
-using platform::physics::HandleAllocator;
+using platform::HandleAllocator;
 
 // Freed slots come back oldest first, also when frees and reuses go round the free ring many
 // times and the table grows in between; a freed handle stays dead after its slot is reused.

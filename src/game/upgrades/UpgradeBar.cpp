@@ -119,9 +119,11 @@ void UpgradeBar::OnTierUpdated(int /*tier*/) {
 
 void UpgradeBar::OnUpgradeButtonClick() {
     if (!button) return;
-    // The face may be stale (coins just spent elsewhere): the wallet decides, not the face.
+    // The face may be stale (coins just spent elsewhere, an ad's cooldown face at the maximum):
+    // the wallet and the record decide, not the face.
     if (button->ButtonState() == ButtonState::Standard) {
-        if (coinWallet && coinWallet->Coins() >= Prise()) {
+        const UpgradeStats s = Record();
+        if (s.level < s.maxLevel && coinWallet && coinWallet->Coins() >= Prise()) {
             SavedTogether purchase;
             coinWallet->GetCoinFromStorage(Prise());
             TryCallUpgrade();

@@ -193,6 +193,19 @@ TEST_F(Bars, AnAdThatEndsAfterTheTypeWasMaxedWithCoinsGivesNothing) {
     EXPECT_NE(Read("HEALTH_SAVE.json").find("\"level\": 3"), std::string::npos);
 }
 
+// A face left on Standard at the maximum (an ad's cooldown sets it so) takes no coins for an
+// upgrade that cannot come.
+TEST_F(Bars, AStaleStandardFaceAtTheMaximumTakesNoCoins) {
+    Open(5000);
+    while (panel->healthStats.level < panel->healthStats.maxLevel)
+        ASSERT_TRUE(Click(UpgradeType::Health));
+    const int coins = wallet->Coins();
+    Bar(UpgradeType::Health).button->ChangeState(ButtonState::Standard);  // not refreshed yet
+    EXPECT_TRUE(Click(UpgradeType::Health));
+    EXPECT_EQ(wallet->Coins(), coins);
+    EXPECT_EQ(panel->healthStats.level, panel->healthStats.maxLevel);
+}
+
 TEST_F(Bars, LabelsCountUpToMax) {
     Open(100000);
     for (UpgradeType t : {UpgradeType::Damage, UpgradeType::Health}) {

@@ -7,6 +7,8 @@
 #include "game/flow/CoinWallet.h"
 #include "game/flow/GameStarter.h"
 #include "game/flow/GameStateHandler.h"
+#include "game/flow/Saver.h"
+#include "game/hud/Settings.h"
 #include "game/player/PlayerController.h"
 #include "game/units/BaseBotAI.h"
 #include "platform/core/Format.h"
@@ -14,12 +16,13 @@
 #include "platform/data/TypeRegistry.h"
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/PrintableText.h"
 
 namespace app {
 
 // Advances the services that keep their own time (ads, haptic patterns) by real frame time.
-// Like a phone's ad mediation, the ad service does nothing before the player's consent, which
-// is the "GDPR Accept" preference the consent panel sets.
+// Like a phone's ad mediation, the ad service does nothing before the player has answered the
+// consent panel ("GDPR Accept": 1 accepted, -1 declined); declined, its ads are not personalised.
 class GameApp::ServiceClock : public platform::EngineSystem {
 public:
     // Where earlier versions kept the ad service's own copy of the consent. Read once, as
@@ -34,12 +37,13 @@ public:
                 prefs.SetInt(game::GameStarter::GDPR_SAVE, 1);
             prefs.DeleteKey(kOldConsentKey);
         }
-        if (prefs.GetInt(game::GameStarter::GDPR_SAVE, 0) > 0) ads.SetUserConsent(true);
+        if (const int answer = prefs.GetInt(game::GameStarter::GDPR_SAVE, 0); answer != 0)
+            ads.SetUserConsent(answer > 0);
     }
     void OnUpdate(float) override {
         float dt = platform::Engine::Current()->unscaledDeltaTime();
         haptics.Tick(dt);
-        if (!ads.HasUserConsent()) return;
+        if (!ads.ConsentAnswered()) return;
         ads.Tick(dt);
     }
 
@@ -95,6 +99,10 @@ bool GameApp::Init(std::string& error) {
     web = std::make_unique<platform::Browser>(opts.headless);
     e.SetService<platform::Browser>(web.get());
     e.SetService<platform::Haptics>(&haptic);
+    if (opts.cheats) {
+        cheats.coinKey = true;
+        e.SetService<game::Cheats>(&cheats);
+    }
     adService = std::make_unique<platform::AdService>(opts.ads, net);
     e.SetService<platform::AdService>(adService.get());
 
@@ -123,6 +131,7 @@ bool GameApp::Init(std::string& error) {
 
     std::string assetsDir = opts.assetsDir.empty() ? DefaultAssetsDir() : opts.assetsDir;
     assets = std::make_unique<platform::AssetDatabase>(assetsDir);
+    if (!ChooseLanguage(assetsDir, error)) return false;
 
     physicsSystem = std::make_unique<platform::PhysicsSystem>();
     e.SetService<platform::PhysicsSystem>(physicsSystem.get());
@@ -162,6 +171,31 @@ bool GameApp::Init(std::string& error) {
             platform::Log::Warning(why);
     }
     return e.LoadSceneNow(opts.scene, &error);
+}
+
+// The words on screen: --lang, else the settings' choice, else the system's locale, else
+// English. A locale or a saved choice without a table is passed over; a --lang without one is
+// an error, as any other bad flag.
+bool GameApp::ChooseLanguage(const std::string& assetsDir, std::string& error) {
+    const std::string path = (std::filesystem::path(assetsDir) / "data/ui/strings.json").string();
+    if (!strings.LoadFile(path, &error)) return false;
+    engineInstance->SetService<platform::StringTable>(&strings);
+    if (!opts.language.empty()) {
+        if (strings.SetLanguage(opts.language)) return true;
+        std::string known;
+        for (const std::string& code : strings.Languages())
+            known += (known.empty() ? "" : ", ") + code;
+        error = "--lang: no texts for '" + platform::PrintableText(opts.language, 20) + "' (" +
+                known + ")";
+        return false;
+    }
+    game::SettingStats saved;
+    if (game::Saver::LoadInto(game::Settings::SAVE_KEY, saved) && !saved.language.empty() &&
+        strings.SetLanguage(saved.language))
+        return true;
+    strings.SetLanguage(
+        platform::StringTable::LanguageOfLocale(platform::StringTable::SystemLocale()));
+    return true;
 }
 
 void GameApp::Frame() {

@@ -6,6 +6,7 @@
 
 #include "app/Options.h"
 #include "app/autopilot/Autopilot.h"
+#include "game/flow/Cheats.h"
 #include "game/units/BaseBotAI.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -24,6 +25,7 @@
 #include "platform/storage/FileStore.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/StringTable.h"
 
 namespace app {
 
@@ -72,6 +74,7 @@ public:
     platform::AssetDatabase& assetDatabase() { return *assets; }
 
 private:
+    bool ChooseLanguage(const std::string& assetsDir, std::string& error);
     class ServiceClock;
     void LogStatus();
 
@@ -83,6 +86,8 @@ private:
     platform::NetworkReachability net;
     std::unique_ptr<platform::Browser> web;
     platform::Haptics haptic;
+    game::Cheats cheats;
+    platform::StringTable strings;
     std::unique_ptr<platform::AdService> adService;
     platform::Input keys;
     platform::ScriptedInput scripted;

@@ -18,6 +18,7 @@
 #include "platform/services/Haptics.h"
 #include "platform/services/NetworkReachability.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/ui/StringTable.h"
 #include "support/TestWorld.h"
 
 namespace testing_support {
@@ -43,6 +44,11 @@ public:
         engine.SetService<platform::AdService>(&ads);
         engine.SetService<platform::Input>(&input);
         engine.AddSystem(&input);
+        std::string why;
+        EXPECT_TRUE(
+            strings.LoadFile(app::GameApp::DefaultAssetsDir() + "/data/ui/strings.json", &why))
+            << why;
+        engine.SetService<platform::StringTable>(&strings);
         engine.AddSystem(&adClock);
     }
 
@@ -71,6 +77,7 @@ public:
 
     bool online = true;
     platform::PreferenceStore prefs;
+    platform::StringTable strings;  // the shipped tables, English chosen
     platform::AnalyticsReporter analytics;
     platform::Haptics haptics;
     platform::Browser browser{true};

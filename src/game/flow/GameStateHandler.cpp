@@ -38,12 +38,19 @@ void GameStateHandler::AdvanceLevelCounters() {
     Analytics::SetLevel(level > 3 ? 0 : level + 1);
 }
 
+void GameStateHandler::Lose(LoseReason reason) {
+    if (currentState == GameState::Win) return;
+    lastLoseReason = reason;
+    ChangeState(GameState::Lose);
+}
+
 void GameStateHandler::ChangeState(GameState newState) {
     if (currentState == GameState::Win) return;
     currentState = newState;
     Game_UI* ui = Game_UI::Instance();
     switch (newState) {
         case GameState::Lose:
+            OnDefeated.Invoke();
             if (currentTry < tryCount) {
                 if (ui) ui->OpenWindow(WindowType::BonusLife);
                 Vibration::MadeVibration(HapticType::Failure);

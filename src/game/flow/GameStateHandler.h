@@ -21,11 +21,17 @@ public:
     platform::Event<> OnAttackStarted;
     platform::Event<> OnWinned;
     platform::Event<> OnLosed;
+    // Every defeat, the first (bonus-life offer) and the final one, before its window opens.
+    platform::Event<> OnDefeated;
 
     GameState gameState() const { return currentState; }
     int CurrentTry() const { return currentTry; }
 
     void ChangeState(GameState newState);
+    // A defeat with its reason; a Lose requested without one keeps the last reason (the
+    // bonus life refused ends the level for the reason it was offered).
+    void Lose(LoseReason reason);
+    LoseReason loseReason() const { return lastLoseReason; }
     void RateUsSave();
 
     void Start() override;
@@ -42,6 +48,7 @@ private:
 
     GameState currentState = GameState::Game;
     int currentTry = 1;
+    LoseReason lastLoseReason = LoseReason::None;
 };
 
 }  // namespace game

@@ -16,7 +16,18 @@ void Game_UI::ShowGroup(platform::CanvasGroup* group, bool shown) {
 void Game_UI::Start() {
     if (winButton) winButton->onClick.Subscribe(this, &Game_UI::NextLevel);
     if (loseButton) loseButton->onClick.Subscribe(this, &Game_UI::Restart);
+    if (adsAlertButton) adsAlertButton->onClick.Subscribe(this, &Game_UI::CloseAdsAlert);
     OpenWindow(WindowType::Game);
+}
+
+void Game_UI::OpenAdsAlert() {
+    if (windowType == WindowType::AdsAlert) return;
+    alertReturn = windowType;
+    OpenWindow(WindowType::AdsAlert);
+}
+
+void Game_UI::CloseAdsAlert() {
+    if (windowType == WindowType::AdsAlert) OpenWindow(alertReturn);
 }
 
 void Game_UI::OpenWindow(WindowType type) {

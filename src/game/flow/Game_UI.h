@@ -22,6 +22,7 @@ public:
     UpgradeMenu* upgradeWindow = nullptr;
     platform::Button* winButton = nullptr;
     platform::Button* loseButton = nullptr;
+    platform::Button* adsAlertButton = nullptr;  // closes the ads alert
 
     WindowType windowType = WindowType::Game;
 
@@ -29,6 +30,8 @@ public:
     void OpenWindow(WindowType type);
     void NextLevel();
     void Restart();
+    // "No ad can be shown": the ads alert over the window that asked; its button goes back.
+    void OpenAdsAlert();
 
     static void ShowGroup(platform::CanvasGroup* group, bool shown);
 
@@ -38,7 +41,12 @@ public:
         f.Field("bonusLifeDisplay", &Game_UI::bonusLifeDisplay);
         f.Field("winButton", &Game_UI::winButton);
         f.Field("loseButton", &Game_UI::loseButton);
+        f.Field("adsAlertButton", &Game_UI::adsAlertButton);
     }
+
+private:
+    void CloseAdsAlert();
+    WindowType alertReturn = WindowType::Game;
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/StringTable.h"
 #include "platform/ui/WorldAnchor.h"
 
 namespace game {
@@ -70,10 +71,12 @@ ProgressBar::~ProgressBar() {
 void ProgressBar::Awake() {
     BaseBar::Awake();
     instance = this;
+    if (platform::StringTable* strings = platform::CurrentStringTable())
+        strings->onLanguageChanged.Subscribe(this, &ProgressBar::ShowLevel);
 }
 
 void ProgressBar::ShowLevel() {
-    if (levelText) levelText->text = platform::Format("级. {0}", level);
+    if (levelText) levelText->text = platform::Format(platform::Tr("level.label"), level);
 }
 
 void ProgressBar::Start() {
@@ -90,7 +93,14 @@ void ProgressBar::SetCurrentValue(int currentValue) {
 }
 
 void LevelDisplay::Awake() {
-    if (levelText) levelText->text = platform::Format("级. {0}", Analytics::levelNumber());
+    Show();
+    if (platform::StringTable* strings = platform::CurrentStringTable())
+        strings->onLanguageChanged.Subscribe(this, &LevelDisplay::Show);
+}
+
+void LevelDisplay::Show() {
+    if (levelText)
+        levelText->text = platform::Format(platform::Tr("level.label"), Analytics::levelNumber());
 }
 
 }  // namespace game

@@ -92,6 +92,9 @@ public:
     static void Reflect(F& f) {
         f.Field("levelText", &LevelDisplay::levelText);
     }
+
+private:
+    void Show();
 };
 
 }  // namespace game

@@ -11,21 +11,30 @@ namespace game {
 
 class Game_UI;
 
-// The player's settings, saved whole under "SETTINGS" after every toggle. No save: both on.
+// The player's settings, saved whole under "SETTINGS" after every change. No save: sound and
+// vibration on, both volumes full, the system's language.
 struct SettingStats {
     bool sound = true;
-    bool vibration = true;  // kept with the record; nothing offers a toggle for it
+    bool vibration = true;
+    std::string language;   // a string table's code; empty: the system's locale
+    int musicVolume = 100;  // percent, in steps of 25
+    int effectsVolume = 100;
 
     template <class F>
     static void Reflect(F& f) {
         f.Field("sound", &SettingStats::sound);
         f.Field("vibration", &SettingStats::vibration);
+        f.Field("language", &SettingStats::language);
+        f.Field("musicVolume", &SettingStats::musicVolume);
+        f.Field("effectsVolume", &SettingStats::effectsVolume);
     }
 };
 
 // The settings window: pauses the game while open, switches the sound as a whole through the
-// master volume (1 on, 0 off; 0 while paused whatever the choice) and leads to the privacy
-// window, which keeps the game paused.
+// master volume (1 on, 0 off; 0 while paused whatever the choice), steps the music and effects
+// volumes (100, 75, 50, 25, 0 %), switches vibration, picks the language among the string
+// tables, and leads to the privacy window, which keeps the game paused. Each button's label
+// says its state ("SOUND: ON", "MUSIC: 75%").
 //
 // Like a phone game's back button, Escape opens the window during play and closes it again
 // (from the privacy window it goes back to the settings window); losing the window's focus
@@ -41,6 +50,10 @@ public:
     platform::Button* privacyPolicyButton = nullptr;
     platform::Button* openButton = nullptr;
     platform::Button* exitButton = nullptr;
+    platform::Button* musicButton = nullptr;
+    platform::Button* effectsButton = nullptr;
+    platform::Button* vibrationButton = nullptr;
+    platform::Button* languageButton = nullptr;
     Game_UI* gameUI = nullptr;  // taken at start
     SettingStats settingStats;
 
@@ -61,6 +74,10 @@ public:
         f.Field("privacyPolicyButton", &Settings::privacyPolicyButton);
         f.Field("openButton", &Settings::openButton);
         f.Field("exitButton", &Settings::exitButton);
+        f.Field("musicButton", &Settings::musicButton);
+        f.Field("effectsButton", &Settings::effectsButton);
+        f.Field("vibrationButton", &Settings::vibrationButton);
+        f.Field("languageButton", &Settings::languageButton);
     }
 
 private:
@@ -68,7 +85,14 @@ private:
     void OpenSettingsWindow();
     void CloseSettingsWindow();
     void OpenPrivacyPolicy();
+    void ChangeMusicVolume();
+    void ChangeEffectsVolume();
+    void ChangeVibration();
+    void ChangeLanguage();
     void ShowIcon();
+    void ShowState();
+    void ApplyVolumes() const;
+    void ApplyVibration() const;
     static void SetMasterVolume(float volume);
 
     bool registered = false;

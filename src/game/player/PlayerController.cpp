@@ -4,9 +4,9 @@
 #include "game/flow/BonusLifeDisplay.h"
 #include "game/flow/GameStateHandler.h"
 #include "game/flow/Saver.h"
+#include "game/hud/Bars.h"
 #include "game/player/MeshHandler.h"
 #include "game/upgrades/UpgradePanel.h"
-#include "game/hud/Bars.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
@@ -99,7 +99,7 @@ void PlayerController::GetDamage(int damagePoints) {
     if (healthPoints <= 0) {
         if (meshHandler) meshHandler->ChangeTankMaterial(false);
         state = CharacterStates::Die;
-        if (stateHandler) stateHandler->ChangeState(GameState::Lose);
+        if (stateHandler) stateHandler->Lose(LoseReason::TankDestroyed);
         if (animator) animator->SetEnabled(false);
     }
 }

@@ -9,8 +9,10 @@
 #include "game/flow/Game_UI.h"
 #include "game/flow/Saver.h"
 #include "game/upgrades/SwapTierPanel.h"
+#include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/storage/PlayerPrefs.h"
+#include "platform/ui/StringTable.h"
 
 namespace game {
 
@@ -42,7 +44,29 @@ int32_t GrowBy(int32_t value, int32_t percent) {
                                                     std::numeric_limits<int32_t>::max()));
 }
 
+// What one level of each type adds to the tank, as TryUpgrade grows it: percent of health
+// (whole points, truncated), percent of damage, tenths of a percent of speed.
+constexpr int32_t kHealthGrowth = 10;
+constexpr int32_t kDamageGrowth = 5;
+constexpr int kSpeedGrowthTenths = 15;
+
 }  // namespace
+
+std::string UpgradePanel::NextGain(UpgradeType type) const {
+    switch (type) {
+        case UpgradeType::Health:
+            return platform::Format(
+                platform::Tr("upgrade.gain_hp"),
+                GrowBy(playerStats.healthPoint, kHealthGrowth) - playerStats.healthPoint);
+        case UpgradeType::Damage:
+            return platform::Format(platform::Tr("upgrade.gain_damage"), kDamageGrowth);
+        case UpgradeType::Speed:
+            return platform::Format(platform::Tr("upgrade.gain_speed"),
+                                    std::to_string(kSpeedGrowthTenths / 10) + "." +
+                                        std::to_string(kSpeedGrowthTenths % 10));
+    }
+    return {};
+}
 
 const PlayerData& UpgradePanel::Data() const {
     static const PlayerData defaults;

@@ -79,7 +79,7 @@ TEST_F(Army, ThePadIgnoresTheTankWithNoParkedBotUntilItComesBack) {
     EXPECT_TRUE(pad->BotsInAttack());
     EXPECT_TRUE(pad->attackState->activeSelf());
     EXPECT_FALSE(pad->waitState->activeSelf());
-    EXPECT_EQ(label->text, "1 存活");
+    EXPECT_EQ(label->text, "1 ALIVE");
 }
 
 TEST_F(Army, LeavingBeforeTheSliderIsFullHidesItAndTheNextEntryStartsFromNothing) {
@@ -140,16 +140,16 @@ TEST_F(Army, TheLastAttackersDeathFreesThePadForANewBattle) {
     OnPad(1.5f);
     OffPad();
     ASSERT_TRUE(pad->BotsInAttack());
-    EXPECT_EQ(label->text, "2 存活");
+    EXPECT_EQ(label->text, "2 ALIVE");
     BaseBotAI* waiting = Parked({14, 0, 0});  // produced while the army is out
     OnPad(1.5f);
     EXPECT_TRUE(pad->BotsInAttack());  // the army is out: no second battle
     EXPECT_EQ(Command()->BotsOnBase().size(), 1u);
     OffPad();
     a->GetDamage(1000);
-    EXPECT_EQ(label->text, "1 存活");
+    EXPECT_EQ(label->text, "1 ALIVE");
     b->GetDamage(1000);
-    EXPECT_EQ(label->text, "0 存活");
+    EXPECT_EQ(label->text, "0 ALIVE");
     EXPECT_EQ(emptied, 1);
     EXPECT_FALSE(pad->BotsInAttack());
     EXPECT_TRUE(pad->waitState->activeSelf());

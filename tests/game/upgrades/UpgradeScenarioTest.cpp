@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/GameApp.h"
+#include "platform/ui/Text.h"
 #include "game/flow/CoinWallet.h"
 #include "game/flow/GameStateHandler.h"
 #include "game/player/PlayerController.h"
@@ -28,6 +29,7 @@ protected:
         o.headless = true;
         o.dataDir = dir.string();
         o.scene = 2;
+        o.cheats = true;  // the scripts buy with Space's coins
         if (!script.empty()) {
             std::ofstream(dir / "script.json") << script;
             o.inputFile = (dir / "script.json").string();
@@ -35,6 +37,11 @@ protected:
         app = std::make_unique<app::GameApp>(o);
         std::string error;
         ASSERT_TRUE(app->Init(error)) << error;
+    }
+    std::string Label(const std::string& path) {
+        platform::GameObject* o =
+            app->engine().FindObject("Level/Canvas/Windows/UpgradeWindow/" + path);
+        return o ? o->GetComponent<platform::Text>()->text : "(no " + path + ")";
     }
     void RunTo(double t) {
         while (app->engine().time() < t - 1e-6) app->Frame();
@@ -84,8 +91,17 @@ TEST_F(UpgradeScenario, CoinsBuyEveryLevelAndTheNextTankWhichARestartStillShows)
     ASSERT_TRUE(panel->IsOpened());
     EXPECT_EQ(GameStateHandler::Instance()->gameState(), GameState::OnUpgrade);
     EXPECT_EQ(CoinWallet::Instance()->Coins(), 2000);
+    // The window shows the coins and what each next level gives.
+    EXPECT_EQ(Label("Panel/Coins/Value"), "2000");
+    EXPECT_EQ(Label("Panel/HealthBar/Gain"), "+20 HP");
+    EXPECT_EQ(Label("Panel/DamageBar/Gain"), "+5% DAMAGE");
+    EXPECT_EQ(Label("Panel/SpeedBar/Gain"), "+1.5% SPEED");
+    RunTo(4.05);  // one health level bought
+    EXPECT_EQ(Label("Panel/Coins/Value"), std::to_string(CoinWallet::Instance()->Coins()));
+    EXPECT_EQ(Label("Panel/HealthBar/Gain"), "+22 HP");
 
     RunTo(4.9);
+    EXPECT_EQ(Label("Panel/HealthBar/Gain"), "");  // at the maximum
     for (UpgradeType t : {UpgradeType::Health, UpgradeType::Damage, UpgradeType::Speed}) {
         UpgradeStats s = panel->GetStatsForUI(t);
         EXPECT_EQ(s.level, s.maxLevel);

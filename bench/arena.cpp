@@ -237,8 +237,7 @@ struct Result {
 Result RunOnce(int n) {
     Engine engine(EngineConfig{0.02f, 0.25f, 1});
     PhysicsSystem physics;
-    engine.SetService<PhysicsSystem>(&physics);
-    engine.AddSystem(&physics);
+    engine.Install<PhysicsSystem>(&physics);
     for (int a = 0; a < 32; ++a)
         for (int b = a; b < 32; ++b) physics.SetLayersCollide(a, b, false);
     physics.SetLayersCollide(kSenseA, kCapsB, true);

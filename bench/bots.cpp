@@ -139,7 +139,7 @@ struct Base : bench::BenchWorld {
           folder(std::filesystem::temp_directory_path() /
                  ("tank-bench-army-" + std::to_string(::getpid()))),
           files(MakeStore(folder)) {
-        engine.SetService<FileStore>(files.get());
+        engine.Install<FileStore>(files.get());
         Pool("Loot", "prefabs/loot/loot.json", allies * EnemyLootCount());
         Pool("Automat Projectile", "prefabs/projectiles/automat_bullet.json", allies);
         Pool("Bullet Hit", "prefabs/projectiles/bullet_hit.json", allies / 2);

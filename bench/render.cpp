@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
     const std::pair<int, int> runs[] = {{100, 40}, {300, 40}, {1000, 40}, {300, 400}};
     for (const auto& [units, propCount] : runs) {
         Engine engine(EngineConfig{0.02f, 0.25f, 7});
-        engine.SetService<Renderer>(&renderer);
+        engine.Install<Renderer>(&renderer, SubsystemRuns::WhenCalled);
         AssetDatabase db(TANK_ASSETS_DIR, types);
         Scene& scene = engine.CreateScene("Render", 0);
         {

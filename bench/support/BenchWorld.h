@@ -29,10 +29,8 @@ struct BenchWorld {
             app::RegisterTypes(platform::TypeRegistry::Global());
             registered = true;
         }
-        engine.SetService<platform::PhysicsSystem>(&physics);
-        engine.AddSystem(&physics);
-        engine.SetService<platform::NavigationSystem>(&navigation);
-        engine.AddSystem(&navigation);
+        engine.Install<platform::PhysicsSystem>(&physics);
+        engine.Install<platform::NavigationSystem>(&navigation);
         std::string error;
         if (auto* layers = assets.Load<platform::PhysicsLayers>("data/physics/layers.json", &error))
             layers->ApplyTo(physics, &error);

@@ -85,57 +85,52 @@ bool GameApp::Init(std::string& error) {
         files->RemoveStaleTemporaries();
         preferences = std::make_unique<platform::PreferenceStore>(*files);
         reporter = std::make_unique<platform::AnalyticsReporter>(*folder);
-        e.SetService<platform::FileStore>(&*files);
+        e.Install<platform::FileStore>(&*files);
     } else {
         platform::Log::Warning("No data folder: progress lives in memory for this run");
         preferences = std::make_unique<platform::PreferenceStore>();
         reporter = std::make_unique<platform::AnalyticsReporter>();
     }
-    e.SetService<platform::PreferenceStore>(preferences.get());
-    e.SetService<platform::AnalyticsReporter>(reporter.get());
+    e.Install<platform::PreferenceStore>(preferences.get());
+    e.Install<platform::AnalyticsReporter>(reporter.get());
 
     net.SetForcedOffline(opts.offline);
-    e.SetService<platform::NetworkReachability>(&net);
+    e.Install<platform::NetworkReachability>(&net);
     web = std::make_unique<platform::Browser>(opts.headless);
-    e.SetService<platform::Browser>(web.get());
-    e.SetService<platform::Haptics>(&haptic);
+    e.Install<platform::Browser>(web.get());
+    e.Install<platform::Haptics>(&haptic);
     if (opts.cheats) {
         cheats.coinKey = true;
-        e.SetService<game::Cheats>(&cheats);
+        e.Install<game::Cheats>(&cheats);
     }
     adService = std::make_unique<platform::AdService>(opts.ads, net);
-    e.SetService<platform::AdService>(adService.get());
+    e.Install<platform::AdService>(adService.get());
 
     if (!opts.recordFile.empty()) {
         // The first system: its frame start stamps the input the systems after it bring.
         inputRecorder = std::make_unique<platform::InputRecorder>(opts.recordFile);
-        e.SetService<platform::InputRecorder>(inputRecorder.get());
-        e.AddSystem(inputRecorder.get());
+        e.Install<platform::InputRecorder>(inputRecorder.get());
     }
-    e.SetService<platform::Input>(&keys);
-    e.AddSystem(&keys);
+    e.Install<platform::Input>(&keys);
     if (!opts.inputFile.empty()) {
         if (!scripted.LoadFile(opts.inputFile, &error)) return false;
     }
-    e.SetService<platform::ScriptedInput>(&scripted);
-    e.AddSystem(&scripted);
+    e.Install<platform::ScriptedInput>(&scripted);
     if (opts.autoplay) {
         // Right after scripted input: the pilot's taps and drags act where a script's would.
         autopilot = std::make_unique<Autopilot>(opts.seed, opts.autoplayShops);
-        e.AddSystem(autopilot.get());
+        e.Install(autopilot.get());
     }
-    e.SetService<platform::Tweens>(&tweens);
-    e.AddSystem(&tweens);
+    e.Install<platform::Tweens>(&tweens);
     clock = std::make_unique<ServiceClock>(*adService, haptic, *preferences);
-    e.AddSystem(clock.get());
+    e.Install(clock.get());
 
     std::string assetsDir = opts.assetsDir.empty() ? DefaultAssetsDir() : opts.assetsDir;
     assets = std::make_unique<platform::AssetDatabase>(assetsDir);
     if (!ChooseLanguage(assetsDir, error)) return false;
 
     physicsSystem = std::make_unique<platform::PhysicsSystem>();
-    e.SetService<platform::PhysicsSystem>(physicsSystem.get());
-    e.AddSystem(physicsSystem.get());
+    e.Install<platform::PhysicsSystem>(physicsSystem.get());
     if (auto* layers = assets->Load<platform::PhysicsLayers>("data/physics/layers.json", &error)) {
         if (!layers->ApplyTo(*physicsSystem, &error)) return false;
     } else {
@@ -146,8 +141,7 @@ bool GameApp::Init(std::string& error) {
         opts.headless ? platform::AudioOutput::None : platform::AudioOutput::Device));
     audioSystem->Attach(e);
     navigationSystem = std::make_unique<platform::NavigationSystem>();
-    e.SetService<platform::NavigationSystem>(navigationSystem.get());
-    e.AddSystem(navigationSystem.get());
+    e.Install<platform::NavigationSystem>(navigationSystem.get());
     sceneLoader = std::make_unique<platform::SceneLoader>(*assets);
     if (!sceneLoader->LoadSceneList(&error)) return false;
     // Each scene's first navigation mesh is kept next to the others, named after the scene.
@@ -179,7 +173,7 @@ bool GameApp::Init(std::string& error) {
 bool GameApp::ChooseLanguage(const std::string& assetsDir, std::string& error) {
     const std::string path = (std::filesystem::path(assetsDir) / "data/ui/strings.json").string();
     if (!strings.LoadFile(path, &error)) return false;
-    engineInstance->SetService<platform::StringTable>(&strings);
+    engineInstance->Install<platform::StringTable>(&strings);
     if (!opts.language.empty()) {
         if (strings.SetLanguage(opts.language)) return true;
         std::string known;

@@ -84,13 +84,12 @@ int WindowApp::Run() {
     }
     renderer.SetUiLooks(looks);
     platform::Engine& engine = game.engine();
-    engine.SetService<platform::Renderer>(&renderer);
-    engine.AddSystem(&renderer);
+    engine.Install<platform::Renderer>(&renderer);
     game.haptics().SetRumble(
         [&window](float low, float high, float seconds) { window.Rumble(low, high, seconds); });
 
     DeviceInput device(window, renderer, game.input());
-    engine.AddSystem(&device);
+    engine.Install(&device);
     // A recorded or replayed session runs on the headless clock, one 1/60 s frame per frame
     // shown and never faster than real time, so its replay runs the very same frames. So does
     // the pilot: with the same seed it plays the same game as headless, whatever the display.
@@ -150,8 +149,8 @@ int WindowApp::Run() {
                              std::round(wall * 100) / 100) +
             platform::Format(" ({0} per second)", std::round(renderer.FramesDrawn() / wall)));
     game.analytics().Send();
-    engine.RemoveSystem(&device);
-    engine.RemoveSystem(&renderer);
+    engine.Uninstall(&device);
+    engine.Uninstall(&renderer);
     return code;
 }
 

@@ -28,7 +28,7 @@ namespace testing_support {
 class BaseRig {
 public:
     BaseRig() {
-        w.engine.SetService<platform::FileStore>(&files);
+        w.engine.Install<platform::FileStore>(&files);
         w.LoadPrefab("prefabs/level_flow.json");
         w.Ground(240);
         w.Make("Army")->AddComponent<game::BotStateProvider>();

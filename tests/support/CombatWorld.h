@@ -15,10 +15,8 @@ namespace testing_support {
 class CombatWorld : public FlowWorld {
 public:
     CombatWorld() {
-        engine.SetService<platform::PhysicsSystem>(&physics);
-        engine.AddSystem(&physics);
-        engine.SetService<platform::NavigationSystem>(&navigation);
-        engine.AddSystem(&navigation);
+        engine.Install<platform::PhysicsSystem>(&physics);
+        engine.Install<platform::NavigationSystem>(&navigation);
         std::string error;
         auto* layers = assets.Load<platform::PhysicsLayers>("data/physics/layers.json", &error);
         EXPECT_TRUE(layers && layers->ApplyTo(physics, &error)) << error;

@@ -36,20 +36,19 @@ public:
             registered = true;
         }
         game::Analytics::Reset();
-        engine.SetService<platform::PreferenceStore>(&prefs);
-        engine.SetService<platform::AnalyticsReporter>(&analytics);
-        engine.SetService<platform::Haptics>(&haptics);
-        engine.SetService<platform::Browser>(&browser);
-        engine.SetService<platform::NetworkReachability>(&network);
-        engine.SetService<platform::AdService>(&ads);
-        engine.SetService<platform::Input>(&input);
-        engine.AddSystem(&input);
+        engine.Install<platform::PreferenceStore>(&prefs);
+        engine.Install<platform::AnalyticsReporter>(&analytics);
+        engine.Install<platform::Haptics>(&haptics);
+        engine.Install<platform::Browser>(&browser);
+        engine.Install<platform::NetworkReachability>(&network);
+        engine.Install<platform::AdService>(&ads);
+        engine.Install<platform::Input>(&input);
         std::string why;
         EXPECT_TRUE(
             strings.LoadFile(app::GameApp::DefaultAssetsDir() + "/data/ui/strings.json", &why))
             << why;
-        engine.SetService<platform::StringTable>(&strings);
-        engine.AddSystem(&adClock);
+        engine.Install<platform::StringTable>(&strings);
+        engine.Install(&adClock);
     }
 
     // The objects go before the services they use.

@@ -8,10 +8,7 @@ namespace testing_support {
 // BaseEntity::Player() while it lives.
 class StandInTank : public game::BaseEntity {
 public:
-    void Awake() override { SetPlayer(this); }
-    ~StandInTank() override {
-        if (Player() == this) SetPlayer(nullptr);
-    }
+    void Awake() override { ClaimPlayer(); }
 };
 
 }  // namespace testing_support

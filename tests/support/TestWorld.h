@@ -15,14 +15,10 @@ class TestWorld {
 public:
     explicit TestWorld(uint32_t seed = 1) : engine(platform::EngineConfig{0.02f, 0.25f, seed}) {
         engine.CreateScene("Test", 0);
-        engine.SetService<platform::Tweens>(&tweens);
-        engine.AddSystem(&tweens);
+        engine.Install<platform::Tweens>(&tweens);
     }
     // Objects destroyed after this (with the engine) find no tween service to reach.
-    ~TestWorld() {
-        engine.RemoveSystem(&tweens);
-        engine.SetService<platform::Tweens>(nullptr);
-    }
+    ~TestWorld() { engine.Uninstall(&tweens); }
 
     platform::Engine engine;
     platform::Tweens tweens;

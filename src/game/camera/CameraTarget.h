@@ -24,7 +24,7 @@ public:
     bool showTarget = false;
 
     // False when a show starts, true when the anchor is back on the tank.
-    inline static platform::Event<bool> OnEnabledInput;
+    platform::Event<bool> OnEnabledInput;
     // A chained show reached its object and its look time is over.
     platform::Event<> TargetReached;
 

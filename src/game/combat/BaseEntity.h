@@ -1,9 +1,10 @@
 #pragma once
 
-#include "game/flow/IPauseHandler.h"
 #include "game/combat/IDamageable.h"
+#include "game/flow/IPauseHandler.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Event.h"
+#include "platform/core/Singleton.h"
 
 namespace game {
 
@@ -19,7 +20,7 @@ public:
     // The player's tank of the loaded scene, set when it is created; nullptr without one. Whatever
     // measures from the tank (the enemy handler, the army) reaches it here, not through the
     // tank's own class.
-    static BaseEntity* Player() { return player; }
+    static BaseEntity* Player() { return platform::Engine::CurrentService<BaseEntity>(); }
 
     EntityType entityType() const override { return type; }
     platform::GameObject* Target() const override { return unitPos ? unitPos : gameObject(); }
@@ -33,10 +34,11 @@ public:
     }
 
 protected:
-    static void SetPlayer(BaseEntity* entity) { player = entity; }
+    // Makes this the current engine's player (its BaseEntity subsystem) until it goes.
+    void ClaimPlayer() { playerSeat.Take(this); }
 
 private:
-    inline static BaseEntity* player = nullptr;
+    platform::SubsystemSeat<BaseEntity> playerSeat;
 };
 
 }  // namespace game

@@ -57,6 +57,14 @@ void BonusLifeDisplay::AskForAd() {
 
 void BonusLifeDisplay::GetBonusLife(bool bSuccsess) {
     if (!bSuccsess) return;
+    // The ad plays for a while and the level goes on meanwhile: the army may win it. A life is
+    // given only to a tank still waiting for one; reopening the game window over the win would
+    // hide its only way on.
+    if (GameStateHandler* state = GameStateHandler::Instance();
+        state && state->gameState() != GameState::Lose) {
+        platform::Log::Debug("Bonus life: the level ended while the ad played");
+        return;
+    }
     platform::Log::Debug("Get Bonus Life");
     if (statisticDisplay) statisticDisplay->HideStatistic();
     GetLifeBonus.Invoke();

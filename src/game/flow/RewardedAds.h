@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/Event.h"
+#include "platform/core/Singleton.h"
 
 namespace game {
 
@@ -19,7 +20,7 @@ public:
 
     using OnFinishAd = std::function<void(bool)>;
 
-    static RewardedAds* Current() { return current; }
+    static RewardedAds* Current() { return platform::Engine::CurrentService<RewardedAds>(); }
 
     // The callback (may be empty) receives true when the reward is to be granted.
     virtual void ShowReward(OnFinishAd onFinish, const std::string& rewardPlacement,
@@ -37,13 +38,12 @@ public:
 
 protected:
     RewardedAds() = default;
-    virtual ~RewardedAds() {
-        if (current == this) current = nullptr;
-    }
-    void RegisterAsCurrent() { current = this; }
+    virtual ~RewardedAds() = default;
+    // Makes this the current engine's entry point until it goes.
+    void RegisterAsCurrent() { seat.Take(this); }
 
 private:
-    inline static RewardedAds* current = nullptr;
+    platform::SubsystemSeat<RewardedAds> seat;
 };
 
 }  // namespace game

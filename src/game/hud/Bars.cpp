@@ -45,13 +45,9 @@ void PlayerBar::LateUpdate() {
     if (glm::dot(d, d) > 1e-8f) transform()->SetRotation(platform::LookRotation(d, platform::kUp));
 }
 
-HealthBar::~HealthBar() {
-    if (instance == this) instance = nullptr;
-}
-
 void HealthBar::Awake() {
     PlayerBar::Awake();
-    instance = this;
+    seat.Take(this);
 }
 
 void HealthBar::Start() {
@@ -64,13 +60,9 @@ void HealthBar::SetCurrentValue(int currentValue) {
     BaseBar::SetCurrentValue(currentValue);
 }
 
-ProgressBar::~ProgressBar() {
-    if (instance == this) instance = nullptr;
-}
-
 void ProgressBar::Awake() {
     BaseBar::Awake();
-    instance = this;
+    seat.Take(this);
     if (platform::StringTable* strings = platform::CurrentStringTable())
         strings->onLanguageChanged.Subscribe(this, &ProgressBar::ShowLevel);
 }

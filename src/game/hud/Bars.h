@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/Singleton.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
@@ -46,21 +47,20 @@ public:
 // a target it hangs over the player's tank.
 class HealthBar : public PlayerBar {
 public:
-    static HealthBar* Instance() { return instance; }
+    static HealthBar* Instance() { return platform::Engine::CurrentService<HealthBar>(); }
 
     void SetCurrentValue(int currentValue) override;
     void Awake() override;
     void Start() override;
-    ~HealthBar() override;
 
 private:
-    inline static HealthBar* instance = nullptr;
+    platform::SubsystemSeat<HealthBar> seat;
 };
 
 // A bar that counts levels as it fills: reaching the maximum empties it and raises `level`.
 class ProgressBar : public BaseBar {
 public:
-    static ProgressBar* Instance() { return instance; }
+    static ProgressBar* Instance() { return platform::Engine::CurrentService<ProgressBar>(); }
 
     platform::Text* levelText = nullptr;
     int level = 1;
@@ -68,7 +68,6 @@ public:
     void SetCurrentValue(int currentValue) override;
     void Awake() override;
     void Start() override;
-    ~ProgressBar() override;
 
     template <class F>
     static void Reflect(F& f) {
@@ -78,7 +77,7 @@ public:
 
 private:
     void ShowLevel();
-    inline static ProgressBar* instance = nullptr;
+    platform::SubsystemSeat<ProgressBar> seat;
 };
 
 // The level's number as "级. {0}", from the persisted level counter (1 on a fresh install).

@@ -62,13 +62,9 @@ void WayPointer::ImageCheck() {
     ShowImages(isOffScreen);
 }
 
-EnemyWayPointer::~EnemyWayPointer() {
-    if (instance == this) instance = nullptr;
-}
-
 void EnemyWayPointer::Awake() {
     WayPointer::Awake();
-    instance = this;
+    seat.Take(this);
 }
 
 void HomeWayPointer::Start() {

@@ -59,12 +59,13 @@ private:
 // Points at the nearest enemy group; the enemy handler aims it every 0.2 s.
 class EnemyWayPointer : public WayPointer {
 public:
-    static EnemyWayPointer* Instance() { return instance; }
+    static EnemyWayPointer* Instance() {
+        return platform::Engine::CurrentService<EnemyWayPointer>();
+    }
     void Awake() override;
-    ~EnemyWayPointer() override;
 
 private:
-    inline static EnemyWayPointer* instance = nullptr;
+    platform::SubsystemSeat<EnemyWayPointer> seat;
 };
 
 // The home base, as a marker.

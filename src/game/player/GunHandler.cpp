@@ -13,12 +13,26 @@ void GunHandler::Awake() {
     towerRotater = GetComponent<TowerRotater>();
 }
 
+void GunHandler::ReserveRoutines() {
+    ReserveRoutine(Shooting(nullptr, 1), 3);
+}
+
 void GunHandler::OnEnable() {
-    shooting = StartRoutine(Shooting());
+    StopShooting();
+    shooting[0] = StartRoutine(Shooting(tankGun, 1));
+    shooting[1] = StartRoutine(Shooting(machineGun, kBursts));
+    shooting[2] = StartRoutine(Shooting(ptrk, 1));
 }
 
 void GunHandler::OnDisable() {
-    StopRoutine(shooting);
+    StopShooting();
+}
+
+void GunHandler::StopShooting() {
+    for (platform::RoutineHandle& h : shooting) {
+        StopRoutine(h);
+        h = {};
+    }
 }
 
 bool GunHandler::IsSelfActive(const TankGun* gun) {
@@ -48,35 +62,27 @@ bool GunHandler::CheckDistance() {
     return Distance() <= Range();
 }
 
-void GunHandler::FireAll(TankGun& gun, bool checkEach) {
+void GunHandler::FireAll(TankGun& gun) {
     int muzzles = static_cast<int>(gun.ShootPoints().size());
     for (int i = 0; i < muzzles; ++i)
-        if (!checkEach || CanFire()) gun.InstantiateProjectile(i);
+        if (CanFire()) gun.InstantiateProjectile(i);
 }
 
-platform::Routine GunHandler::Shooting() {
+platform::Routine GunHandler::Shooting(TankGun* gun, int bursts) {
+    if (!gun) co_return;
     while (true) {
-        Distance();
-        if (!tankGun || !CanFire() || !CheckDistance()) {
+        // The main gun's object is the turret's own part: it fires whether or not it is shown.
+        bool present = gun == tankGun || IsSelfActive(gun);
+        if (!present || !CanFire() || !CheckDistance()) {
             co_await platform::Seconds{kBurstGap};
             continue;
         }
-        FireAll(*tankGun, false);
-        co_await platform::Seconds{tankGun->WeaponData().attackCooldown};
-
-        if (IsSelfActive(machineGun) && CheckDistance()) {
-            // Bursts go on even when the list empties: they fire nothing, but the waits pass.
-            for (int burst = 0; burst < kBursts; ++burst) {
-                FireAll(*machineGun, true);
-                co_await platform::Seconds{kBurstGap};
-            }
-            co_await platform::Seconds{machineGun->WeaponData().attackCooldown};
+        // Bursts go on when the list empties: they fire nothing, but their waits pass.
+        for (int burst = 0; burst < bursts; ++burst) {
+            FireAll(*gun);
+            if (bursts > 1) co_await platform::Seconds{kBurstGap};
         }
-
-        if (IsSelfActive(ptrk) && CheckDistance()) {
-            FireAll(*ptrk, true);
-            co_await platform::Seconds{ptrk->WeaponData().attackCooldown};
-        }
+        co_await platform::Seconds{gun->WeaponData().attackCooldown};
     }
 }
 

@@ -13,9 +13,12 @@ class TankGun;
 class TankMachineGun;
 class TowerRotater;
 
-// Fires the turret's guns in a fixed cycle — main gun, machine gun, third gun — while the
-// nearest enemy is within the main gun's radius. It looks at neither the pause nor the game
-// state: only an empty list, a destroyed tank or an enemy out of range hold it back.
+// Fires the turret's guns while the nearest enemy is within the main gun's radius, each gun on
+// a cycle of its own: the main gun every cooldown, the machine gun in three bursts then its
+// cooldown, the third gun every cooldown. A gun that a damage level adds therefore adds its fire
+// and never holds back another. A gun whose object is inactive waits. It looks at neither the
+// pause nor the game state: only an empty list, a destroyed tank or an enemy out of range hold
+// it back.
 class GunHandler : public platform::Behaviour {
 public:
     // The range of all three guns: the main gun's attack radius, in units.
@@ -42,19 +45,23 @@ public:
     }
 
 private:
-    platform::Routine Shooting();
-    // Fires every muzzle of `gun` in order; with `checkEach`, each muzzle is skipped while no
-    // enemy is listed or the tank is destroyed.
-    void FireAll(TankGun& gun, bool checkEach);
+    // One gun's cycle: `bursts` volleys `kBurstGap` apart, then the gun's cooldown; while the
+    // gun may not fire, a check every `kBurstGap`.
+    platform::Routine Shooting(TankGun* gun, int bursts);
+    void ReserveRoutines() override;
+    // Fires every muzzle of `gun` in order, each skipped while no enemy is listed or the tank
+    // is destroyed.
+    void FireAll(TankGun& gun);
     bool CanFire() const;
     float Distance();
     bool CheckDistance();
     static bool IsSelfActive(const TankGun* gun);
+    void StopShooting();
 
     PlayerController* playerController = nullptr;
     TowerRotater* towerRotater = nullptr;
     float distanceToTarget = std::numeric_limits<float>::infinity();
-    platform::RoutineHandle shooting;
+    platform::RoutineHandle shooting[3];
 };
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "game/player/PlayerController.h"
 
+#include <algorithm>
+
 #include "game/effects/AnimationController.h"
 #include "game/flow/BonusLifeDisplay.h"
 #include "game/flow/GameStateHandler.h"
@@ -18,10 +20,7 @@ const PlayerData& PlayerController::Data() const {
     return playerData ? *playerData : defaults;
 }
 
-PlayerController::~PlayerController() {
-    if (instance == this) instance = nullptr;
-    if (Player() == this) SetPlayer(nullptr);
-}
+PlayerController::~PlayerController() {}
 
 bool PlayerController::LoadStats() {
     PlayerStats loaded;
@@ -36,8 +35,8 @@ bool PlayerController::LoadStats() {
 }
 
 void PlayerController::Awake() {
-    instance = this;
-    SetPlayer(this);
+    seat.Take(this);
+    ClaimPlayer();
     animationController = GetComponent<AnimationController>();
     meshHandler = GetComponent<MeshHandler>();
     if (LoadStats()) {
@@ -57,6 +56,8 @@ void PlayerController::OnEnable() {
     if (upgradePanel) {
         upgradePanel->OnHpChanged.Subscribe(this, &PlayerController::OnHpChanged);
         upgradePanel->OnSpeedChanged.Subscribe(this, &PlayerController::OnSpeedChanged);
+        upgradePanel->OnDamageChanged.Subscribe(this, &PlayerController::OnDamageChanged);
+        damagePoint = upgradePanel->playerStats.damagePoint;
     }
 }
 
@@ -66,6 +67,7 @@ void PlayerController::OnDisable() {
     if (upgradePanel) {
         upgradePanel->OnHpChanged.Unsubscribe(this, &PlayerController::OnHpChanged);
         upgradePanel->OnSpeedChanged.Unsubscribe(this, &PlayerController::OnSpeedChanged);
+        upgradePanel->OnDamageChanged.Unsubscribe(this, &PlayerController::OnDamageChanged);
     }
     upgradePanel = nullptr;
 }
@@ -86,6 +88,10 @@ void PlayerController::OnSpeedChanged(float point) {
     movementSpeed = point;
 }
 
+void PlayerController::OnDamageChanged(int point) {
+    damagePoint = point;
+}
+
 void PlayerController::ChangeState(CharacterStates newState, int animName) {
     if (state == CharacterStates::Die) return;
     state = newState;
@@ -95,7 +101,8 @@ void PlayerController::ChangeState(CharacterStates newState, int animName) {
 void PlayerController::GetDamage(int damagePoints) {
     if (healthPoints <= 0) return;
     healthPoints -= damagePoints;
-    if (healthBar) healthBar->SetCurrentValue(healthPoints);
+    // An overkill leaves the health below 0; the bar shows an empty tank.
+    if (healthBar) healthBar->SetCurrentValue(std::max(healthPoints, 0));
     if (healthPoints <= 0) {
         if (meshHandler) meshHandler->ChangeTankMaterial(false);
         state = CharacterStates::Die;
@@ -108,6 +115,8 @@ void PlayerController::Heal() {
     healthPoints = LoadStats() ? playerStats.healthPoint : Data().healthPoint;
     if (meshHandler) meshHandler->ChangeTankMaterial(true);
     if (healthBar) healthBar->SetCurrentValue(healthPoints);
+    // The animator was switched off at death: the hull sways again.
+    if (animator) animator->SetEnabled(true);
     state = CharacterStates::Idle;
     if (stateHandler) stateHandler->ChangeState(GameState::Game);
 }

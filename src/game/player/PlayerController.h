@@ -23,7 +23,9 @@ public:
     static constexpr const char* STATS_FILE = "Player_Stats.json";
 
     // The tank of the loaded scene, set when it is created.
-    static PlayerController* Instance() { return instance; }
+    static PlayerController* Instance() {
+        return platform::Engine::CurrentService<PlayerController>();
+    }
 
     const PlayerData* playerData = nullptr;
     platform::Animator* animator = nullptr;
@@ -33,6 +35,8 @@ public:
     const PlayerStats& Stats() const { return playerStats; }
     float MovementSpeed() const { return movementSpeed; }
     int HealthPoints() const { return healthPoints; }
+    // The share of every gun's damage that the tank's shots carry, in percent.
+    int DamagePoint() const { return damagePoint; }
 
     void Awake() override;
     void Start() override;
@@ -46,6 +50,7 @@ public:
     // The upgrade model's announcements: a health upgrade also refills the tank.
     void OnHpChanged(int point);
     void OnSpeedChanged(float point);
+    void OnDamageChanged(int point);
 
     template <class F>
     static void Reflect(F& f) {
@@ -57,11 +62,12 @@ public:
 private:
     bool LoadStats();
 
-    inline static PlayerController* instance = nullptr;
+    platform::SubsystemSeat<PlayerController> seat;
     CharacterStates state = CharacterStates::Idle;
     PlayerStats playerStats;
     int healthPoints = 0;
     float movementSpeed = 0;
+    int damagePoint = PlayerStats::kBaseDamage;
     AnimationController* animationController = nullptr;
     GameStateHandler* stateHandler = nullptr;
     BonusLifeDisplay* bonusLife = nullptr;

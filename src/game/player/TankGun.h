@@ -14,11 +14,13 @@ class Transform;
 
 namespace game {
 
+class PlayerController;
 class Projectile;
 class TowerRotater;
 
 // One of the turret's guns: fires pooled projectiles from its muzzles at the turret's nearest
-// enemy, hurting enemies only. The handler on the turret decides when.
+// enemy, hurting enemies only, with its damage scaled by the tank's damage stat. The handler on
+// the turret decides when.
 class TankGun : public platform::Behaviour {
 public:
     const TankWeaponData* weaponData = nullptr;
@@ -55,6 +57,14 @@ protected:
     void Launch(Projectile* projectile);
 
     TowerRotater* towerRotater = nullptr;
+
+private:
+    // The damage of the next shot: the gun's own, scaled by the tank's damage stat. The part of
+    // a point that a shot cannot carry is kept for the next, so every percent counts.
+    int ShotDamage();
+
+    PlayerController* player = nullptr;
+    double damageCarry = 0;
 };
 
 // The machine gun: fires in bursts (the handler's doing); otherwise a plain gun.

@@ -36,7 +36,8 @@ public:
     platform::CanvasGroup* sliderGroup = nullptr;
     PadFill* padFill = nullptr;  // the fill drawn on the pad itself
 
-    inline static platform::Event<> OnBattleStarted;
+    // The army was sent. Nothing listens yet.
+    platform::Event<> OnBattleStarted;
 
     bool PlayerInArea() const { return playerInArea; }
     bool BotsInAttack() const { return botsInAttack; }

@@ -34,6 +34,15 @@ UpgradeStats LoadRecord(UpgradeType type, const char* saveKey) {
                                " holds values out of range; using defaults");
         return DefaultsFor(type);
     }
+    if (s.level > s.maxLevel) {
+        // Written by an older game that let an upgrade land on a maxed type: the type is at
+        // its maximum, as the upgrades paid for it say.
+        platform::Log::Warning(platform::Format(
+            "UpgradePanel: {0} holds level {1} of {2}; kept at {2}", saveKey, s.level, s.maxLevel));
+        s.level = s.maxLevel;
+        s.subLevel = std::max(s.subLevel, 1);
+        s.pointToTier = std::min(s.pointToTier, s.maxLevel);
+    }
     return s;
 }
 
@@ -44,10 +53,9 @@ int32_t GrowBy(int32_t value, int32_t percent) {
                                                     std::numeric_limits<int32_t>::max()));
 }
 
-// What one level of each type adds to the tank, as TryUpgrade grows it: percent of health
-// (whole points, truncated), percent of damage, tenths of a percent of speed.
+// What one level of health and of speed adds to the tank: percent of health (whole points,
+// truncated), tenths of a percent of speed. Damage grows by kDamageStep percent.
 constexpr int32_t kHealthGrowth = 10;
-constexpr int32_t kDamageGrowth = 5;
 constexpr int kSpeedGrowthTenths = 15;
 
 }  // namespace
@@ -59,7 +67,7 @@ std::string UpgradePanel::NextGain(UpgradeType type) const {
                 platform::Tr("upgrade.gain_hp"),
                 GrowBy(playerStats.healthPoint, kHealthGrowth) - playerStats.healthPoint);
         case UpgradeType::Damage:
-            return platform::Format(platform::Tr("upgrade.gain_damage"), kDamageGrowth);
+            return platform::Format(platform::Tr("upgrade.gain_damage"), kDamageStep);
         case UpgradeType::Speed:
             return platform::Format(platform::Tr("upgrade.gain_speed"),
                                     std::to_string(kSpeedGrowthTenths / 10) + "." +
@@ -107,7 +115,7 @@ void UpgradePanel::LoadAllStats() {
     healthStats = LoadRecord(UpgradeType::Health, HEALTH_SAVE_KEY);
     speedStats = LoadRecord(UpgradeType::Speed, SPEED_SAVE_KEY);
 
-    PlayerStats defaults{Data().movementSpeed, Data().healthPoint, 0};
+    PlayerStats defaults{Data().movementSpeed, Data().healthPoint, PlayerStats::kBaseDamage};
     PlayerStats loaded = defaults;
     if (!Saver::LoadInto(PLAYER_STATS_KEY, loaded)) {
         loaded = defaults;
@@ -115,6 +123,11 @@ void UpgradePanel::LoadAllStats() {
         platform::Log::Warning(std::string("UpgradePanel: ") + PLAYER_STATS_KEY +
                                " holds values out of range; using defaults");
         loaded = defaults;
+    } else if (loaded.damagePoint < PlayerStats::kBaseDamage) {
+        // A file from before the guns read the stat: the damage its upgrades have earned.
+        loaded.damagePoint = PlayerStats::kBaseDamage;
+        for (int i = 0; i < damageStats.upgradesCount; ++i)
+            loaded.damagePoint = GrowBy(loaded.damagePoint, kDamageStep);
     }
     playerStats = loaded;
     StartRoutine(SendEvents());
@@ -122,11 +135,16 @@ void UpgradePanel::LoadAllStats() {
 
 platform::Routine UpgradePanel::SendEvents() {
     co_await platform::SecondsRealtime{kAnnounceDelay};
-    OnDamageLevelChanged.Invoke(Tier(), damageStats.level - 1);
+    OnDamageLevelChanged.Invoke(Tier(), DamageParts());
     OnSpeedLevelChanged.Invoke(Tier(), speedStats.level);
     OnHPLevelChanged.Invoke(Tier(), healthStats.level);
     OnSpeedChanged.Invoke(playerStats.speedPoint);
     OnHpChanged.Invoke(playerStats.healthPoint);
+    OnDamageChanged.Invoke(playerStats.damagePoint);
+}
+
+int UpgradePanel::DamageParts() const {
+    return damageStats.upgradesCount;
 }
 
 UpgradeStats* UpgradePanel::RecordOf(UpgradeType type) {
@@ -165,24 +183,33 @@ void UpgradePanel::UpgradeRecord(UpgradeStats& record, const char* saveKey) {
 }
 
 void UpgradePanel::TryUpgrade(UpgradeType upgradeType) {
+    const UpgradeStats* record = const_cast<UpgradePanel*>(this)->RecordOf(upgradeType);
+    if (!record) return;
+    if (record->level >= record->maxLevel) {
+        // An upgrade that arrives late (an ad that ends after the type was bought to its
+        // maximum) has nothing left to give.
+        platform::Log::Info(platform::Format("UpgradePanel: {0} is at its maximum",
+                                             platform::EnumToName(upgradeType)));
+        return;
+    }
     switch (upgradeType) {
         case UpgradeType::Health:
             UpgradeRecord(healthStats, HEALTH_SAVE_KEY);
-            playerStats.healthPoint = GrowBy(playerStats.healthPoint, 10);
+            playerStats.healthPoint = GrowBy(playerStats.healthPoint, kHealthGrowth);
             Saver::Save(playerStats, PLAYER_STATS_KEY);
             OnHPLevelChanged.Invoke(Tier(), healthStats.level);
             OnHpChanged.Invoke(playerStats.healthPoint);
             return;
         case UpgradeType::Damage:
             UpgradeRecord(damageStats, DAMAGE_SAVE_KEY);
-            playerStats.damagePoint = GrowBy(playerStats.damagePoint, 5);
+            playerStats.damagePoint = GrowBy(playerStats.damagePoint, kDamageStep);
             Saver::Save(playerStats, PLAYER_STATS_KEY);
-            OnDamageLevelChanged.Invoke(Tier(), damageStats.level - 1);
+            OnDamageLevelChanged.Invoke(Tier(), DamageParts());
             OnDamageChanged.Invoke(playerStats.damagePoint);
             return;
         case UpgradeType::Speed:
             UpgradeRecord(speedStats, SPEED_SAVE_KEY);
-            playerStats.speedPoint += playerStats.speedPoint * 1.5f / 100;
+            playerStats.speedPoint += playerStats.speedPoint * (kSpeedGrowthTenths / 10.0f) / 100;
             Saver::Save(playerStats, PLAYER_STATS_KEY);
             OnSpeedLevelChanged.Invoke(Tier(), speedStats.level);
             OnSpeedChanged.Invoke(playerStats.speedPoint);
@@ -218,6 +245,20 @@ void UpgradePanel::ChangeTier(int tier) {
     // Subscribers still read the old tier here; the new one is stored after.
     OnTierChanged.Invoke(tier - 1);
     platform::PlayerPrefs::SetInt(CURRENT_TIER, tier);
+
+    // The new tank is stronger than the one it replaces: its hull and its guns grow by the
+    // tier's share, on top of everything bought before.
+    const TierUpgradeData* data =
+        swapTierPanel && tier >= 1 && tier <= static_cast<int>(swapTierPanel->datas.size())
+            ? swapTierPanel->datas[tier - 1]
+            : nullptr;
+    const int amount = data ? data->upgradeAmount : 0;
+    if (amount <= 0) return;
+    playerStats.healthPoint = GrowBy(playerStats.healthPoint, amount);
+    playerStats.damagePoint = GrowBy(playerStats.damagePoint, amount);
+    Saver::Save(playerStats, PLAYER_STATS_KEY);
+    OnHpChanged.Invoke(playerStats.healthPoint);
+    OnDamageChanged.Invoke(playerStats.damagePoint);
 }
 
 void UpgradePanel::OpenUpgradeMenu() {

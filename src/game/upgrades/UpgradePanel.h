@@ -36,6 +36,7 @@ public:
     static constexpr const char* MAX_TIER = "maxTier";
     static constexpr const char* CURRENT_TIER = "currentTier";
     static constexpr float kAnnounceDelay = 0.5f;  // seconds of real time after creation
+    static constexpr int kDamageStep = 5;  // percent of the guns' damage each damage level adds
 
     platform::CanvasGroup* window = nullptr;
     platform::Button* closeButton = nullptr;
@@ -50,7 +51,8 @@ public:
     PlayerStats playerStats;
 
     // (tier 1-based, level) after an upgrade of the type and in the delayed announcement. The
-    // damage list carries level - 1: the look shows that many damage parts.
+    // damage list carries the damage upgrades ever bought, in every tier: the look shows that
+    // many damage parts, so the guns they brought stay on a new tier's tank.
     platform::Event<int, int> OnHPLevelChanged;
     platform::Event<int, int> OnDamageLevelChanged;
     platform::Event<int, int> OnSpeedLevelChanged;
@@ -65,11 +67,12 @@ public:
     int CheckPrise(UpgradeType type) const;
     // What the next level of `type` adds, as the upgrade window shows it ("+20 HP").
     std::string NextGain(UpgradeType type) const;
-    // One upgrade of that type; the caller has already paid.
+    // One upgrade of that type; the caller has already paid. Nothing at the type's maximum.
     void TryUpgrade(UpgradeType upgradeType);
     // Raises "maxTier" (at most 3) once every type is at its maximum and offers that tier.
     void UpgradeTier();
-    // Switches to the bought tier (1-based) and puts every level back to 1.
+    // Switches to the bought tier (1-based), puts every level back to 1 and raises health and
+    // damage by the tier's upgradeAmount percent.
     void ChangeTier(int tier);
     void OpenUpgradeMenu() override;
     void CloseAllPanels();
@@ -92,6 +95,7 @@ public:
 
 private:
     int Tier() const;
+    int DamageParts() const;
     const PlayerData& Data() const;
     UpgradeStats* RecordOf(UpgradeType type);
     void UpgradeRecord(UpgradeStats& record, const char* saveKey);

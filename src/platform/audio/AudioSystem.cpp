@@ -54,18 +54,16 @@ std::unique_ptr<AudioBackend> AudioSystem::OpenBackend(AudioOutput kind, int voi
 void AudioSystem::Attach(Engine& engine) {
     Detach();
     attached = &engine;
-    engine.AddSystem(this);
-    engine.SetService<AudioSystem>(this);
+    engine.Install<AudioSystem>(this);
     if (auto* l = engine.FindObjectOfType<AudioListener>(); l && l->isActiveAndEnabled())
         AddListener(*l);
 }
 
 void AudioSystem::Detach() {
     if (!attached) return;
-    // An engine that went first took its systems and services with it.
+    // An engine that went first took its subsystems with it.
     if (Engine::Current() == attached) {
-        attached->RemoveSystem(this);
-        if (attached->Service<AudioSystem>() == this) attached->SetService<AudioSystem>(nullptr);
+        attached->Uninstall(this);
     }
     attached = nullptr;
     listeners.clear();

@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
@@ -10,17 +11,25 @@ namespace platform {
 namespace {
 Engine* current = nullptr;
 constexpr double kTimeEpsilon = 1e-9;
-uint64_t sceneEpoch = 1;
-}  // namespace
+// Only ever counts up: a type's number is the same in every engine.
+std::atomic<size_t> subsystemTypes{0};
 
-uint64_t Engine::SceneEpoch() {
-    return sceneEpoch;
-}
+// Makes an engine current while it runs its objects' moments, and puts the previous one back.
+class AsCurrent {
+public:
+    explicit AsCurrent(Engine* e) : saved(std::exchange(current, e)) {}
+    ~AsCurrent() { current = saved; }
+    AsCurrent(const AsCurrent&) = delete;
+    AsCurrent& operator=(const AsCurrent&) = delete;
+
+private:
+    Engine* saved;
+};
+}  // namespace
 
 Engine::Engine(EngineConfig cfg) : config(cfg), rng(cfg.seed) {
     previous = current;
     current = this;
-    ++sceneEpoch;
     dontDestroyScene = std::make_unique<Scene>("DontDestroyOnLoad", -1);
     dontDestroyScene->loaded = true;
 }
@@ -31,7 +40,6 @@ Engine::~Engine() {
     for (RoutineState* s : activeRoutines)
         if (s->live) Finish(s);
     activeRoutines.clear();
-    ++sceneEpoch;
     current = previous;
 }
 
@@ -39,20 +47,23 @@ Engine* Engine::Current() {
     return current;
 }
 
-void Engine::UnloadAll() {
-    Engine* saved = current;
+void Engine::MakeCurrent() {
     current = this;
+}
+
+void Engine::UnloadAll() {
+    AsCurrent scope(this);
     if (activeScene) UnloadScene(activeScene);
     if (dontDestroyScene) UnloadScene(dontDestroyScene);
     dontDestroyScene = std::make_unique<Scene>("DontDestroyOnLoad", -1);
     dontDestroyScene->loaded = true;
-    current = saved;
 }
 
 // ---------------------------------------------------------------- the frame
 
 void Engine::Tick(float frameSeconds) {
     if (frameSeconds < 0) frameSeconds = 0;
+    AsCurrent scope(this);
     inTick = true;
     realTime += frameSeconds;
     unscaledDelta = std::min(frameSeconds, config.maximumDeltaTime);
@@ -465,6 +476,7 @@ void Engine::FlushDestroyed() {
 }
 
 GameObject* Engine::Instantiate(std::unique_ptr<GameObject> object) {
+    AsCurrent scope(this);
     Scene* s = activeScene ? activeScene.get() : dontDestroyScene.get();
     return s->AddRoot(std::move(object));
 }
@@ -502,12 +514,30 @@ bool Engine::ReleaseToPool(std::string_view poolName, GameObject* object) {
     return p->Release(poolName, object);
 }
 
-void Engine::AddSystem(EngineSystem* system) {
-    systems.push_back(system);
+size_t Engine::NextSubsystemIndex() {
+    return subsystemTypes.fetch_add(1, std::memory_order_relaxed);
 }
 
-void Engine::RemoveSystem(EngineSystem* system) {
-    std::erase(systems, system);
+Engine::SubsystemSeat& Engine::SeatAt(size_t index) {
+    if (index >= subsystems.size()) subsystems.resize(index + 1);
+    return subsystems[index];
+}
+
+void Engine::Seat(size_t index, void* part, EngineSystem* system) {
+    SubsystemSeat& seat = SeatAt(index);
+    if (seat.system && seat.system != system) std::erase(systems, seat.system);
+    if (system && seat.system != system) systems.push_back(system);
+    seat.part = part;
+    seat.system = system;
+    seat.missedAt = 0;
+}
+
+void Engine::Unseat(size_t index, const void* part) {
+    if (index >= subsystems.size()) return;
+    SubsystemSeat& seat = subsystems[index];
+    if (part && seat.part != part) return;
+    if (seat.system) std::erase(systems, seat.system);
+    seat = {};
 }
 
 void Engine::LoadScene(int buildIndex) {
@@ -543,6 +573,7 @@ Scene& Engine::CreateScene(std::string name, int buildIndex) {
 }
 
 bool Engine::SwapScene(std::unique_ptr<Scene> next) {
+    AsCurrent scope(this);
     FlushDestroyed();
     if (activeScene) UnloadScene(activeScene);
     activeScene = std::move(next);

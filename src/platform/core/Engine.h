@@ -4,8 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -46,14 +45,20 @@ public:
 // when the scene cannot be built; the engine then keeps the current scene.
 using SceneSource = std::function<std::unique_ptr<Scene>(int buildIndex, std::string& error)>;
 
+// Whether an installed EngineSystem runs at the frame's fixed points or only when its owner
+// calls it (a renderer a test or benchmark draws with by hand).
+enum class SubsystemRuns { InFrame, WhenCalled };
+
 struct EngineConfig {
     float fixedDeltaTime = 0.02f;    // seconds of game time per physics step
     float maximumDeltaTime = 0.25f;  // a longer frame counts as this long
     uint32_t seed = 1;
 };
 
-// The world: loaded scenes, the clock, the frame loop, routines and delays. One engine is
-// current at a time (the last constructed); game code reaches it through Engine::Current().
+// The world: loaded scenes, the clock, the frame loop, routines and delays, and its subsystems.
+// One engine is current at a time: the last constructed or made current, and an engine while it
+// runs its objects' moments (a frame, a scene load, an instantiation, an unload). Game code
+// reaches it through Engine::Current().
 class Engine {
 public:
     explicit Engine(EngineConfig config = {});
@@ -62,6 +67,9 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     static Engine* Current();
+    // For a process that runs more than one engine: sets up this one's objects from outside
+    // its frames.
+    void MakeCurrent();
     // Unloads every scene, the persistent one included, running their objects' last moments.
     // For owners whose services must outlive the objects that use them; the destructor calls it.
     void UnloadAll();
@@ -114,9 +122,6 @@ public:
         });
         return found;
     }
-    // Changes whenever a scene is loaded or unloaded, or an engine is made or goes, in any
-    // engine of the process: a failed search for an object is good until then.
-    static uint64_t SceneEpoch();
     // A root or path in any loaded scene (the active scene first).
     GameObject* FindObject(std::string_view path) const;
     // Objects pooled by name: the active scene's pools, then the persistent scene's.
@@ -137,17 +142,55 @@ public:
     uint64_t After(double milliseconds, std::function<void()> fn);
     void CancelDelay(uint64_t id);
 
-    // ---- systems and services ----
-    void AddSystem(EngineSystem* system);
-    void RemoveSystem(EngineSystem* system);
+    // ---- subsystems ----
+    // The engine's one-instance parts (physics, input, the save store, the game's managers),
+    // at most one per type, reached through the engine that owns the scene: two engines in a
+    // process share none. Install puts `part` in T's place, replacing what was there; when T is
+    // an EngineSystem it also runs at the frame's fixed points, after the systems installed
+    // before it (unless `runs` says WhenCalled). Installing nullptr empties the place. The table
+    // keeps no ownership.
     template <class T>
-    void SetService(T* service) {
-        services[std::type_index(typeid(T))] = service;
+    void Install(T* part, SubsystemRuns runs = SubsystemRuns::InFrame) {
+        EngineSystem* system = nullptr;
+        if constexpr (std::is_base_of_v<EngineSystem, T>)
+            if (runs == SubsystemRuns::InFrame) system = part;
+        Seat(SubsystemIndex<T>(), part, system);
     }
+    // Empties T's place if `part` holds it (any holder when `part` is nullptr).
+    template <class T>
+    void Uninstall(const T* part = nullptr) {
+        Unseat(SubsystemIndex<T>(), part);
+    }
+    // What holds T's place, or nullptr.
     template <class T>
     T* Service() const {
-        auto it = services.find(std::type_index(typeid(T)));
-        return it == services.end() ? nullptr : static_cast<T*>(it->second);
+        const size_t i = SubsystemIndex<T>();
+        return i < subsystems.size() ? static_cast<T*>(subsystems[i].part) : nullptr;
+    }
+    // What holds T's place in the current engine, or nullptr (also with no engine).
+    template <class T>
+    static T* CurrentService() {
+        Engine* e = Current();
+        return e ? e->Service<T>() : nullptr;
+    }
+    // Used by Singleton: T's place is empty, and a search of the loaded scenes since the last
+    // scene change found nothing to put there.
+    template <class T>
+    bool MissedSinceSceneChange() const {
+        const size_t i = SubsystemIndex<T>();
+        return i < subsystems.size() && subsystems[i].missedAt == sceneEpoch;
+    }
+    template <class T>
+    void NoteMissed() {
+        SeatAt(SubsystemIndex<T>()).missedAt = sceneEpoch;
+    }
+    // Empties the place `index` if `part` holds it (for holders that outlive their type).
+    void Unseat(size_t index, const void* part);
+    // The place of a type in every engine's table: a number handed out at the type's first use.
+    template <class T>
+    static size_t SubsystemIndex() {
+        static const size_t index = NextSubsystemIndex();
+        return index;
     }
     Random& random() { return rng; }
 
@@ -204,6 +247,14 @@ private:
     void GrowRoutineStates();
     void RunDelays();
     void ApplyPendingLoad();
+    struct SubsystemSeat {
+        void* part = nullptr;
+        EngineSystem* system = nullptr;
+        uint64_t missedAt = 0;  // sceneEpoch of the last search that found nothing
+    };
+    static size_t NextSubsystemIndex();
+    SubsystemSeat& SeatAt(size_t index);
+    void Seat(size_t index, void* part, EngineSystem* system);
     bool SwapScene(std::unique_ptr<Scene> next);
     void UnloadScene(std::unique_ptr<Scene>& scene);
     template <class F>
@@ -276,8 +327,12 @@ private:
     uint64_t nextDelayId = 0;
 
     std::vector<GameObject*> destroyQueue;
+    // Installed systems in install order, and every type's place (by SubsystemIndex).
     std::vector<EngineSystem*> systems;
-    std::unordered_map<std::type_index, void*> services;
+    std::vector<SubsystemSeat> subsystems;
+    // Changes whenever a scene is loaded or unloaded: a failed search for an object is good
+    // until then.
+    uint64_t sceneEpoch = 1;
     Random rng;
 };
 

@@ -146,9 +146,16 @@ void PhysicsSystem::ReserveContactRoom(Collider* c) {
         ReserveListBlocks<Collider*>();
         c->contactRoom |= 2;
     }
-    // A step's trigger moments are about as many as the pairs: room for eight a collider.
-    if (pendingEvents.capacity() < 8 * (contactRoomCount + 1))
-        pendingEvents.reserve(16 * (contactRoomCount + 1));
+    // A step's trigger moments are about as many as the pairs: room for eight a collider. A
+    // collider made by a handler while the moments are delivered (a pool growing in a fight)
+    // leaves the list it walks as it is: the room is made once they are through.
+    const size_t want = 8 * (contactRoomCount + 1);
+    if (pendingEvents.capacity() < want) {
+        if (delivering)
+            deferredEventRoom = std::max(deferredEventRoom, 2 * want);
+        else
+            pendingEvents.reserve(2 * want);
+    }
     if (++contactRoomCount % 8 == 0) {
         for (size_t n = 128; n <= 512; n *= 2) ReservePooledBlocks(n * sizeof(Collider*), 1);
         c->contactRoom |= 4;
@@ -156,6 +163,9 @@ void PhysicsSystem::ReserveContactRoom(Collider* c) {
 }
 
 void PhysicsSystem::ReturnContactRoom(Collider* c) {
+    // The count is of colliders holding room now: one that only grew would keep asking for
+    // more as pooled objects come and go level after level.
+    if (c->contactRoom != 0 && contactRoomCount > 0) --contactRoomCount;
     if (c->contactRoom & 1) ReturnListBlocks<Collider*>();
     if (c->contactRoom & 2) ReturnListBlocks<Collider*>();
     if (c->contactRoom & 4)
@@ -275,13 +285,21 @@ void PhysicsSystem::OnFixedStep(float dt) {
         t.SetPositionAndRotation(p, q);
         c->syncedVersion = t.poseVersion();
     }
-    // Deliver the step's trigger moments. Handlers may enable, disable or move colliders, which
-    // touches the world, so walk a copy.
+    DeliverTriggerMoments();
+}
+
+void PhysicsSystem::DeliverTriggerMoments() {
+    // Handlers may enable, disable, make or move colliders, which touches the world, so the
+    // step's moments are walked from a copy. Nothing a handler does may grow that copy under
+    // the walk (`delivering` holds room-making back until the end), and the walk reads it by
+    // index, one event copied out at a time.
     const auto& events = backend->Events();
     // Grown by doubling: assign alone would reallocate to the exact size at every new high.
     if (events.size() > pendingEvents.capacity())
         pendingEvents.reserve(std::max(events.size(), 2 * pendingEvents.capacity()));
     pendingEvents.assign(events.begin(), events.end());
+    const size_t count = pendingEvents.size();
+    delivering = true;
     Engine* e = Engine::Current();
     // Events come sorted by trigger, so a trigger's list is indexed once while nothing changes.
     // A listed pair's solid is not read at all: a Stay for a trigger whose object does nothing
@@ -289,7 +307,8 @@ void PhysicsSystem::OnFixedStep(float dt) {
     Collider* marked = nullptr;
     uint64_t markedUser = 0;
     uint64_t markedAt = 0;
-    for (const auto& ev : pendingEvents) {
+    for (size_t i = 0; i < count; ++i) {
+        const physics::TriggerEvent ev = pendingEvents[i];
         // While no pair begins or ends (a body going ends its pairs first), the trigger of the
         // last event stands as it was found, and so do the marks of what is inside it.
         Collider* trig = marked;
@@ -332,6 +351,9 @@ void PhysicsSystem::OnFixedStep(float dt) {
                 break;
         }
     }
+    delivering = false;
+    if (deferredEventRoom > pendingEvents.capacity()) pendingEvents.reserve(deferredEventRoom);
+    deferredEventRoom = 0;
 }
 
 void PhysicsSystem::Enter(Collider* trigger, Collider* other) {

@@ -71,6 +71,7 @@ private:
     void CreateBody(Collider* c, bool enabled = true);
     void Sync(Collider* c);
     void Enter(Collider* trigger, Collider* other);
+    void DeliverTriggerMoments();
 
     std::unique_ptr<physics::PhysicsWorld> backend;
     uint64_t bodyChanges = 0;
@@ -85,7 +86,11 @@ private:
     // poses a step may write back (a stale 1 is checked again; a 0 is never stale).
     std::vector<uint8_t> activeMoves;
     std::vector<physics::BodyId> overlapScratch;
+    // The step's trigger moments being delivered. While `delivering`, nothing may resize it:
+    // room asked for meanwhile waits in `deferredEventRoom`.
     std::vector<physics::TriggerEvent> pendingEvents;
+    bool delivering = false;
+    size_t deferredEventRoom = 0;
     std::vector<Collider*> prewarmScratch;
     size_t contactRoomCount = 0;  // colliders that have reserved contact room
     // Delivering a step's moments asks, for every pair, whether it is listed already. The slots

@@ -5,7 +5,7 @@
 
 namespace platform {
 
-// What draws the world. Set on the engine as the Renderer service and added as a system: it
+// What draws the world. Installed on the engine as its Renderer, running in the frame: it
 // draws after the LateUpdate moment. Game code only asks it for the screen size (cameras and
 // widgets need it); without a renderer the screen is the phone's 720 x 1280.
 class Renderer : public EngineSystem {

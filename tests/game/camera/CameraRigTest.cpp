@@ -115,7 +115,7 @@ TEST_F(Rig, ShowsTravelAtSpeedLookAndReturnChasingTheTank) {
     platform::GameObject* place = w.Make("Place");
     place->transform().SetPosition({0, 0, 35});
     std::vector<bool> input;
-    auto token = CameraTarget::OnEnabledInput.Subscribe([&](bool on) { input.push_back(on); });
+    auto token = target->OnEnabledInput.Subscribe([&](bool on) { input.push_back(on); });
     target->ChangeTarget(place, 1.0f);  // 35 units at 35 per second
     w.Seconds(0.5f);
     EXPECT_NEAR(Anchor().z, 17.5f, 1.0f);
@@ -130,7 +130,7 @@ TEST_F(Rig, ShowsTravelAtSpeedLookAndReturnChasingTheTank) {
     ASSERT_FALSE(input.empty());
     EXPECT_FALSE(input.front());
     EXPECT_TRUE(input.back());
-    CameraTarget::OnEnabledInput.Unsubscribe(token);
+    target->OnEnabledInput.Unsubscribe(token);
 }
 
 TEST_F(Rig, AShowOfWhatIsAtHandGoesStraightToItsLookTime) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/flow/BonusLifeDisplay.h"
 #include "game/flow/Game_UI.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Text.h"
@@ -149,6 +150,35 @@ TEST_F(LevelFlow, WinIsFinalAndAdvancesTheCounters) {
     }
     EXPECT_EQ(winned, 1);
     EXPECT_EQ(Count("level_finish"), 1);
+}
+
+// The revive ad plays on while the army wins the level: its reward then finds the level over
+// and must leave the win window up (it was the only way on, and the game stayed in Win).
+TEST_F(LevelFlow, ABonusLifeAdEndingAfterAWinLeavesTheWinUp) {
+    w.prefs.SetInt("rate_us", 1);
+    auto* display = BonusLifeDisplay::Instance();
+    ASSERT_TRUE(display);
+    int revived = 0;
+    display->GetLifeBonus.Subscribe([&] { ++revived; });
+    handler->ChangeState(GameState::Lose);
+    ASSERT_TRUE(Shown(WindowType::BonusLife));
+    handler->ChangeState(GameState::Win);
+    display->GetBonusLife(true);
+    EXPECT_EQ(revived, 0);
+    EXPECT_EQ(handler->gameState(), GameState::Win);
+    EXPECT_TRUE(Shown(WindowType::Win));
+    EXPECT_FALSE(Shown(WindowType::Game));
+}
+
+TEST_F(LevelFlow, ABonusLifeAdRevivesATankStillWaiting) {
+    auto* display = BonusLifeDisplay::Instance();
+    ASSERT_TRUE(display);
+    int revived = 0;
+    display->GetLifeBonus.Subscribe([&] { ++revived; });
+    handler->ChangeState(GameState::Lose);
+    display->GetBonusLife(true);
+    EXPECT_EQ(revived, 1);
+    EXPECT_TRUE(Shown(WindowType::Game));
 }
 
 TEST_F(LevelFlow, LossReportsThePlayedLevelAndCountersCycle) {

@@ -45,7 +45,7 @@ TEST(CoinWallet, SpaceGivesCoinsOnlyWithTheCheatsOn) {
         SCOPED_TRACE(cheatsOn ? "--cheats" : "a player's build");
         FlowWorld w;
         game::Cheats cheats{true};
-        if (cheatsOn) w.engine.SetService<game::Cheats>(&cheats);
+        if (cheatsOn) w.engine.Install<game::Cheats>(&cheats);
         w.LoadPrefab("prefabs/level_flow.json");
         w.Frames(1);
         auto* wallet = CoinWallet::Instance();
@@ -137,7 +137,7 @@ protected:
         folder = platform::DataFolder::Open(dir);
         ASSERT_TRUE(folder);
         files.emplace(*folder);
-        w.engine.SetService<platform::FileStore>(&*files);
+        w.engine.Install<platform::FileStore>(&*files);
     }
     platform::testing::TempDir tmp;
     const std::filesystem::path dir = tmp.Path();

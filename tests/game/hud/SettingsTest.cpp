@@ -31,7 +31,7 @@ protected:
         folder = platform::DataFolder::Open(tmp.Path());
         ASSERT_TRUE(folder);
         files.emplace(*folder);
-        world->engine.SetService<platform::FileStore>(&*files);
+        world->engine.Install<platform::FileStore>(&*files);
         audio = std::make_unique<platform::AudioSystem>(
             platform::AudioSystem::OpenBackend(platform::AudioOutput::None));
         audio->Attach(world->engine);

@@ -4,11 +4,13 @@
 
 #include "game/flow/GameStateHandler.h"
 #include "game/flow/Game_UI.h"
+#include "game/hud/Bars.h"
 #include "game/player/GunHandler.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerMover.h"
 #include "game/player/TouchInput.h"
 #include "game/player/TowerRotater.h"
+#include "platform/animation/Animator.h"
 #include "platform/ui/Joystick.h"
 #include "support/CombatWorld.h"
 
@@ -102,6 +104,10 @@ TEST_F(TankWorld, DamageDeathAndHeal) {
         EXPECT_EQ(player->HealthPoints(), c.health);
         EXPECT_EQ(player->State(), CharacterStates::Die);
         EXPECT_EQ(GameStateHandler::Instance()->gameState(), GameState::Lose);
+        // An overkill empties the bar; it never shows a health below 0.
+        ASSERT_TRUE(HealthBar::Instance() && HealthBar::Instance()->healthText);
+        EXPECT_EQ(HealthBar::Instance()->healthText->text, "0");
+        EXPECT_FALSE(tank->GetComponent<Animator>()->enabled());
         player->GetDamage(5);  // ignored: no second death
         EXPECT_EQ(player->HealthPoints(), c.health);
         player->ChangeState(CharacterStates::Move, PlayerMover::MoveAnim());
@@ -110,6 +116,7 @@ TEST_F(TankWorld, DamageDeathAndHeal) {
         player->Heal();
         EXPECT_EQ(player->HealthPoints(), full);
         EXPECT_EQ(player->State(), CharacterStates::Idle);
+        EXPECT_TRUE(tank->GetComponent<Animator>()->enabled());  // the hull sways again
         EXPECT_EQ(GameStateHandler::Instance()->gameState(), GameState::Game);
     }
     // Two deaths in one level: the first offered the bonus life, the second was final.

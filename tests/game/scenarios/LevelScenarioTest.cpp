@@ -22,7 +22,7 @@ struct LevelRun {
 // as `tankgame --headless --input` plays it: coins from Space, two barracks built and upgraded,
 // units parked, the pad filled, the army sent, the tank following it from group to group. The
 // scripts of scenes 4 and 5 are sessions of the built-in pilot recorded with --record (seed 1,
-// one and three Space presses), their joystick moves of under a thousandth left out.
+// one and three Space presses), cut after the first rate-us answer.
 class Levels : public ::testing::TestWithParam<LevelRun> {
 protected:
     std::unique_ptr<app::GameApp> Start(const std::string& input) {

@@ -31,8 +31,8 @@ TEST_F(UpgradeModel, FirstRunStartsFromDefaultsAndAHealthPurchaseStepsTheRecord)
     }
     EXPECT_EQ(panel->playerStats.healthPoint, 200);  // the tank's data
     EXPECT_EQ(panel->playerStats.speedPoint, 8);
-    EXPECT_EQ(panel->playerStats.damagePoint, 0);
-    EXPECT_FALSE(Exists("HEALTH_SAVE.json"));  // defaults are not written until a change
+    EXPECT_EQ(panel->playerStats.damagePoint, 100);  // the guns' own damage
+    EXPECT_FALSE(Exists("HEALTH_SAVE.json"));        // defaults are not written until a change
     EXPECT_EQ(panel->CheckPrise(static_cast<UpgradeType>(7)), 0);
     EXPECT_EQ(panel->GetStatsForUI(static_cast<UpgradeType>(7)).maxLevel, 4);  // damage's
 
@@ -74,7 +74,7 @@ TEST_F(UpgradeModel, PricesRiseByUpAmountInTruncatingIntegers) {
     }
 }
 
-TEST_F(UpgradeModel, SubLevelIsOneOnlyAtTheMaximumAndDamageStaysZero) {
+TEST_F(UpgradeModel, SubLevelIsOneOnlyAtTheMaximumAndEveryDamageLevelRaisesTheStat) {
     Load();
     std::vector<int> subLevels;
     for (int i = 0; i < 3; ++i) {
@@ -82,13 +82,39 @@ TEST_F(UpgradeModel, SubLevelIsOneOnlyAtTheMaximumAndDamageStaysZero) {
         subLevels.push_back(panel->damageStats.subLevel);
     }
     EXPECT_EQ(subLevels, (std::vector<int>{0, 0, 1}));  // levels 2, 3, 4 (the maximum)
-    EXPECT_EQ(panel->playerStats.damagePoint, 0);
+    EXPECT_EQ(panel->playerStats.damagePoint, 115);
     EXPECT_EQ(Without(log, "Tier"),
-              (std::vector<std::string>{"DamageLevel(1,1)", "Damage(0)", "DamageLevel(1,2)",
-                                        "Damage(0)", "DamageLevel(1,3)", "Damage(0)"}));
-    panel->playerStats.damagePoint = 40;
+              (std::vector<std::string>{"DamageLevel(1,1)", "Damage(105)", "DamageLevel(1,2)",
+                                        "Damage(110)", "DamageLevel(1,3)", "Damage(115)"}));
+    panel->damageStats.level = 1;
+    panel->playerStats.damagePoint = 139;
     panel->TryUpgrade(UpgradeType::Damage);
-    EXPECT_EQ(panel->playerStats.damagePoint, 42);
+    EXPECT_EQ(panel->playerStats.damagePoint, 145);  // +5 % rounded down
+}
+
+// A late upgrade (an ad that ends after the type was bought to its maximum with coins) finds
+// nothing to give: no level past the maximum, no file, no announcement.
+TEST_F(UpgradeModel, AnUpgradeOfAMaxedTypeChangesAndStoresNothing) {
+    Load();
+    for (UpgradeType type : {UpgradeType::Health, UpgradeType::Damage, UpgradeType::Speed}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        Max(type);
+        const UpgradeStats before = panel->GetStatsForUI(type);
+        const std::string file = Read(type == UpgradeType::Health   ? "HEALTH_SAVE.json"
+                                      : type == UpgradeType::Damage ? "DAMAGE_SAVE.json"
+                                                                    : "SPEED_SAVE.json");
+        const std::string stats = Read("Player_Stats.json");
+        log.clear();
+        panel->TryUpgrade(type);
+        EXPECT_EQ(panel->GetStatsForUI(type).level, before.maxLevel);
+        EXPECT_EQ(panel->GetStatsForUI(type).upgradesCount, before.upgradesCount);
+        EXPECT_EQ(Read(type == UpgradeType::Health   ? "HEALTH_SAVE.json"
+                       : type == UpgradeType::Damage ? "DAMAGE_SAVE.json"
+                                                     : "SPEED_SAVE.json"),
+                  file);
+        EXPECT_EQ(Read("Player_Stats.json"), stats);
+        EXPECT_TRUE(log.empty());
+    }
 }
 
 TEST_F(UpgradeModel, ANextTierIsEarnedOnlyWithEveryTypeAtItsMaximum) {
@@ -120,10 +146,10 @@ TEST_F(UpgradeModel, ChangingTierResetsLevelsKeepsPricesAndAnnouncesBeforeStorin
     Max(UpgradeType::Health);
     const int damagePrise = panel->CheckPrise(UpgradeType::Damage);
     const int healthPrise = panel->CheckPrise(UpgradeType::Health);
-    const int health = panel->playerStats.healthPoint;
     log.clear();
     panel->ChangeTier(2);
-    EXPECT_EQ(log, (std::vector<std::string>{"Tier(1) stored 1"}));
+    // The new tank is stronger at once: health and damage grow by the tier's 25 %.
+    EXPECT_EQ(log, (std::vector<std::string>{"Tier(1) stored 1", "Hp(302)", "Damage(143)"}));
     EXPECT_EQ(w.prefs.GetInt("currentTier", -1), 2);
     for (UpgradeType type : {UpgradeType::Health, UpgradeType::Damage, UpgradeType::Speed}) {
         UpgradeStats s = panel->GetStatsForUI(type);
@@ -134,12 +160,15 @@ TEST_F(UpgradeModel, ChangingTierResetsLevelsKeepsPricesAndAnnouncesBeforeStorin
     EXPECT_EQ(panel->CheckPrise(UpgradeType::Damage), damagePrise);
     EXPECT_EQ(panel->CheckPrise(UpgradeType::Health), healthPrise);
     EXPECT_EQ(panel->damageStats.upgradesCount, 3);
-    EXPECT_EQ(panel->playerStats.healthPoint, health);
+    EXPECT_EQ(panel->playerStats.healthPoint, 302);
+    EXPECT_NE(Read("Player_Stats.json").find("\"damagePoint\": 143"), std::string::npos);
     EXPECT_TRUE(Exists("SPEED_SAVE.json"));  // every record is saved at a tier change
 
+    // The look keeps a damage part for every damage upgrade ever bought: the guns of the
+    // first tank stay on the second.
     log.clear();
     panel->TryUpgrade(UpgradeType::Damage);
-    EXPECT_EQ(log.front(), "DamageLevel(2,1)");
+    EXPECT_EQ(log.front(), "DamageLevel(2,4)");
 }
 
 TEST_F(UpgradeModel, TheDelayedAnnouncementReportsTheValuesOfItsMoment) {
@@ -156,7 +185,8 @@ TEST_F(UpgradeModel, TheDelayedAnnouncementReportsTheValuesOfItsMoment) {
     w.Seconds(0.1f);
     const float speed = panel->playerStats.speedPoint;
     EXPECT_EQ(log, (std::vector<std::string>{"DamageLevel(1,0)", "SpeedLevel(1,2)", "HPLevel(1,2)",
-                                             "Speed(" + std::to_string(speed) + ")", "Hp(110)"}));
+                                             "Speed(" + std::to_string(speed) + ")", "Hp(110)",
+                                             "Damage(100)"}));
     log.clear();
     w.Seconds(1);
     EXPECT_TRUE(log.empty());  // once
@@ -166,7 +196,7 @@ TEST_F(UpgradeModel, SavedRecordsAreReadBackAndCarryTheStoredTier) {
     Write("HEALTH_SAVE.json",
           R"({"prise": 121, "level": 3, "maxLevel": 3, "subLevel": 1, "pointToTier": 3,
               "upgradesCount": 5})");
-    Write("Player_Stats.json", R"({"speedPoint": 9.5, "healthPoint": 242, "damagePoint": 3})");
+    Write("Player_Stats.json", R"({"speedPoint": 9.5, "healthPoint": 242, "damagePoint": 130})");
     w.prefs.SetInt("currentTier", 2);
     Load();
     EXPECT_EQ(panel->CheckPrise(UpgradeType::Health), 121);
@@ -176,7 +206,30 @@ TEST_F(UpgradeModel, SavedRecordsAreReadBackAndCarryTheStoredTier) {
     log.clear();
     w.Seconds(0.55f);
     EXPECT_EQ(log, (std::vector<std::string>{"DamageLevel(2,0)", "SpeedLevel(2,1)", "HPLevel(2,3)",
-                                             "Speed(9.500000)", "Hp(242)"}));
+                                             "Speed(9.500000)", "Hp(242)", "Damage(130)"}));
+}
+
+// Files an older game wrote: a level past the maximum (an ad upgrade that landed on a maxed
+// type) is held at the maximum, and a damage stat that no gun read is rebuilt from the damage
+// upgrades those files record.
+TEST_F(UpgradeModel, OlderSavesAreReadAsTheUpgradesTheyRecord) {
+    Write("HEALTH_SAVE.json",
+          R"({"prise": 133, "level": 4, "maxLevel": 3, "subLevel": 2, "pointToTier": 4,
+              "upgradesCount": 3})");
+    Write("DAMAGE_SAVE.json",
+          R"({"prise": 121, "level": 4, "maxLevel": 4, "subLevel": 1, "pointToTier": 4,
+              "upgradesCount": 3})");
+    Write("Player_Stats.json", R"({"speedPoint": 8, "healthPoint": 266, "damagePoint": 0})");
+    platform::LogCapture capture;
+    Load();
+    UpgradeStats h = panel->GetStatsForUI(UpgradeType::Health);
+    EXPECT_EQ(h.level, 3);
+    EXPECT_EQ(h.subLevel, 2);
+    EXPECT_EQ(h.pointToTier, 3);
+    EXPECT_EQ(h.upgradesCount, 3);
+    EXPECT_EQ(capture.Count("level 4 of 3"), 1);
+    EXPECT_EQ(panel->playerStats.damagePoint, 115);  // three damage levels: 100, 105, 110, 115
+    EXPECT_EQ(panel->playerStats.healthPoint, 266);
 }
 
 TEST_F(UpgradeModel, DamagedOrImpossibleSavesGiveTheDefaultsWithALogLine) {
@@ -217,7 +270,7 @@ TEST_F(UpgradeModel, SaveFilesArePrettyJsonWithMembersInRecordOrder) {
               "{\n"
               "    \"speedPoint\": 8.0,\n"
               "    \"healthPoint\": 220,\n"
-              "    \"damagePoint\": 0\n"
+              "    \"damagePoint\": 100\n"
               "}");
 }
 

@@ -26,7 +26,7 @@ protected:
         folder = platform::DataFolder::Open(tmp.Path());
         ASSERT_TRUE(folder);
         files.emplace(*folder);
-        w.engine.SetService<platform::FileStore>(&*files);
+        w.engine.Install<platform::FileStore>(&*files);
     }
 
     void Load() {

@@ -122,6 +122,12 @@ TEST_F(UpgradeScenario, CoinsBuyEveryLevelAndTheNextTankWhichARestartStillShows)
     }
     EXPECT_TRUE(Shown("Tank/Hull/Tier2"));
     EXPECT_FALSE(Shown("Tank/Hull/Tier1"));
+    // The new tank is stronger than the maxed one it replaces, at once: its guns stay, and its
+    // health (242) and damage (115 %) grow by a quarter.
+    EXPECT_TRUE(Shown("Tank/Hull/Turret/MachineGun"));
+    EXPECT_TRUE(Shown("Tank/Hull/Turret/PTRK"));
+    EXPECT_EQ(PlayerController::Instance()->HealthPoints(), 302);
+    EXPECT_EQ(PlayerController::Instance()->DamagePoint(), 143);
 
     RunTo(6);
     EXPECT_FALSE(panel->IsOpened());
@@ -134,15 +140,19 @@ TEST_F(UpgradeScenario, CoinsBuyEveryLevelAndTheNextTankWhichARestartStillShows)
     ASSERT_TRUE(panel);
     EXPECT_TRUE(Shown("Tank/Hull/Tier2"));
     EXPECT_FALSE(Shown("Tank/Hull/Tier1"));
-    EXPECT_FALSE(Shown("Tank/Hull/Turret/MachineGun"));  // damage level 1 of the new tier
+    // Damage level 1 of the new tier keeps the guns the first tank's damage levels brought.
+    EXPECT_TRUE(Shown("Tank/Hull/Turret/MachineGun"));
+    EXPECT_TRUE(Shown("Tank/Hull/Turret/PTRK"));
     for (UpgradeType t : {UpgradeType::Health, UpgradeType::Damage, UpgradeType::Speed}) {
         EXPECT_EQ(panel->GetStatsForUI(t).level, 1);
         EXPECT_EQ(panel->CheckPrise(t), prices[static_cast<int>(t)]);
     }
     PlayerStats saved;
     ASSERT_TRUE(platform::RecordFromJson(Read("Player_Stats.json"), saved));
-    EXPECT_EQ(saved.healthPoint, 242);  // 200, +10 % twice
+    EXPECT_EQ(saved.healthPoint, 302);  // 200, +10 % twice, +25 % for the tier
+    EXPECT_EQ(saved.damagePoint, 143);  // 100, +5 % three times, +25 % for the tier
     EXPECT_EQ(PlayerController::Instance()->HealthPoints(), saved.healthPoint);
+    EXPECT_EQ(PlayerController::Instance()->DamagePoint(), saved.damagePoint);
     EXPECT_FLOAT_EQ(PlayerController::Instance()->MovementSpeed(), saved.speedPoint);
     EXPECT_EQ(Read("panelStat.json"), "{\n    \"tierIsBought\": 1\n}");
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -10,6 +12,7 @@
 #include "game/player/GunHandler.h"
 #include "game/player/PlayerController.h"
 #include "game/player/TankGun.h"
+#include "game/upgrades/UpgradePanel.h"
 #include "game/weapons/WeaponWorld.h"
 #include "platform/animation/Animator.h"
 #include "platform/render/MeshRenderer.h"
@@ -136,22 +139,39 @@ TEST(Guns, EveryGunFiresAtTheMainGunsRadiusAndNoneBeyond) {
     }
 }
 
-TEST(Guns, TheCycleGoesOnAtOnceOverInactiveGuns) {
+// Each gun keeps its own cycle: the main gun every second, the machine gun's three bursts
+// 0.15 s apart then 0.5 s, the third gun every 0.7 s. A gun that is shown or hidden changes
+// nothing in the others' timing.
+TEST(Guns, EachGunFiresOnItsOwnCycleWhateverTheOthersDo) {
     struct Case {
         bool mgActive, ptrkActive;
         std::vector<Shot> expected;
-        double until;  // before the next shot of the cycle
+        double until;  // before the next shot
     };
     const Case cases[] = {
         {true,
          true,
-         {{'M', 0, 1}, {'G', 1, 2}, {'G', 1.15, 2}, {'G', 1.3, 2}, {'P', 1.95, 1}, {'M', 2.65, 1}},
-         2.75},
-        {false, true, {{'M', 0, 1}, {'P', 1, 1}, {'M', 1.7, 1}}, 1.8},
+         {{'M', 0, 1},
+          {'G', 0, 2},
+          {'P', 0, 1},
+          {'G', 0.15, 2},
+          {'G', 0.3, 2},
+          {'P', 0.7, 1},
+          {'G', 0.95, 2},
+          {'M', 1, 1}},
+         1.05},
+        {false, true, {{'M', 0, 1}, {'P', 0, 1}, {'P', 0.7, 1}, {'M', 1, 1}, {'P', 1.4, 1}}, 1.5},
         {true,
          false,
-         {{'M', 0, 1}, {'G', 1, 2}, {'G', 1.15, 2}, {'G', 1.3, 2}, {'M', 1.95, 1}},
-         2.05},
+         {{'M', 0, 1},
+          {'G', 0, 2},
+          {'G', 0.15, 2},
+          {'G', 0.3, 2},
+          {'G', 0.95, 2},
+          {'M', 1, 1},
+          {'G', 1.1, 2},
+          {'G', 1.25, 2}},
+         1.5},
         {false, false, {{'M', 0, 1}, {'M', 1, 1}, {'M', 2, 1}}, 2.1},
     };
     for (const Case& c : cases) {
@@ -173,16 +193,18 @@ TEST(Guns, BurstsAfterTheLastEnemyDiedFireNothingButTheirWaitsPass) {
     r.Run(3.5f, [&] {
         double t = r.firstShot < 0 ? -1 : r.w.engine.time() - r.firstShot;
         if (first->States() != CharacterStates::Die && r.Fired('G')) first->GetDamage(1000);
-        // A new enemy after the last burst's time: only the third gun's step sees it.
-        if (!replaced && t >= 1.35) {
+        // A new enemy after the last burst's time: the machine gun sees it only after its
+        // cooldown, the others at their next shot.
+        if (!replaced && t >= 0.35) {
             r.Enemy(20);
             replaced = true;
         }
     });
-    r.ExpectShots({{'M', 0, 1}, {'G', 1, 2}, {'P', 1.95, 1}, {'M', 2.65, 1}}, 2.75);
+    r.ExpectShots(
+        {{'M', 0, 1}, {'G', 0, 2}, {'P', 0, 1}, {'P', 0.7, 1}, {'G', 0.95, 2}, {'M', 1, 1}}, 1.05);
 }
 
-TEST(Guns, ADestroyedTankHoldsFireAndTheCycleGoesOnAfterABonusLife) {
+TEST(Guns, ADestroyedTankHoldsFireAndTheCyclesGoOnAfterABonusLife) {
     GunRig r;
     r.Enemy(20);
     r.Run(0.5f);
@@ -194,8 +216,11 @@ TEST(Guns, ADestroyedTankHoldsFireAndTheCycleGoesOnAfterABonusLife) {
     EXPECT_EQ(r.shots.size(), before);
     r.player->Heal();
     r.Run(0.2f);
-    ASSERT_EQ(r.shots.size(), before + 1);
-    EXPECT_EQ(r.shots.back().gun, 'M');
+    for (char gun : {'M', 'G', 'P'}) {
+        SCOPED_TRACE(gun);
+        EXPECT_TRUE(std::any_of(r.shots.begin() + before, r.shots.end(),
+                                [gun](const Shot& s) { return s.gun == gun; }));
+    }
 }
 
 TEST(Guns, TwoMuzzlesFireTwoShotsAtTheSameAimPointInOneFrame) {
@@ -211,7 +236,9 @@ TEST(Guns, TwoMuzzlesFireTwoShotsAtTheSameAimPointInOneFrame) {
     EXPECT_EQ(r.shots[0].count, 2);
     std::vector<Projectile*> fired;
     for (const auto& root : r.w.scene().Roots())
-        if (auto* p = root->GetComponent<Projectile>(); p && p->IsFlying()) fired.push_back(p);
+        if (auto* p = root->GetComponent<Projectile>();
+            p && p->IsFlying() && p->PoolName() == "T Main")
+            fired.push_back(p);
     ASSERT_EQ(fired.size(), 2u);
     for (Projectile* p : fired) {
         EXPECT_EQ(p->TargetPoint(), bot->Target()->transform().position());
@@ -284,4 +311,84 @@ TEST(Guns, EachShotFlashesAtTheMuzzleAndKicksTheBarrelBackAndHome) {
     r.Run(4);
     EXPECT_GE(r.shots.size(), 4u);
     EXPECT_EQ(r.w.scene().pools().CountAll("Shell Flash"), 1);
+}
+
+namespace {
+
+// A target that stands whatever it takes and adds up the damage.
+class DamageMeter : public BaseRangeAI {
+public:
+    long long taken = 0;
+    void GetDamage(int damagePoints) override { taken += damagePoints; }
+};
+
+// The tank with its real guns and shots, the level's upgrade model beside it.
+struct DamageTrackRig {
+    DamageTrackRig() {
+        w.GamePools();
+        tank = w.LoadPrefab("prefabs/tank.json");
+        turret = tank->Find("Hull/Turret");
+        tank->GetComponent<Animator>()->SetEnabled(false);
+        w.Frames(2);
+        panel = UpgradePanel::Instance();
+    }
+    // Damage per second of the tank at its present level against `count` targets standing 20
+    // units ahead, close enough together that a shell's or a rocket's splash reaches all.
+    double DamagePerSecond(int count) {
+        const Vector3 ahead = turret->transform().position() + Vector3(0, 0, 20);
+        const Vector3 places[] = {{0, 0, 0}, {1.2f, 0, 1}, {-1.2f, 0, 1}, {0, 0, 2.2f}};
+        std::vector<DamageMeter*> meters;
+        for (int i = 0; i < count; ++i) meters.push_back(w.MakeBot<DamageMeter>(ahead + places[i]));
+        w.Seconds(2);  // the first shots in flight
+        long long before = 0;
+        for (DamageMeter* m : meters) before += m->taken;
+        const float seconds = 30;
+        w.Seconds(seconds);
+        long long after = 0;
+        for (DamageMeter* m : meters) {
+            after += m->taken;
+            m->gameObject()->SetActive(false);
+        }
+        w.Seconds(1);  // the last shots land on nothing
+        return (after - before) / seconds;
+    }
+
+    WeaponWorld w;
+    GameObject* tank = nullptr;
+    GameObject* turret = nullptr;
+    UpgradePanel* panel = nullptr;
+};
+
+}  // namespace
+
+// Every damage level, and every new tank, raises the damage per second against one target and
+// against a group of four: a level's new gun adds its fire without holding back the others,
+// and the damage stat scales every shot.
+TEST(Guns, EveryDamageLevelAndTierRaisesTheDamagePerSecond) {
+    DamageTrackRig r;
+    ASSERT_TRUE(r.panel);
+    double lastOne = 0, lastFour = 0;
+    for (int tier = 1; tier <= 3; ++tier) {
+        if (tier > 1) {
+            for (UpgradeType t : {UpgradeType::Health, UpgradeType::Speed})
+                while (r.panel->GetStatsForUI(t).level < r.panel->GetStatsForUI(t).maxLevel)
+                    r.panel->TryUpgrade(t);
+            r.panel->ChangeTier(tier);
+        }
+        for (int level = 1; level <= 4; ++level) {
+            if (level > 1) r.panel->TryUpgrade(UpgradeType::Damage);
+            ASSERT_EQ(r.panel->GetStatsForUI(UpgradeType::Damage).level, level);
+            const double one = r.DamagePerSecond(1);
+            const double four = r.DamagePerSecond(4);
+            std::printf(
+                "tier %d damage level %d (stat %d %%): %.1f per second against one, "
+                "%.1f against four\n",
+                tier, level, r.panel->playerStats.damagePoint, one, four);
+            SCOPED_TRACE(testing::Message() << "tier " << tier << ", level " << level);
+            EXPECT_GT(one, lastOne);
+            EXPECT_GT(four, lastFour);
+            lastOne = one;
+            lastFour = four;
+        }
+    }
 }

@@ -32,6 +32,13 @@ struct Feeder : EngineSystem {
         if (game) Run();
     }
 };
+// The engine holds one system of a type: the two feeders are two types.
+struct UiFeeder : Feeder {
+    UiFeeder() : Feeder(false) {}
+};
+struct WorldFeeder : Feeder {
+    WorldFeeder() : Feeder(true) {}
+};
 
 // What the game saw, frame by frame: taps, drag starts and ends, the axes and Space as the
 // frame's behaviours read them.
@@ -56,8 +63,8 @@ struct Rig : testing_support::TestWorld {
     std::unique_ptr<InputRecorder> recorder;
     Input keys;
     ScriptedInput script;
-    Feeder feeder{false};
-    Feeder world{true};
+    UiFeeder feeder;
+    WorldFeeder world;
     Timeline timeline;
     GameObject* canvas = Make("Canvas");
     GameObject* panel = Make("Panel", canvas);
@@ -68,15 +75,13 @@ struct Rig : testing_support::TestWorld {
     explicit Rig(bool record) {
         if (record) {
             recorder = std::make_unique<InputRecorder>("unused.json");
-            engine.SetService<InputRecorder>(recorder.get());
-            engine.AddSystem(recorder.get());
+            engine.Install<InputRecorder>(recorder.get());
         }
-        engine.SetService<Input>(&keys);
-        engine.AddSystem(&keys);
-        engine.AddSystem(&script);
-        engine.AddSystem(&feeder);
-        engine.AddSystem(&world);
-        engine.AddSystem(&timeline);
+        engine.Install<Input>(&keys);
+        engine.Install(&script);
+        engine.Install(&feeder);
+        engine.Install(&world);
+        engine.Install(&timeline);
         timeline.stick = stick;
         off->interactable = false;
         ok->onClick.Subscribe([this] { timeline.Note("ok"); });
@@ -87,9 +92,11 @@ struct Rig : testing_support::TestWorld {
     ~Rig() {
         stick->OnDragging.Clear();
         engine.UnloadAll();
-        for (EngineSystem* s : std::initializer_list<EngineSystem*>{recorder.get(), &keys, &script,
-                                                                    &feeder, &timeline})
-            engine.RemoveSystem(s);
+        if (recorder) engine.Uninstall(recorder.get());
+        engine.Uninstall(&keys);
+        engine.Uninstall(&script);
+        engine.Uninstall(&feeder);
+        engine.Uninstall(&timeline);
     }
 };
 

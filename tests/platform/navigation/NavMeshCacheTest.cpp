@@ -1,4 +1,6 @@
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -147,6 +149,133 @@ TEST(NavMeshCache, AStaleTornOrForeignFileIsRebuiltNotTrusted) {
             EXPECT_TRUE(BuildThrough(again, *c.now, folder.File()));
         }
     }
+}
+
+// The kept file's first tile header, found by Detour's magic; ints counted from it.
+enum Field {
+    kMagic,
+    kVersion,
+    kX,
+    kY,
+    kLayer,
+    kUser,
+    kPolys,
+    kVerts,
+    kLinks,
+    kDetails,
+    kDetailVerts,
+    kDetailTris,
+    kNodes,
+    kOffMesh,
+    kOffMeshBase
+};
+constexpr size_t kHeaderBytes = 100;  // 25 four-byte fields
+constexpr size_t kPolyBytes = 32;
+struct Tile {
+    std::string& bytes;
+    size_t at;
+    int32_t Get(int field) const {
+        int32_t v;
+        std::memcpy(&v, bytes.data() + at + 4 * field, 4);
+        return v;
+    }
+    void Set(int field, int32_t v) { std::memcpy(bytes.data() + at + 4 * field, &v, 4); }
+    size_t Polys() const { return at + kHeaderBytes + 12 * size_t(Get(kVerts)); }
+    template <class T>
+    void Poke(size_t offset, T v) {
+        std::memcpy(bytes.data() + offset, &v, sizeof v);
+    }
+};
+
+// A file edited with its checksum made again: the checksum only says the bytes are whole, so
+// every size, count and index inside a tile is checked before Detour reads it.
+TEST(NavMeshCache, ACraftedTileWithAGoodChecksumIsRefused) {
+    struct Case {
+        const char* what;
+        std::function<void(Tile&)> edit;
+    };
+    const Case cases[] = {
+        {"more polygons than the bytes hold",
+         [](Tile& t) {
+             const int32_t polys = t.Get(kPolys) + 1;
+             for (int f : {kPolys, kDetails, kOffMeshBase}) t.Set(f, polys);
+         }},
+        {"a negative vertex count", [](Tile& t) { t.Set(kVerts, -1); }},
+        {"a count that overflows a size", [](Tile& t) { t.Set(kDetailTris, 0x7fffffff); }},
+        {"no room for links", [](Tile& t) { t.Set(kLinks, 0); }},
+        {"off-mesh links", [](Tile& t) { t.Set(kOffMesh, 1); }},
+        {"another version", [](Tile& t) { t.Set(kVersion, 6); }},
+        {"a polygon naming a vertex past the end",
+         [](Tile& t) { t.Poke<uint16_t>(t.Polys() + 4, 0xfffe); }},
+        {"a polygon naming a neighbour past the end",
+         [](Tile& t) { t.Poke<uint16_t>(t.Polys() + 16, 0x7ffe); }},
+        {"a polygon of nine corners", [](Tile& t) { t.Poke<uint8_t>(t.Polys() + 30, 9); }},
+        {"a vertex that is not a number",
+         [](Tile& t) { t.Poke<float>(t.at + kHeaderBytes, std::nanf("")); }},
+        {"a detail mesh past its vertices",
+         [](Tile& t) {
+             const size_t details =
+                 t.Polys() + kPolyBytes * size_t(t.Get(kPolys)) + 12 * size_t(t.Get(kLinks));
+             t.Poke<uint32_t>(details, 0xfffffff0u);
+         }},
+        {"a bounding node past the tree",
+         [](Tile& t) {
+             // The nodes end the tile (no off-mesh links); the last node's index is its last int.
+             const uint32_t size = [&] {
+                 uint32_t v;
+                 std::memcpy(&v, t.bytes.data() + t.at - 4, 4);
+                 return v;
+             }();
+             ASSERT_GT(t.Get(kNodes), 0);
+             t.Poke<int32_t>(t.at + size - 4, -1000000);
+         }},
+    };
+    const NavBuildInput in = GroundWithBox();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CacheFolder folder;
+        NavWorld first;
+        BuildThrough(first, in, folder.File());
+        std::string bytes = folder.Bytes();
+        const size_t magic = bytes.find("VAND");  // 'DNAV' as a little-endian int
+        ASSERT_NE(magic, std::string::npos);
+        Tile tile{bytes, magic};
+        c.edit(tile);
+        // FNV-1a over everything before the last eight bytes, as the cache writes it.
+        uint64_t sum = 0xCBF29CE484222325ull;
+        for (size_t i = 0; i + 8 < bytes.size(); ++i)
+            sum = (sum ^ static_cast<unsigned char>(bytes[i])) * 0x100000001B3ull;
+        std::memcpy(bytes.data() + bytes.size() - 8, &sum, 8);
+        folder.Overwrite(bytes);
+
+        NavWorld fresh, reference;
+        EXPECT_FALSE(BuildThrough(fresh, in, folder.File()));
+        std::string error;
+        ASSERT_TRUE(reference.Build(in, &error)) << error;
+        std::vector<glm::vec3> want, got;
+        reference.FindPath({40, 0, 50}, {70, 0, 52}, want);
+        fresh.FindPath({40, 0, 50}, {70, 0, 52}, got);
+        EXPECT_EQ(got, want);
+    }
+}
+
+// The temporary file the cache writes first is made new: a link planted where it will be is
+// never written through.
+TEST(NavMeshCache, APlantedLinkAtTheTemporaryNameIsNotWrittenThrough) {
+    CacheFolder folder;
+    fs::create_directories(folder.dir);
+    const fs::path victim = folder.dir / "victim.txt";
+    std::ofstream(victim) << "keep me";
+    for (int n = 1; n <= 4; ++n)
+        fs::create_symlink(victim, folder.File().string() + ".tmp" +
+                                       std::to_string(static_cast<long>(::getpid())) + "-" +
+                                       std::to_string(n));
+    NavWorld world;
+    EXPECT_FALSE(BuildThrough(world, GroundWithBox(), folder.File()));
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep me");
+    NavWorld again;
+    EXPECT_TRUE(BuildThrough(again, GroundWithBox(), folder.File()));
 }
 
 TEST(NavMeshCache, BadInputFailsWithoutTouchingTheKeptMesh) {

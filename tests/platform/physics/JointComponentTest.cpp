@@ -16,10 +16,7 @@ namespace {
 // An engine with physics only, and builders for boxes.
 struct JointWorld : TestWorld {
     PhysicsSystem physics;
-    JointWorld() {
-        engine.SetService<PhysicsSystem>(&physics);
-        engine.AddSystem(&physics);
-    }
+    JointWorld() { engine.Install<PhysicsSystem>(&physics); }
     ~JointWorld() { engine.UnloadAll(); }
 
     Rigidbody* Box(const std::string& name, const Vector3& at, bool kinematic = false,

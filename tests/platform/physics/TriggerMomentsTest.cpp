@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <set>
@@ -128,6 +129,63 @@ TEST(TriggerMoments, PoolReleaseLeavesAndRetakingEntersAgain) {
     w.Frames(3);
     EXPECT_EQ(log->moments.back(), "stay Pooled");
     EXPECT_EQ(log->moments[log->moments.size() - 2], "enter Pooled");
+}
+
+namespace {
+// Takes `perEnter` objects with colliders from a pool at every enter it hears: a pool declared
+// empty grows inside the handler, each object made with its bodies and contact room.
+class SpawnOnEnter : public MomentLog {
+public:
+    int perEnter = 3;
+    void OnTriggerEnter(Collider& c) override {
+        MomentLog::OnTriggerEnter(c);
+        for (int i = 0; i < perEnter; ++i)
+            gameObject()->scene()->pools().Take("Shots", {200.0f + 3 * taken++, 0, 0});
+    }
+    int taken = 0;
+};
+}  // namespace
+
+// A handler that makes colliders while a step's moments are delivered (a pool running dry in a
+// fight) must not move the list being walked: every moment of that step still arrives once.
+TEST(TriggerMoments, APoolGrowingInsideAHandlerLosesNoMomentOfTheStep) {
+    CombatWorld w;
+    auto* spawner = w.Trigger({0, 1, 0}, 6)->AddComponent<SpawnOnEnter>();
+    w.scene().pools().Declare(
+        "Shots",
+        [] {
+            auto o = std::make_unique<GameObject>("Shot");
+            o->layer = CombatWorld::kUnits;
+            o->AddComponent<SphereCollider>()->radius = 0.2f;
+            o->AddComponent<SphereCollider>()->isTrigger = true;
+            return o;
+        },
+        0);
+    constexpr int kWalkers = 24;
+    Moments expected;
+    std::vector<GameObject*> walkers;
+    for (int i = 0; i < kWalkers; ++i) {
+        const std::string name = "W" + std::to_string(i);
+        walkers.push_back(Walker(w, name, {-30.0f, 0, -4.0f + 8.0f * i / kWalkers}));
+        expected.push_back("enter " + name);
+    }
+    w.Frames(2);
+    ASSERT_TRUE(spawner->moments.empty());
+    // All of them step inside at once: one step delivers every enter.
+    for (GameObject* o : walkers) o->transform().Translate({30, 0, 0});
+    w.Frames(1);
+    Moments enters;
+    for (const auto& m : spawner->moments)
+        if (m.rfind("enter", 0) == 0) enters.push_back(m);
+    std::sort(enters.begin(), enters.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(enters, expected);
+    EXPECT_EQ(w.scene().pools().GrownInPlay("Shots"), 3 * kWalkers);
+    w.Frames(2);
+    // The pairs stand as found, and the shots far away touched nothing.
+    EXPECT_EQ(std::count_if(spawner->moments.begin(), spawner->moments.end(),
+                            [](const std::string& m) { return m.rfind("enter", 0) == 0; }),
+              kWalkers);
 }
 
 TEST(TriggerMoments, TriggersSenseSolidsOnlyAndFollowTheLayerMatrix) {

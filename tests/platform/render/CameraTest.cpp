@@ -66,7 +66,7 @@ TEST(Camera, WorldToScreenPointOnThePhoneScreen) {
 TEST(Camera, ScreenPointToRayPassesBackThroughThePixel) {
     CameraWorld w;
     FixedScreen wide({1280, 720});
-    w.engine.SetService<Renderer>(&wide);
+    w.engine.Install<Renderer>(&wide, SubsystemRuns::WhenCalled);
     Camera* cam = w.Add("Eye");
     cam->transform()->SetPosition({3, 20, -12});
     cam->transform()->LookAt({0, 0, 0});

@@ -72,11 +72,9 @@ struct Stage {
     Scene* scene = nullptr;
 
     explicit Stage(GlRenderer& r) : renderer(r) {
-        engine.SetService<Renderer>(&renderer);
-        engine.SetService<PhysicsSystem>(&physics);
-        engine.AddSystem(&physics);
-        engine.SetService<NavigationSystem>(&navigation);
-        engine.AddSystem(&navigation);
+        engine.Install<Renderer>(&renderer, SubsystemRuns::WhenCalled);
+        engine.Install<PhysicsSystem>(&physics);
+        engine.Install<NavigationSystem>(&navigation);
         scene = &engine.CreateScene("Check", 0);
         auto sun = std::make_unique<GameObject>("Sun");
         // Rays travel down and towards +x: shadows fall to +x of what casts them.

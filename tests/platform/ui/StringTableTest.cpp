@@ -95,7 +95,7 @@ TEST(StringTable, KeyedLabelsFollowTheLanguage) {
     testing_support::TestWorld w;
     StringTable t;
     Load(t);
-    w.engine.SetService<StringTable>(&t);
+    w.engine.Install<StringTable>(&t);
     auto* o = w.Make("Label", nullptr, false);
     auto* greet = o->AddComponent<platform::Text>();
     greet->text = "authored";
@@ -109,7 +109,7 @@ TEST(StringTable, KeyedLabelsFollowTheLanguage) {
     t.SetLanguage("zh");
     EXPECT_EQ(greet->text, "你好");
     EXPECT_EQ(platform::Tr("greet"), "你好");
-    w.engine.SetService<StringTable>(nullptr);
+    w.engine.Install<StringTable>(nullptr);
     EXPECT_EQ(platform::Tr("greet"), "greet");
 }
 

@@ -8,6 +8,7 @@
 #include "game/flow/GameStarter.h"
 #include "game/flow/GameStateHandler.h"
 #include "game/flow/Saver.h"
+#include "game/flow/Timer.h"
 #include "game/hud/Settings.h"
 #include "game/player/PlayerController.h"
 #include "game/units/BaseBotAI.h"
@@ -219,6 +220,8 @@ void GameApp::LogStatus() {
                 ++alive;
         line += platform::Format(", {0} enemies standing", alive);
     }
+    if (const game::Timer* timer = e.FindObjectOfType<game::Timer>())
+        line += platform::Format(", {0} s left", timer->currentTime);
     if (game::GameStateHandler* state = game::GameStateHandler::Instance()) {
         static const char* const names[] = {"Game", "Attack", "OnUpgrade", "Win", "Lose"};
         line += std::string(", state ") + names[static_cast<int>(state->gameState())];
@@ -228,6 +231,7 @@ void GameApp::LogStatus() {
 
 int GameApp::RunHeadless() {
     double nextStatus = 5;
+    game::GameState lastState = game::GameState::Game;
     for (;;) {
         if (opts.seconds && engineInstance->time() + 1e-9 >= *opts.seconds) break;
         Frame();
@@ -237,6 +241,13 @@ int GameApp::RunHeadless() {
             LogStatus();
             nextStatus += 5;
         }
+        // And one at the moment a level is won or lost, with the tank as it ends.
+        game::GameStateHandler* handler = game::GameStateHandler::Instance();
+        const game::GameState state = handler ? handler->gameState() : game::GameState::Game;
+        if (handler && state != lastState &&
+            (state == game::GameState::Win || state == game::GameState::Lose))
+            LogStatus();
+        lastState = state;
     }
     reporter->Send();
     return 0;

@@ -1,5 +1,8 @@
 #include "game/hud/Bars.h"
 
+#include "game/effects/FeedbackOptions.h"
+#include "platform/ui/Image.h"
+
 #include "game/combat/BaseEntity.h"
 #include "game/flow/Analytics.h"
 #include "platform/core/Format.h"
@@ -48,6 +51,8 @@ void PlayerBar::LateUpdate() {
 void HealthBar::Awake() {
     PlayerBar::Awake();
     seat.Take(this);
+    picture = GetComponent<platform::Image>();
+    if (picture) restColor = picture->color;
 }
 
 void HealthBar::Start() {
@@ -56,8 +61,24 @@ void HealthBar::Start() {
         if (BaseEntity* tank = BaseEntity::Player()) anchor->target = tank->gameObject();
 }
 
+void HealthBar::SetMaxValue(int _maxValue, int currentValue) {
+    PlayerBar::SetMaxValue(_maxValue, currentValue);
+    lastValue = currentValue;
+}
+
 void HealthBar::SetCurrentValue(int currentValue) {
     BaseBar::SetCurrentValue(currentValue);
+    const bool hit = currentValue < lastValue;
+    lastValue = currentValue;
+    if (!hit || !picture || !FeedbackOptions::Current().healthFlash) return;
+    picture->color = flashColor;
+    flashLeft = flashSeconds;
+}
+
+void HealthBar::Update() {
+    if (flashLeft <= 0) return;
+    flashLeft -= platform::Engine::Current()->deltaTime();
+    if (flashLeft <= 0 && picture) picture->color = restColor;
 }
 
 void ProgressBar::Awake() {

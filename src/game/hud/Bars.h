@@ -2,6 +2,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Singleton.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
@@ -49,12 +50,31 @@ class HealthBar : public PlayerBar {
 public:
     static HealthBar* Instance() { return platform::Engine::CurrentService<HealthBar>(); }
 
+    // A lower value than the last (a hit) flashes the bar's picture in `flashColor` for
+    // `flashSeconds` of game time, unless the settings switch the flash off.
+    platform::Vector4 flashColor{1, 0.42f, 0.36f, 1};
+    float flashSeconds = 0.18f;
+
     void SetCurrentValue(int currentValue) override;
+    void SetMaxValue(int _maxValue, int currentValue) override;
     void Awake() override;
     void Start() override;
+    void Update() override;
+    bool Flashing() const { return flashLeft > 0; }
+
+    template <class F>
+    static void Reflect(F& f) {
+        PlayerBar::Reflect(f);
+        f.Field("flashColor", &HealthBar::flashColor);
+        f.Field("flashSeconds", &HealthBar::flashSeconds);
+    }
 
 private:
     platform::SubsystemSeat<HealthBar> seat;
+    platform::Image* picture = nullptr;
+    platform::Vector4 restColor{1, 1, 1, 1};
+    float flashLeft = 0;
+    int lastValue = 0;
 };
 
 // A bar that counts levels as it fills: reaching the maximum empties it and raises `level`.

@@ -58,6 +58,8 @@ void Settings::Awake() {
     SetMasterVolume(settingStats.sound ? 1.0f : 0.0f);
     ApplyVolumes();
     ApplyVibration();
+    ApplyFeedback();
+    feedbackSeat.Take(&feedback);
     ShowIcon();
     ShowState();
     if (soundButton) soundButton->onClick.Subscribe(this, &Settings::ChangeSoundState);
@@ -69,13 +71,18 @@ void Settings::Awake() {
     if (effectsButton) effectsButton->onClick.Subscribe(this, &Settings::ChangeEffectsVolume);
     if (vibrationButton) vibrationButton->onClick.Subscribe(this, &Settings::ChangeVibration);
     if (languageButton) languageButton->onClick.Subscribe(this, &Settings::ChangeLanguage);
+    if (numbersButton) numbersButton->onClick.Subscribe(this, &Settings::ChangeNumbers);
+    if (shakeButton) shakeButton->onClick.Subscribe(this, &Settings::ChangeShake);
+    if (flashButton) flashButton->onClick.Subscribe(this, &Settings::ChangeFlash);
+    if (counterButton) counterButton->onClick.Subscribe(this, &Settings::ChangeCounter);
     if (platform::StringTable* strings = platform::CurrentStringTable())
         strings->onLanguageChanged.Subscribe(this, &Settings::ShowState);
 }
 
 void Settings::OnDestroy() {
-    for (platform::Button* b : {soundButton, openButton, exitButton, privacyPolicyButton,
-                                musicButton, effectsButton, vibrationButton, languageButton})
+    for (platform::Button* b :
+         {soundButton, openButton, exitButton, privacyPolicyButton, musicButton, effectsButton,
+          vibrationButton, languageButton, numbersButton, shakeButton, flashButton, counterButton})
         if (b) b->onClick.UnsubscribeAll(this);
     if (registered)
         if (PauseManager* pause = PauseManager::Instance()) pause->UnRegister(this);
@@ -122,6 +129,24 @@ void Settings::ShowState() {
     ShowLabel(effectsButton, Row("settings.effects", Percent(settingStats.effectsVolume)));
     ShowLabel(vibrationButton, Row("settings.vibration", OnOff(settingStats.vibration)));
     ShowLabel(languageButton, Row("settings.language", platform::Tr("language.name")));
+    ShowLabel(numbersButton, Row("settings.numbers", OnOff(settingStats.damageNumbers)));
+    ShowLabel(shakeButton, Row("settings.shake", OnOff(settingStats.cameraShake)));
+    ShowLabel(flashButton, Row("settings.flash", OnOff(settingStats.healthFlash)));
+    ShowLabel(counterButton, Row("settings.counter", OnOff(settingStats.enemyCounter)));
+}
+
+void Settings::ApplyFeedback() {
+    feedback.damageNumbers = settingStats.damageNumbers;
+    feedback.cameraShake = settingStats.cameraShake;
+    feedback.healthFlash = settingStats.healthFlash;
+    feedback.enemyCounter = settingStats.enemyCounter;
+}
+
+void Settings::Switch(bool& setting) {
+    setting = !setting;
+    ApplyFeedback();
+    ShowState();
+    Saver::Save(settingStats, SAVE_KEY);
 }
 
 void Settings::ApplyVolumes() const {

@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "game/effects/FeedbackOptions.h"
 #include "game/flow/IPauseHandler.h"
 #include "platform/core/Behaviour.h"
+#include "platform/core/Singleton.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 
@@ -19,6 +21,10 @@ struct SettingStats {
     std::string language;   // a string table's code; empty: the system's locale
     int musicVolume = 100;  // percent, in steps of 25
     int effectsVolume = 100;
+    bool damageNumbers = true;  // the hit feedback (FeedbackOptions)
+    bool cameraShake = true;
+    bool healthFlash = true;
+    bool enemyCounter = true;
 
     template <class F>
     static void Reflect(F& f) {
@@ -27,6 +33,10 @@ struct SettingStats {
         f.Field("language", &SettingStats::language);
         f.Field("musicVolume", &SettingStats::musicVolume);
         f.Field("effectsVolume", &SettingStats::effectsVolume);
+        f.Field("damageNumbers", &SettingStats::damageNumbers);
+        f.Field("cameraShake", &SettingStats::cameraShake);
+        f.Field("healthFlash", &SettingStats::healthFlash);
+        f.Field("enemyCounter", &SettingStats::enemyCounter);
     }
 };
 
@@ -54,6 +64,10 @@ public:
     platform::Button* effectsButton = nullptr;
     platform::Button* vibrationButton = nullptr;
     platform::Button* languageButton = nullptr;
+    platform::Button* numbersButton = nullptr;  // the four hit feedback switches
+    platform::Button* shakeButton = nullptr;
+    platform::Button* flashButton = nullptr;
+    platform::Button* counterButton = nullptr;
     Game_UI* gameUI = nullptr;  // taken at start
     SettingStats settingStats;
 
@@ -78,6 +92,10 @@ public:
         f.Field("effectsButton", &Settings::effectsButton);
         f.Field("vibrationButton", &Settings::vibrationButton);
         f.Field("languageButton", &Settings::languageButton);
+        f.Field("numbersButton", &Settings::numbersButton);
+        f.Field("shakeButton", &Settings::shakeButton);
+        f.Field("flashButton", &Settings::flashButton);
+        f.Field("counterButton", &Settings::counterButton);
     }
 
 private:
@@ -89,6 +107,12 @@ private:
     void ChangeEffectsVolume();
     void ChangeVibration();
     void ChangeLanguage();
+    void ChangeNumbers() { Switch(settingStats.damageNumbers); }
+    void ChangeShake() { Switch(settingStats.cameraShake); }
+    void ChangeFlash() { Switch(settingStats.healthFlash); }
+    void ChangeCounter() { Switch(settingStats.enemyCounter); }
+    void Switch(bool& setting);
+    void ApplyFeedback();
     void ShowIcon();
     void ShowState();
     void ApplyVolumes() const;
@@ -96,6 +120,8 @@ private:
     static void SetMasterVolume(float volume);
 
     bool registered = false;
+    FeedbackOptions feedback;  // what the game's hit feedback reads, installed in the engine
+    platform::SubsystemSeat<FeedbackOptions> feedbackSeat;
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "game/units/BatteringRam.h"
 #include "game/units/BotData.h"
 #include "game/units/BotStateProvider.h"
+#include "game/units/EnemiesLeftCounter.h"
 #include "game/units/EnemyGroup.h"
 #include "game/units/EnemyHandler.h"
 #include "game/units/Helicopter.h"
@@ -47,6 +48,7 @@ void RegisterUnitsTypes(platform::TypeRegistry& r) {
     r.RegisterComponent<EnemyGroup>("EnemyGroup");
     r.RegisterComponent<TutorEnemyGroup>("TutorEnemyGroup");
     r.RegisterComponent<EnemyHandler>("EnemyHandler");
+    r.RegisterComponent<EnemiesLeftCounter>("EnemiesLeftCounter");
     r.RegisterAsset<BarrackData>("BarrackData");
     r.RegisterComponent<StatsHandler>("StatsHandler");
     r.RegisterComponent<BotStateProvider>("BotStateProvider");

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 #include "game/flow/Game_UI.h"
 #include "game/flow/PauseManager.h"
@@ -85,9 +86,11 @@ TEST_F(SettingsWindow, AFreshInstallHasSoundOnAndSavesNothingUntilAToggle) {
     Click(kOpen);
     Click(kSound);
     EXPECT_TRUE(Saved());
-    EXPECT_EQ(*files->Read(Settings::SAVE_KEY),
-              "{\n    \"sound\": false,\n    \"vibration\": true,\n    \"language\": \"\",\n"
-              "    \"musicVolume\": 100,\n    \"effectsVolume\": 100\n}");
+    EXPECT_EQ(
+        *files->Read(Settings::SAVE_KEY),
+        "{\n    \"sound\": false,\n    \"vibration\": true,\n    \"language\": \"\",\n"
+        "    \"musicVolume\": 100,\n    \"effectsVolume\": 100,\n    \"damageNumbers\": true,\n"
+        "    \"cameraShake\": true,\n    \"healthFlash\": true,\n    \"enemyCounter\": true\n}");
 }
 
 // Each button's label tells its state; each step is heard, felt or read at once and kept for
@@ -120,6 +123,20 @@ TEST_F(SettingsWindow, VolumesVibrationAndLanguageShowTheirStateAndAreKept) {
     world->haptics.Play(platform::HapticType::Success);
     EXPECT_TRUE(world->haptics.Played().empty());
 
+    // Each hit feedback switch says its state and sets what the game's feedback reads.
+    const std::tuple<const char*, const char*, bool FeedbackOptions::*> switches[] = {
+        {"NumbersButton", "NUMBERS: OFF", &FeedbackOptions::damageNumbers},
+        {"ShakeButton", "SHAKE: OFF", &FeedbackOptions::cameraShake},
+        {"FlashButton", "FLASH: OFF", &FeedbackOptions::healthFlash},
+        {"CounterButton", "ENEMY COUNT: OFF", &FeedbackOptions::enemyCounter}};
+    for (auto [button, shown, field] : switches) {
+        SCOPED_TRACE(button);
+        EXPECT_TRUE(FeedbackOptions::Current().*field);
+        Click((std::string("Canvas/Windows/SettingsWindow/") + button).c_str());
+        EXPECT_EQ(label(button), shown);
+        EXPECT_FALSE(FeedbackOptions::Current().*field);
+    }
+
     Click("Canvas/Windows/SettingsWindow/LanguageButton");
     EXPECT_EQ(world->strings.Language(), "zh");
     EXPECT_EQ(label("LanguageButton"), "语言：中文");
@@ -134,6 +151,7 @@ TEST_F(SettingsWindow, VolumesVibrationAndLanguageShowTheirStateAndAreKept) {
     EXPECT_EQ(settings->settingStats.musicVolume, 75);
     EXPECT_FLOAT_EQ(audio->EffectsVolume(), 0.5f);
     EXPECT_FALSE(world->haptics.Enabled());
+    EXPECT_FALSE(FeedbackOptions::Current().damageNumbers);
     Click(kOpen);
     // A full step round: 0 goes back to full.
     for (int i = 0; i < 3; ++i) Click("Canvas/Windows/SettingsWindow/MusicButton");

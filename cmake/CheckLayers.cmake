@@ -1,11 +1,14 @@
 # Checks the house's layers by reading every #include under src/ (run as a test: cmake -P).
 #   platform/ never includes game/ or app/;
+#   an engine folder includes only folders on a lower engine floor (or itself);
 #   game/ never includes app/ nor a backend header (SDL, GL, OpenAL, Bullet, Recast/Detour);
 #   a game folder includes only folders on a lower floor (or itself), so no two include each
-#   other. A new folder takes a floor here and in ARCHITECTURE.md.
+#   other. A new folder, in the engine or the game, takes a floor here and in ARCHITECTURE.md.
 # Prints every offending line with its file and fails when there is one.
 cmake_minimum_required(VERSION 3.25)
 
+set(ENGINE_FLOORS core storage data services animation audio physics navigation ui tween input
+    render camera window)
 set(FLOORS effects flow ads combat camera hud upgrades units player loot base tutorial)
 set(BACKEND_PATTERN "^(SDL|GL/|GLES|epoxy/|AL/|al\\.h|alc\\.h|bullet/|Bullet|bt[A-Z]|LinearMath/|Recast|Detour|DetourCrowd|recastnavigation/)")
 
@@ -20,11 +23,15 @@ foreach(rel ${files})
   file(STRINGS "${SRC}/${rel}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
   set(folder "")
   set(floor -1)
-  if(top STREQUAL "game")
-    string(REGEX REPLACE "^game/([a-z]+)/.*" "\\1" folder "${rel}")
-    list(FIND FLOORS "${folder}" floor)
+  if(top STREQUAL "game" OR top STREQUAL "platform")
+    string(REGEX REPLACE "^${top}/([a-z]+)/.*" "\\1" folder "${rel}")
+    if(top STREQUAL "game")
+      list(FIND FLOORS "${folder}" floor)
+    else()
+      list(FIND ENGINE_FLOORS "${folder}" floor)
+    endif()
     if(floor EQUAL -1)
-      string(APPEND problems "${rel}: the folder game/${folder} has no floor in cmake/CheckLayers.cmake\n")
+      string(APPEND problems "${rel}: the folder ${top}/${folder} has no floor in cmake/CheckLayers.cmake\n")
     endif()
   endif()
   foreach(line ${lines})
@@ -32,6 +39,12 @@ foreach(rel ${files})
     if(top STREQUAL "platform")
       if(inc MATCHES "^(game|app)/")
         string(APPEND problems "${rel}: the engine includes ${inc}\n")
+      elseif(inc MATCHES "^platform/([a-z]+)/")
+        string(REGEX REPLACE "^platform/([a-z]+)/.*" "\\1" other "${inc}")
+        list(FIND ENGINE_FLOORS "${other}" otherFloor)
+        if(NOT other STREQUAL folder AND otherFloor GREATER_EQUAL floor)
+          string(APPEND problems "${rel}: platform/${folder} includes ${inc} from a floor at or above its own\n")
+        endif()
       endif()
     elseif(top STREQUAL "game")
       if(inc MATCHES "^app/")

@@ -81,9 +81,14 @@ bool GameApp::Init(std::string& error) {
 
     std::optional<platform::DataFolder> folder = platform::DataFolder::Open(opts.dataDir);
     if (folder) {
+        // Before anything is read: a second game on the folder would overwrite this one's files.
+        folderLock = platform::FolderLock::Acquire(*folder, error);
+        if (!folderLock) return false;
         files.emplace(*folder);
-        // A run killed between writing a file and renaming it left its temporary behind.
+        // A run killed between writing a file and renaming it left its temporary behind; one
+        // killed inside a group of writes (a purchase) left the journal that completes it.
         files->RemoveStaleTemporaries();
+        files->FinishInterruptedGroup();
         preferences = std::make_unique<platform::PreferenceStore>(*files);
         reporter = std::make_unique<platform::AnalyticsReporter>(*folder);
         e.Install<platform::FileStore>(&*files);
@@ -111,6 +116,7 @@ bool GameApp::Init(std::string& error) {
         // The first system: its frame start stamps the input the systems after it bring.
         inputRecorder = std::make_unique<platform::InputRecorder>(opts.recordFile);
         e.Install<platform::InputRecorder>(inputRecorder.get());
+        e.Install<platform::WidgetObserver>(inputRecorder.get());
     }
     e.Install<platform::Input>(&keys);
     if (!opts.inputFile.empty()) {

@@ -23,6 +23,7 @@
 #include "platform/services/Haptics.h"
 #include "platform/services/NetworkReachability.h"
 #include "platform/storage/FileStore.h"
+#include "platform/storage/FolderLock.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/StringTable.h"
@@ -80,6 +81,7 @@ private:
 
     Options opts;
     std::unique_ptr<platform::Engine> engineInstance;
+    std::optional<platform::FolderLock> folderLock;
     std::optional<platform::FileStore> files;
     std::unique_ptr<platform::PreferenceStore> preferences;
     std::unique_ptr<platform::AnalyticsReporter> reporter;

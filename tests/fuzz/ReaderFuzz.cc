@@ -32,10 +32,10 @@
 #include "app/RegisterTypes.h"
 #include "platform/core/Log.h"
 #include "platform/data/AssetDatabase.h"
-#include "platform/data/JsonText.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/data/TypeRegistry.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/storage/JsonText.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/TextFile.h"
 

@@ -62,6 +62,8 @@ file(GLOB again RELATIVE "${OUT}/headless" "${OUT}/headless/*")
 if(NOT saved STREQUAL again)
   message(FATAL_ERROR "the window left '${saved}', the headless run '${again}'")
 endif()
+# The lock file names the process that held the folder, which differs from run to run.
+list(REMOVE_ITEM saved game.lock)
 foreach(name ${saved})
   file(READ "${OUT}/window/${name}" a)
   file(READ "${OUT}/headless/${name}" b)

@@ -12,6 +12,7 @@ namespace game {
 // The game's one entry point to the ad service: rewarded videos with an interstitial in their
 // place when none can be shown, the banner, and every ad notification passed on to analytics.
 // Survives scene loads.
+// Listens for its life (from Start), the ad service's OnAdAvailable, OnAdStarted and OnAdShown.
 class ADManager : public platform::Singleton<ADManager>, public RewardedAds {
 public:
     static constexpr const char* REWARD = "reward";

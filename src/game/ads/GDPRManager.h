@@ -14,6 +14,7 @@ namespace game {
 // player accepts or declines; afterwards it never shows again (the settings' privacy window
 // changes the answer). "GDPR Accept" is 1 after accepting, -1 after declining, 0 or absent while
 // unanswered. Declined, the game plays the same with ads that are not personalised.
+// Listens for its life (from Awake), its privacy, terms, accept and decline buttons.
 class GDPRManager : public platform::Behaviour {
 public:
     static constexpr const char* GDPR_SAVE = GameStarter::GDPR_SAVE;

@@ -12,6 +12,8 @@ namespace game {
 // The privacy window of a level, reached from the settings window: the same links again, the
 // answer to the consent question as it stands, and the way to change it. Accept and decline
 // both store the new answer and go back to the settings (the game stays paused).
+// Listens for its life (from Awake), its privacy, terms, accept and decline buttons, and the
+// string table's change of language.
 class GDPRPanel : public platform::Behaviour {
 public:
     platform::Button* privacyPolicyButton = nullptr;

@@ -14,6 +14,7 @@ class Game_UI;
 
 // Asked at a level's end until answered once, whatever the answer; opens the end window after.
 // "Later" is no answer: it opens the end window and the question comes back at the next end.
+// Listens for its life (from Awake), its exit, not-very, excellent and later buttons.
 class RateUsPanel : public platform::Behaviour {
 public:
     platform::Button* exitButton = nullptr;

@@ -17,6 +17,7 @@ class RiflemanBarrackUpgrader;
 // A rifleman's look follows its barrack's unit model level: `meshes` are the unit's looks as
 // child objects, one shown at a time. The tie to the barrack comes from the unit's
 // StatsHandler; it is made again each time the pool hands the unit out.
+// Listens while tied to a barrack (Bind), its upgrader's OnMeshChanged.
 class SupportMeshSwapper : public platform::Behaviour {
 public:
     std::vector<platform::GameObject*> meshes;  // by meshLevel

@@ -13,6 +13,7 @@ class UnitPosition;
 // A barrack's parking places: its child markers, in child order. The first maxPosCount are
 // unlocked; of those, the free ones are handed out newest first. All unlocked places are free
 // again when the parked army is sent into battle.
+// Listens while enabled, the bot state provider's OnUnitPositionCleared.
 class UnitPositionHandler : public platform::Behaviour {
 public:
     int MaxPosCount() const { return maxPosCount; }

@@ -15,6 +15,7 @@ class CameraTarget;
 // Once per installation, when its level starts, flies the view over the buildings in order
 // (no look time at the first, `lookTime` seconds at each after it) and back to the tank; the
 // preference "ShowBuildings" = 1 records that it ended. A tour cut short runs again.
+// Listens for its life (from Start), the camera anchor's TargetReached.
 class BuildingViewer : public platform::Behaviour {
 public:
     static constexpr const char* kShownKey = "ShowBuildings";

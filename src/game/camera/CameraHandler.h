@@ -31,7 +31,8 @@ public:
     CameraTarget* cameraTarget = nullptr;
     platform::GameObject* target = nullptr;  // the follow target the upgrade move took away
 
-    // False when the camera leaves the tank for the upgrade view, true when it is back.
+    // False when the camera leaves the tank for the upgrade view, true when it is back. No
+    // listener in the game.
     platform::Event<bool> OnInputChanged;
 
     // The three moves; each stops the one running before it.

@@ -23,7 +23,8 @@ public:
     float speed = 35;     // kept after a request that carries a speed
     bool showTarget = false;
 
-    // False when a show starts, true when the anchor is back on the tank.
+    // False when a show starts, true when the anchor is back on the tank. No listener in the
+    // game.
     platform::Event<bool> OnEnabledInput;
     // A chained show reached its object and its look time is over.
     platform::Event<> TargetReached;

@@ -14,7 +14,8 @@ class BaseEntity : public platform::Behaviour, public IDamageable, public IPause
 public:
     EntityType type = EntityType::Enemy;
     platform::GameObject* unitPos = nullptr;  // the aim point; the entity's own object when unset
-    // Invoked by the bot classes when the entity dies, with the dying entity.
+    // Invoked by the bot classes when the entity dies, with the dying entity. No listener in the
+    // game: the groups and the army hear BaseBotAI::OnBotDied.
     platform::Event<BaseEntity*> OnEntityDied;
 
     // The player's tank of the loaded scene, set when it is created; nullptr without one. Whatever

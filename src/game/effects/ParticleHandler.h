@@ -13,6 +13,7 @@ namespace game {
 
 // Returns a pooled particle effect to its pool when the particle system on its object comes to
 // rest. A looping system never does, so such an effect never returns by itself.
+// Listens while enabled, its particle system's OnStopped.
 class ParticleHandler : public platform::Behaviour {
 public:
     std::string poolName;

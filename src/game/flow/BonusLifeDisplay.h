@@ -11,6 +11,7 @@ namespace game {
 class StatisticDisplay;
 
 // The offer of one more life at the first defeat of a level, for a rewarded ad.
+// Listens while enabled, its ad and close buttons.
 class BonusLifeDisplay : public platform::Singleton<BonusLifeDisplay> {
 public:
     platform::Button* adButton = nullptr;

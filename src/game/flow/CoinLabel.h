@@ -9,6 +9,7 @@ class CoinWallet;
 
 // A second view of the coin balance, for windows that cover the HUD's counter (the upgrade
 // window): shows the wallet's coins at start and after every change.
+// Listens for its life (from Start), the wallet's UpdateCoinsValue.
 class CoinLabel : public platform::Behaviour {
 public:
     platform::Text* coinsText = nullptr;

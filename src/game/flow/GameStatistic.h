@@ -10,6 +10,7 @@ class GameStateHandler;
 
 // Counts destroyed soldiers, vehicles and towers of both sides during a level and shows the
 // counts when the level is won or finally lost.
+// Listens for its life (from Start), the game state's OnWinned and OnLosed.
 class GameStatistic : public platform::Singleton<GameStatistic> {
 public:
     int stickmanDied = 0;

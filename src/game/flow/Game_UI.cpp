@@ -13,10 +13,14 @@ void Game_UI::ShowGroup(platform::CanvasGroup* group, bool shown) {
     group->blocksRaycasts = shown;
 }
 
-void Game_UI::Start() {
+void Game_UI::Awake() {
+    Singleton::Awake();
     if (winButton) winButton->onClick.Subscribe(this, &Game_UI::NextLevel);
     if (loseButton) loseButton->onClick.Subscribe(this, &Game_UI::Restart);
     if (adsAlertButton) adsAlertButton->onClick.Subscribe(this, &Game_UI::CloseAdsAlert);
+}
+
+void Game_UI::Start() {
     OpenWindow(WindowType::Game);
 }
 

@@ -14,6 +14,7 @@ class BonusLifeDisplay;
 
 // Switches the level's full-screen windows, one shown at a time, and carries the two buttons
 // that leave the level.
+// Listens for its life (from Awake), its win, lose and ads alert buttons.
 class Game_UI : public platform::Singleton<Game_UI> {
 public:
     std::vector<platform::CanvasGroup*> windows;  // nine, in WindowType order
@@ -26,6 +27,7 @@ public:
 
     WindowType windowType = WindowType::Game;
 
+    void Awake() override;
     void Start() override;
     void OpenWindow(WindowType type);
     void NextLevel();

@@ -10,6 +10,8 @@ class GameStateHandler;
 // Tells the player why the level was lost ("TIME IS UP", "YOUR TANK WAS DESTROYED") on the
 // bonus-life offer and the lose window, with a short tip that fits the reason: out of time,
 // build barracks and send the army; destroyed, upgrade the tank. Filled at every defeat.
+// Listens for its life (from Start), the game state's OnDefeated and the string table's change
+// of language.
 class LoseReasonDisplay : public platform::Behaviour {
 public:
     platform::Text* reasonText = nullptr;

@@ -13,4 +13,11 @@ std::optional<std::string> Saver::Load(std::string_view fileName) {
     return files->Read(fileName);
 }
 
+std::string Saver::KeepDamaged(std::string_view fileName, const std::string& text) {
+    platform::FileStore* files = Files();
+    if (!files) return {};
+    const std::optional<std::string> copy = files->KeepDamaged(fileName, text);
+    return copy ? "; kept as " + *copy : "; no copy could be kept";
+}
+
 }  // namespace game

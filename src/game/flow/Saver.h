@@ -38,16 +38,21 @@ public:
         if (!text) return false;
         std::string why;
         if (!platform::RecordFromJson(*text, record, &why, fileName)) {
-            platform::Log::Warning("Saver: " + std::string(fileName) + " is damaged (" + why +
-                                   "); using defaults");
+            platform::Log::Warning("Saver: " + std::string(fileName) + " is damaged (" + why + ")" +
+                                   KeepDamaged(fileName, *text) + "; using defaults");
             return false;
         }
-        if (!why.empty()) platform::Log::Warning("Saver: " + std::string(fileName) + ": " + why);
+        if (!why.empty())
+            platform::Log::Warning("Saver: " + std::string(fileName) + ": " + why +
+                                   KeepDamaged(fileName, *text));
         return true;
     }
 
 private:
     static platform::FileStore* Files();
+    // Keeps the damaged text beside the file before the next save replaces it; the words for
+    // the log line ("; kept as NAME").
+    static std::string KeepDamaged(std::string_view fileName, const std::string& text);
 };
 
 }  // namespace game

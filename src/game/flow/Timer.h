@@ -12,6 +12,7 @@ class BonusLifeDisplay;
 // Counts the level's time limit down second by second and requests Lose at zero. Stops when
 // the level ends; a bonus life starts it again from the full time. Switched off, it stands still
 // and stops listening; switched on again, it listens again and counts on from where it stood.
+// Listens while enabled, the bonus life's GetLifeBonus and the game state's OnWinned and OnLosed.
 class Timer : public platform::Behaviour, public IPauseHandler {
 public:
     int time = 90;  // seconds

@@ -78,6 +78,7 @@ private:
 };
 
 // A bar that counts levels as it fills: reaching the maximum empties it and raises `level`.
+// Listens for its life (from Awake), the string table's change of language.
 class ProgressBar : public BaseBar {
 public:
     static ProgressBar* Instance() { return platform::Engine::CurrentService<ProgressBar>(); }
@@ -100,7 +101,9 @@ private:
     platform::SubsystemSeat<ProgressBar> seat;
 };
 
-// The level's number as "级. {0}", from the persisted level counter (1 on a fresh install).
+// The level's number in the string table's "level.label" format ("LV. {0}"), from the persisted
+// level counter (1 on a fresh install).
+// Listens for its life (from Awake), the string table's change of language.
 class LevelDisplay : public platform::Behaviour {
 public:
     platform::Text* levelText = nullptr;

@@ -49,6 +49,8 @@ struct SettingStats {
 // Like a phone game's back button, Escape opens the window during play and closes it again
 // (from the privacy window it goes back to the settings window); losing the window's focus
 // opens it, so the game waits paused for the player's return.
+// Listens for its life (from Awake), its sound, open, exit, privacy, volume, vibration, language
+// and feedback buttons, and the string table's change of language.
 class Settings : public platform::Behaviour, public IPauseHandler {
 public:
     static constexpr const char* SAVE_KEY = "SETTINGS";

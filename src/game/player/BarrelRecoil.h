@@ -12,6 +12,7 @@ class TankGun;
 // object, a child of the gun; its rest is where the barrel stood when it woke. A shot during
 // the return kicks again from where the barrel is. Switched off (a tier put away), the barrel
 // is left at rest.
+// Listens while enabled, its gun's OnShot.
 class BarrelRecoil : public platform::Behaviour {
 public:
     float kick = 0.3f;            // metres

@@ -14,6 +14,8 @@ class UpgradePanel;
 // The tank's look: one model per tier and, within it, the parts of the current health, speed
 // and damage levels (from the upgrade model's announcements); the dead material at death and
 // the living one at every heal.
+// Listens while enabled, the upgrade panel's OnTierChanged and its HP, speed and damage level
+// events.
 class MeshHandler : public platform::Singleton<MeshHandler> {
 public:
     std::vector<platform::GameObject*> tiers;  // index 0 for tier 1

@@ -18,6 +18,8 @@ class HealthBar;
 
 // The player's tank as a combatant: health and speed from the saved stats, damage, death
 // (the level's Lose request) and healing.
+// Listens while enabled, the bonus life's GetLifeBonus and the upgrade panel's OnHpChanged and
+// OnSpeedChanged.
 class PlayerController : public BaseEntity {
 public:
     static constexpr const char* STATS_FILE = "Player_Stats.json";

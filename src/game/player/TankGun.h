@@ -26,8 +26,9 @@ public:
     const TankWeaponData* weaponData = nullptr;
     std::vector<platform::Transform*> shootPoint;  // the muzzles
 
-    platform::Event<TankGun*> OnGunActivated;  // once, at start
-    platform::Event<> OnShot;                  // a projectile left one of the muzzles
+    // Once, at start. No listener in the game.
+    platform::Event<TankGun*> OnGunActivated;
+    platform::Event<> OnShot;  // a projectile left one of the muzzles
 
     const TankWeaponData& WeaponData() const;
     const std::vector<platform::Transform*>& ShootPoints() const { return shootPoint; }

@@ -22,6 +22,7 @@ class TargetTracker;
 
 // The turret: lists the enemy bots inside its sphere in order of entry, turns about the
 // vertical towards the nearest (or back to the hull's front) and puts the marker under it.
+// Listens each enemy in its sensing sphere's OnBotDied, while it is there.
 class TowerRotater : public platform::Behaviour {
 public:
     static constexpr float kDetectionFactor = 3;      // sphere radius per triggerRadius

@@ -19,12 +19,15 @@
 
 namespace game {
 
+void Tutorial::Awake() {
+    if (exitButton) exitButton->onClick.Subscribe(this, &Tutorial::ShowBarracks);
+    if (upDamageButton) upDamageButton->onClick.Subscribe(this, &Tutorial::ShowExit);
+}
+
 void Tutorial::Start() {
     cameraTarget = CameraTarget::Instance();
     tutorialTargets = GetComponent<TutorialTargets>();
     if (attackArea) attackArea->alpha = 0;
-    if (exitButton) exitButton->onClick.Subscribe(this, &Tutorial::ShowBarracks);
-    if (upDamageButton) upDamageButton->onClick.Subscribe(this, &Tutorial::ShowExit);
     step = 1;
     if (joystick) {
         joystick->OnDragging.Subscribe(this, &Tutorial::CloseOnDragPanel);

@@ -37,6 +37,9 @@ class TutorialUI;
 // Held-back groups must have registered with the enemy handler before they are deactivated
 // (a group registers at its start), or the level is won with the first group. A group whose
 // start has not run yet when the tutorial's does is deactivated a frame later.
+// Listens for its life (from Awake), its exit and damage-upgrade buttons; from Start, the
+// joystick's OnDragging; then, step by step, the first group's AllEnemyDead and the barracks
+// builder's OnFactoryBuilded.
 class Tutorial : public platform::Behaviour {
 public:
     static constexpr const char* kTutorialKey = "Tutorial";
@@ -57,6 +60,7 @@ public:
     // The step the script waits for (1 to 5), or 6 once it is over.
     int Step() const { return step; }
 
+    void Awake() override;
     void Start() override;
     void OnDisable() override;
 

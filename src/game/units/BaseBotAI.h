@@ -32,6 +32,7 @@ class TriggerArea;
 // Every soldier, vehicle, helicopter, rocket launcher and sniper tank: idles until an opposing
 // combatant enters its sensing sphere, turns to the nearest and attacks, walks to its
 // destination when sent, dies once and drops loot. Nothing leaves Die.
+// Listens while enabled, its stats handler's StatsChanged.
 class BaseBotAI : public BaseEntity {
 public:
     const BotData* botData = nullptr;

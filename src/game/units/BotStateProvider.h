@@ -22,6 +22,8 @@ class SupportDispay;
 // 1.5 s it also checks that some group still has a living member, and requests the win when
 // none has. Units is what the enemy groups measure their visibility to: the tank, then every
 // living attacker.
+// Listens while enabled, the game state's OnAttackStarted; each parked or attacking bot's OnBotDied
+// while it is on a list.
 class BotStateProvider : public platform::Singleton<BotStateProvider> {
 public:
     static constexpr float kCheckPeriod = 1.5f;  // seconds of game time

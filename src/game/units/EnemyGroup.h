@@ -15,6 +15,7 @@ class BotStateProvider;
 // once when the last of them dies. While no friendly combatant is within 75 units its living
 // members' models are hidden, one member per frame, so far-away enemies are not drawn; hidden
 // bots still sense, fight and die as usual.
+// Listens for its life (from Awake), each member's OnBotDied.
 class EnemyGroup : public platform::Behaviour {
 public:
     static constexpr float kShowDistance = 75;  // units; a combatant at exactly 75 shows

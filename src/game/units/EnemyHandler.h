@@ -15,6 +15,7 @@ class BaseEntity;
 
 // The level's enemy groups: declares the win when every registered group has been cleared and
 // finds the nearest group that still has a living member.
+// Listens each registered group's AllEnemyDead, until it is cleared.
 class EnemyHandler : public platform::Singleton<EnemyHandler> {
 public:
     // In order of registration; cleared groups stay (with no living member).

@@ -12,6 +12,7 @@ namespace game {
 // SetTargetForRocket chose (the target passed to Shoot is not used). The ground marker hides
 // when the first rocket of a volley lands: the count rises once per volley and falls once per
 // rocket, so later rockets of the same volley take it below 0.
+// Listens each rocket in flight's OnProjectileCollided, until it lands.
 class RocketLauncher : public BaseWeapon {
 public:
     void Shoot(EntityType targetType, const std::string& poolName,

@@ -24,6 +24,7 @@ class GameStateHandler;
 // fill of the slider (0.45 in steps of 0.01, each after 0.01 s of real time); staying to the end
 // sends the army (the game enters Attack). Leaving early cancels; the pad waits again once the
 // last attacker has died. A tank already on the pad when bots arrive must leave and come back.
+// Listens while enabled, the bot state provider's OnAllSupportsDead.
 class StartBattleArea : public platform::Behaviour {
 public:
     static constexpr float kFull = 0.45f;
@@ -36,7 +37,8 @@ public:
     platform::CanvasGroup* sliderGroup = nullptr;
     PadFill* padFill = nullptr;  // the fill drawn on the pad itself
 
-    // The army was sent. Nothing listens yet.
+    // The army was sent. No listener in the game: the bots hear the game state's
+    // OnAttackStarted.
     platform::Event<> OnBattleStarted;
 
     bool PlayerInArea() const { return playerInArea; }

@@ -9,6 +9,7 @@ namespace game {
 // On every allied unit: ties it to the barrack that produced it. Every upgrade of that barrack
 // reaches the unit's behaviour through StatsChanged. The tie ends when the unit's object is
 // disabled (it died and went back to its pool); the factory ties it again at the next production.
+// Listens while tied to a barrack (SetUpgrader until disabled), its upgrader's OnStatsChanged.
 class StatsHandler : public platform::Behaviour {
 public:
     platform::Event<> StatsChanged;

@@ -11,6 +11,7 @@ class Text;
 namespace game {
 
 // The label that counts the attacking army's survivors.
+// Listens for its life (from Awake), the string table's change of language.
 class SupportDispay : public platform::Singleton<SupportDispay> {
 public:
     platform::Text* aliveCount = nullptr;

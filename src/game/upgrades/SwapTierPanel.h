@@ -17,6 +17,7 @@ class UpgradePanel;
 
 // The purchase offer of the next tank tier inside the upgrade window. Shown when the upgrade
 // model has earned a tier that was not bought yet; buying pays the coins and switches tier.
+// Listens while enabled, its buy button.
 class SwapTierPanel : public platform::Behaviour {
 public:
     static constexpr const char* key = "panelStat.json";
@@ -60,6 +61,7 @@ private:
 
 // A tier tab of the upgrade window: locked, for sale, or unlocked; once unlocked it opens its
 // own sub-panel. Remembers only the bought state, in "TierButton_" + the data's file name.
+// Listens while enabled, its button.
 class TierButton : public platform::Behaviour {
 public:
     static constexpr const char* FILE_PREFIX = "TierButton_";

@@ -66,6 +66,8 @@ protected:
 
 // One upgrade type's bar in the upgrade window: shows the record, takes the coins (or offers a
 // rewarded ad when the player cannot pay), upgrades, refreshes and checks for the next tier.
+// Listens while enabled, its upgrade button, the wallet's UpdateCoinsValue and the upgrade panel's
+// WindowOpened and OnTierChanged.
 class UpgradeBar : public platform::Behaviour {
 public:
     const TierUpgradeData* tierUpgradeData = nullptr;

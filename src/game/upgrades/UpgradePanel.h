@@ -27,6 +27,7 @@ class SwapTierPanel;
 //
 // Tiers are 1-based wherever they are stored or passed with a level; OnTierChanged passes the
 // 0-based index.
+// Listens while enabled, its close button.
 class UpgradePanel : public platform::Singleton<UpgradePanel>, public UpgradeMenu {
 public:
     static constexpr const char* HEALTH_SAVE_KEY = "HEALTH_SAVE.json";
@@ -57,6 +58,7 @@ public:
     platform::Event<int, int> OnDamageLevelChanged;
     platform::Event<int, int> OnSpeedLevelChanged;
     platform::Event<int> OnHpChanged;
+    // No listener in the game.
     platform::Event<int> OnDamageChanged;
     platform::Event<float> OnSpeedChanged;
     platform::Event<int> OnTierChanged;  // 0-based tier index

@@ -30,6 +30,19 @@ void Behaviour::ReserveRoutine(Routine probe, size_t count) {
     if (Engine* e = Engine::Current()) e->ReserveRoutineStates(count);
 }
 
+void Behaviour::WakeAndEnable() {
+    if (!awoken) {
+        awoken = true;
+        ReserveRoutinesOnce();
+        Awake();
+    }
+    // Awake may have switched the behaviour or its object off.
+    if (enabledFlag && !running && gameObject()->activeInHierarchy()) {
+        running = true;
+        OnEnable();
+    }
+}
+
 void Behaviour::SetEnabled(bool value) {
     if (enabledFlag == value) return;
     enabledFlag = value;
@@ -37,13 +50,7 @@ void Behaviour::SetEnabled(bool value) {
     if (!o || !o->IsLive() || !o->activeInHierarchy()) return;
     if (Engine* e = Engine::Current()) e->MarkOrderDirty(o);
     if (value && !running) {
-        if (!awoken) {
-            awoken = true;
-            ReserveRoutinesOnce();
-            Awake();
-        }
-        running = true;
-        OnEnable();
+        WakeAndEnable();
     } else if (!value && running) {
         running = false;
         OnDisable();

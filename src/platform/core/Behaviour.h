@@ -74,6 +74,10 @@ protected:
 private:
     friend class GameObject;
     friend class Engine;
+    // The one way a behaviour comes to run, on a live object active in the tree: its creation
+    // moment (Awake) the first time, then, if it is enabled and its object is still active,
+    // its enable moment (OnEnable).
+    void WakeAndEnable();
     bool enabledFlag = true;
     bool awoken = false;
     bool routinesReserved = false;

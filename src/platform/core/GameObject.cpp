@@ -45,15 +45,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     triggerMoments = 0xFF;
     if (!live) return c;
     MarkOrderDirty(this);
-    if (auto* b = c->AsBehaviour(); b && activeInTree) {
-        b->awoken = true;
-        b->ReserveRoutinesOnce();
-        b->Awake();
-        if (b->enabledFlag && activeInTree && !b->running) {
-            b->running = true;
-            b->OnEnable();
-        }
-    }
+    if (auto* b = c->AsBehaviour(); b && activeInTree) b->WakeAndEnable();
     return c;
 }
 
@@ -148,17 +140,7 @@ void GameObject::RefreshActive(bool parentActive) {
 void GameObject::Activate() {
     const size_t n = components.size();
     for (size_t i = 0; i < n && activeInTree; ++i) {
-        auto* b = components[i]->AsBehaviour();
-        if (!b) continue;
-        if (!b->awoken) {
-            b->awoken = true;
-            b->ReserveRoutinesOnce();
-            b->Awake();
-        }
-        if (b->enabledFlag && activeInTree && !b->running) {
-            b->running = true;
-            b->OnEnable();
-        }
+        if (auto* b = components[i]->AsBehaviour()) b->WakeAndEnable();
     }
 }
 

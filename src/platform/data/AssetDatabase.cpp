@@ -1,6 +1,6 @@
 #include "platform/data/AssetDatabase.h"
 
-#include "platform/data/JsonText.h"
+#include "platform/storage/JsonText.h"
 #include "platform/storage/PrintableText.h"
 #include "platform/storage/TextFile.h"
 

@@ -16,7 +16,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/data/EnumNames.h"
-#include "platform/data/JsonText.h"
+#include "platform/storage/JsonText.h"
 #include "platform/storage/PrintableText.h"
 
 namespace platform {

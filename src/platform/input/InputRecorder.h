@@ -7,20 +7,19 @@
 #include "platform/core/Math.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/ui/WidgetObserver.h"
 
 namespace platform {
-
-class Button;
-class Joystick;
 
 // Writes down everything the player did, as it reached the game, in the scripted-input format:
 // taps that went through to a button (by its object path), joystick drags and releases, key
 // presses and the window's focus changes. Played back with `--input`, the same seed and a copy
 // of the starting data folder, the session runs the same frames to the same outcome.
 //
-// The sinks (Button::Click, Joystick::Drag and Release, Input::PressKey) report here while a
-// recorder is the engine's service. An event is stamped with the game time of the frame it
-// acts in, which is the frame whose start a replay applies it at:
+// The sinks report here while a recorder is installed on the engine: Input::PressKey as the
+// InputRecorder, Button::Click and Joystick::Drag and Release as the WidgetObserver. An event is
+// stamped with the game time of the frame it acts in, which is the frame whose start a replay
+// applies it at:
 // - input that arrives while a frame begins (window polling, scripted input, the autopilot)
 //   takes that frame's time;
 // - input that arrives between frames (a test driving a widget) takes the next frame's time.
@@ -30,8 +29,9 @@ class Joystick;
 // except that the drag that starts a press stays its own, so a press and lift within one
 // frame still replays as both. Drags that leave the axes as they were add nothing.
 //
-// Add it as the engine's first system, so that its frame start runs before any input arrives.
-class InputRecorder : public EngineSystem {
+// Install it as the engine's first system, so that its frame start runs before any input
+// arrives, and as its WidgetObserver.
+class InputRecorder : public EngineSystem, public WidgetObserver {
 public:
     // `path` is where Save writes; its folder is created if missing.
     explicit InputRecorder(std::string path);
@@ -39,11 +39,9 @@ public:
     // The engine's recorder (nullptr when the session is not recorded).
     static InputRecorder* Current();
 
-    void Clicked(const Button& button);
-    // `axes` as the joystick keeps them (clamped, dead zone applied); `starts` when this drag
-    // begins a press.
-    void Dragged(const Joystick& joystick, Vector2 axes, bool starts);
-    void Released(const Joystick& joystick);
+    void Clicked(const Button& button) override;
+    void Dragged(const Joystick& joystick, Vector2 axes, bool starts) override;
+    void Released(const Joystick& joystick) override;
     void KeyPressed(Key key);
     void FocusChanged(bool focused);
 

@@ -4,7 +4,7 @@
 
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
-#include "platform/data/JsonText.h"
+#include "platform/storage/JsonText.h"
 #include "platform/storage/PrintableText.h"
 #include "platform/storage/TextFile.h"
 #include "platform/ui/Button.h"

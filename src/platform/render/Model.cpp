@@ -2,11 +2,16 @@
 
 #include <tiny_gltf.h>
 
+#include <algorithm>
 #include <cstring>
+#include <nlohmann/json.hpp>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
+
+#include "platform/storage/JsonText.h"
+#include "platform/storage/TextFile.h"
 
 namespace platform {
 
@@ -14,6 +19,19 @@ namespace {
 
 std::string Ptr(std::string_view what, size_t i) {
     return "/" + std::string(what) + "/" + std::to_string(i);
+}
+
+// Where accessor rows lie in their buffer: from `start`, `count` rows `stride` apart, each
+// `element` bytes. Counts and offsets come from the file, so every sum is checked before it is
+// made: the rows must lie inside the accessor's buffer view, and the view inside its buffer.
+bool RowsFit(const tinygltf::BufferView& view, size_t accessorOffset, size_t count, size_t stride,
+             size_t element, size_t bufferSize) {
+    if (view.byteOffset > bufferSize || view.byteLength > bufferSize - view.byteOffset)
+        return false;
+    if (count == 0) return true;
+    if (accessorOffset > view.byteLength || element > view.byteLength - accessorOffset)
+        return false;
+    return (count - 1) <= (view.byteLength - accessorOffset - element) / stride;
 }
 
 // Reads accessor `index` as `count` rows of up to four floats (normalised integers scaled to
@@ -37,13 +55,11 @@ std::vector<glm::vec4> ReadFloats(const tinygltf::Model& m, int index, int minCo
     const auto& data = m.buffers[view.buffer].data;
     const int size = tinygltf::GetComponentSizeInBytes(a.componentType);
     if (size <= 0) throw LoadError(file, at + "/componentType", "unknown component type");
-    const size_t stride =
-        view.byteStride ? view.byteStride : static_cast<size_t>(size) * components;
-    const size_t start = view.byteOffset + a.byteOffset;
-    if (a.count > 0 &&
-        (start + stride * (a.count - 1) + static_cast<size_t>(size) * components > data.size() ||
-         view.byteOffset + view.byteLength > data.size()))
+    const size_t element = static_cast<size_t>(size) * components;
+    const size_t stride = view.byteStride ? view.byteStride : element;
+    if (!RowsFit(view, a.byteOffset, a.count, stride, element, data.size()))
         throw LoadError(file, at + "/count", "reaches past the end of its buffer");
+    const size_t start = view.byteOffset + a.byteOffset;
     std::vector<glm::vec4> out(a.count, glm::vec4(0, 0, 0, 1));
     for (size_t i = 0; i < a.count; ++i) {
         const unsigned char* p = data.data() + start + stride * i;
@@ -91,9 +107,9 @@ std::vector<uint32_t> ReadIndices(const tinygltf::Model& m, int index, size_t ve
     if (size != 1 && size != 2 && size != 4)
         throw LoadError(file, at + "/componentType", "expected unsigned integer indices");
     const size_t stride = view.byteStride ? view.byteStride : size;
-    const size_t start = view.byteOffset + a.byteOffset;
-    if (a.count > 0 && start + stride * (a.count - 1) + size > data.size())
+    if (!RowsFit(view, a.byteOffset, a.count, stride, size, data.size()))
         throw LoadError(file, at + "/count", "reaches past the end of its buffer");
+    const size_t start = view.byteOffset + a.byteOffset;
     if (a.count % 3 != 0) throw LoadError(file, at + "/count", "not a whole number of triangles");
     std::vector<uint32_t> out(a.count);
     for (size_t i = 0; i < a.count; ++i) {
@@ -182,14 +198,125 @@ void Model::Finish() {
     }
 }
 
+namespace {
+
+// What the glTF reader may touch besides the model's own file: buffers and images named by a
+// URI, read whole through the same bounded reader as every other file, and only from inside
+// the assets folder (no "../", no link leading out, no folder, FIFO or device).
+struct ModelFiles {
+    std::filesystem::path root;  // the assets folder, resolved
+
+    bool Inside(const std::string& path, std::filesystem::path* resolved) const {
+        std::error_code ec;
+        const std::filesystem::path p = std::filesystem::weakly_canonical(path, ec);
+        if (ec) return false;
+        const auto [end, _] = std::mismatch(root.begin(), root.end(), p.begin(), p.end());
+        if (end != root.end()) return false;
+        if (resolved) *resolved = p;
+        return true;
+    }
+
+    static bool Exists(const std::string& path, void* self) {
+        std::filesystem::path p;
+        std::error_code ec;
+        return static_cast<ModelFiles*>(self)->Inside(path, &p) &&
+               std::filesystem::is_regular_file(p, ec);
+    }
+    // Paths are used as written: nothing is expanded from the environment or the shell.
+    static std::string Expand(const std::string& path, void*) { return path; }
+    static bool Read(std::vector<unsigned char>* out, std::string* err, const std::string& path,
+                     void* self) {
+        std::filesystem::path p;
+        if (!static_cast<ModelFiles*>(self)->Inside(path, &p)) {
+            if (err) *err += "a URI leads outside the assets folder\n";
+            return false;
+        }
+        std::string text, why;
+        if (ReadTextFile(p, kMaxAssetFileBytes, text, why) != TextFileStatus::Read) {
+            if (err)
+                *err +=
+                    "cannot read a file a URI names (" + (why.empty() ? "missing" : why) + ")\n";
+            return false;
+        }
+        out->assign(text.begin(), text.end());
+        return true;
+    }
+    static bool Write(std::string* err, const std::string&, const std::vector<unsigned char>&,
+                      void*) {
+        if (err) *err += "models are never written\n";
+        return false;
+    }
+};
+
+// Models are drawn in their materials' colours: images are neither decoded nor kept.
+bool SkipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int,
+               const unsigned char*, int, void*) {
+    return true;
+}
+
+// The JSON part of a model under the nesting limit every other file has, before the glTF
+// reader builds anything from it. A .glb's chunk lengths are checked here too. Empty when it
+// is fit to read.
+std::string CheckModelText(const std::string& bytes, bool binary) {
+    std::string_view json = bytes;
+    if (binary) {
+        // 12 bytes of file header, then the JSON chunk's length and type, then the chunk.
+        auto word = [&](size_t at) {
+            uint32_t v;
+            std::memcpy(&v, bytes.data() + at, 4);
+            return v;
+        };
+        if (bytes.size() < 20 || bytes.compare(0, 4, "glTF") != 0) return "not a binary glTF file";
+        const uint32_t length = word(8), jsonLength = word(12);
+        if (length > bytes.size() || length < 20 || jsonLength > length - 20 ||
+            word(16) != 0x4E4F534Au)  // "JSON"
+            return "its chunk lengths reach past the end of the file";
+        const size_t after = 20 + size_t(jsonLength);
+        if (after < length && (length - after < 8 || word(after) > length - after - 8))
+            return "its chunk lengths reach past the end of the file";
+        json = json.substr(20, jsonLength);
+    }
+    nlohmann::json doc;
+    std::string why;
+    return ParseJson(json, doc, why) ? std::string() : why;
+}
+
+}  // namespace
+
 std::unique_ptr<Model> Model::Load(const std::filesystem::path& file,
                                    const std::string& assetPath) {
+    const bool binary = file.extension() == ".glb";
+    std::string bytes, why;
+    if (ReadTextFile(file, kMaxAssetFileBytes, bytes, why) != TextFileStatus::Read)
+        throw LoadError(assetPath, "", "cannot read it (" + (why.empty() ? "missing" : why) + ")");
+    if (std::string bad = CheckModelText(bytes, binary); !bad.empty())
+        throw LoadError(assetPath, "", "not a readable glTF file: " + bad);
+
+    // The assets folder is the file's path less its asset path; a file loaded from elsewhere
+    // keeps its URIs inside its own folder.
+    ModelFiles files;
+    std::error_code ec;
+    const std::string whole = file.string();
+    std::filesystem::path root = file.parent_path();
+    if (whole.size() > assetPath.size() &&
+        whole.compare(whole.size() - assetPath.size(), assetPath.size(), assetPath) == 0)
+        root = whole.substr(0, whole.size() - assetPath.size());
+    files.root = std::filesystem::weakly_canonical(root.empty() ? "." : root, ec);
+    if (ec) throw LoadError(assetPath, "", "cannot find its folder (" + ec.message() + ")");
+
     tinygltf::TinyGLTF reader;
+    reader.SetFsCallbacks(
+        {&ModelFiles::Exists, &ModelFiles::Expand, &ModelFiles::Read, &ModelFiles::Write, &files});
+    reader.SetImageLoader(&SkipImage, nullptr);
     tinygltf::Model g;
     std::string err, warn;
-    const bool binary = file.extension() == ".glb";
-    const bool ok = binary ? reader.LoadBinaryFromFile(&g, &err, &warn, file.string())
-                           : reader.LoadASCIIFromFile(&g, &err, &warn, file.string());
+    const std::string base = file.parent_path().string();
+    const bool ok =
+        binary ? reader.LoadBinaryFromMemory(&g, &err, &warn,
+                                             reinterpret_cast<const unsigned char*>(bytes.data()),
+                                             static_cast<unsigned>(bytes.size()), base)
+               : reader.LoadASCIIFromString(&g, &err, &warn, bytes.data(),
+                                            static_cast<unsigned>(bytes.size()), base);
     if (!ok)
         throw LoadError(assetPath, "", "not a readable glTF file: " + (err.empty() ? warn : err));
 

@@ -95,6 +95,13 @@ bool AnalyticsReporter::OpenFile(std::string& why) {
         why = "not a regular file";
         return false;
     }
+    // A second name for the file (a hard link) may stand anywhere on the disk: appending to it
+    // would write outside the folder just as a symbolic link would.
+    if (st.st_nlink > 1) {
+        ::close(fd);
+        why = "it is a hard link to a file with other names";
+        return false;
+    }
     if (!(file = ::fdopen(fd, "a+b"))) {
         why = std::strerror(errno);
         ::close(fd);

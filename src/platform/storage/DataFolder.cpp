@@ -7,6 +7,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/storage/PrintableText.h"
+#include "platform/storage/TextFile.h"
 
 namespace platform {
 
@@ -31,6 +32,8 @@ std::optional<std::filesystem::path> PrefPath() {
 }  // namespace
 
 std::optional<DataFolder> DataFolder::Open(const std::filesystem::path& dir) {
+    // The player's files are written from here on: a file-size limit fails a write, not the game.
+    TreatFileSizeLimitAsWriteError();
     if (dir.empty()) {
         auto pref = PrefPath();
         if (!pref) return std::nullopt;

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/TextFile.h"
@@ -33,6 +34,17 @@ public:
     // between writing and renaming). Returns how many went.
     int RemoveStaleTemporaries();
 
+    // Keeps a copy of a damaged file's text beside it as "<name>.damaged-<UTC time>" before
+    // the owner's defaults replace it, and removes the oldest copies past kKeptDamagedCopies.
+    // The copy's name, or nullopt (logged) when it could not be written.
+    static constexpr int kKeptDamagedCopies = 3;
+    std::optional<std::string> KeepDamaged(std::string_view name, std::string_view text);
+
+    // Completes a group of writes (FileGroup) that a crash cut off: every file in the journal
+    // gets its new text and the journal goes. Run at start, before anything reads the folder.
+    // False (logged) when the journal was there but could not be carried out.
+    bool FinishInterruptedGroup();
+
     // True for a regular file of that name.
     bool Exists(std::string_view name) const;
 
@@ -45,6 +57,39 @@ private:
     DataFolder folder;
     // Names read as Unreadable in this run.
     mutable std::set<std::string, std::less<>> unreadable;
+};
+
+// Writes that stand or fall together (a purchase pays coins in one file and records what it
+// bought in others). While a group is open, every FileStore write into its folder, from any
+// store, is held back; closing the group stores them all or none of them: their texts go into
+// one journal file first (replaced atomically like any file), then each file is replaced, then
+// the journal is removed. A crash before the journal is in place leaves every old file; after
+// it, FinishInterruptedGroup at the next start writes the rest. A group opened while another is
+// open on the same folder joins it. Reads through a store see the held-back texts.
+class FileGroup {
+public:
+    static constexpr std::string_view kJournalName = "journal.json";
+
+    explicit FileGroup(const FileStore& files);
+    ~FileGroup();
+    FileGroup(const FileGroup&) = delete;
+    FileGroup& operator=(const FileGroup&) = delete;
+
+    const std::filesystem::path& Folder() const { return folder; }
+
+    struct Held {
+        std::string name;
+        std::string text;
+    };
+    void Hold(std::string_view name, std::string_view text);
+    const Held* Find(std::string_view name) const;
+
+private:
+    void Commit();
+
+    FileGroup* outer = nullptr;  // the group this one joined, if any
+    std::filesystem::path folder;
+    std::vector<Held> held;  // in the order first written
 };
 
 }  // namespace platform

@@ -6,7 +6,7 @@
 
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
-#include "platform/data/JsonText.h"
+#include "platform/storage/JsonText.h"
 #include "platform/storage/PrintableText.h"
 
 namespace platform {
@@ -118,7 +118,10 @@ public:
         ++depth;
         return true;
     }
-    bool end_object() { return --depth, true; }
+    bool end_object() {
+        if (--depth == 0) closed = true;
+        return true;
+    }
     bool start_array(std::size_t) {
         if (depth == 1) Value(false, 0);
         ++depth;
@@ -130,6 +133,7 @@ public:
     bool sawObject = false;
     int bad = 0;
     std::string firstBad;
+    bool closed = false;  // the top-level object ended (anything wrong came after it)
 
 private:
     // One member's value at the top level; anything deeper belongs to a value already counted.
@@ -166,28 +170,52 @@ void PreferenceStore::Load() {
         case TextFileStatus::Read:
             break;
     }
-    PrefsReader reader([this](std::string& key, int32_t value) {
+    const auto add = [this](std::string& key, int32_t value) {
         if (Entry* e = Find(key))
             e->value = value;  // a repeated key: the last value wins, the first place stays
         else
             Add(std::move(key), value);
-    });
-    const bool parsed = ScanJson(text, reader, why);
-    if (!parsed || !reader.sawObject) {
+    };
+    PrefsReader reader(add);
+    size_t errorAt = 0;
+    const bool parsed = ScanJson(text, reader, why, false, &errorAt);
+    const bool whole = parsed && reader.sawObject;
+    if (!whole && !reader.closed) {
+        // Cut off or damaged part way: the member the damage reached may hold a cut value
+        // ("Coins": 12 of 1200), so only the members before the last comma ahead of the damage
+        // are read again, as a whole object; when that does not parse either, nothing is kept.
         entries.clear();
         index.clear();
-        Log::Warning(Format("Preferences: {0} is {1}; using defaults", kFileName,
-                            parsed ? "not a JSON object" : why));
-        fileStale = true;
+        size_t comma = std::min(errorAt, text.size());
+        for (int tries = 0; tries < 8 && comma > 0; ++tries) {
+            comma = text.rfind(',', comma - 1);
+            if (comma == std::string::npos) break;
+            std::string why2;
+            const std::string before = text.substr(0, comma) + "}";
+            PrefsReader again(add);
+            if (ScanJson(before, again, why2) && again.sawObject) break;
+            entries.clear();
+            index.clear();
+        }
+    }
+    if (whole && reader.bad == 0) return;
+    // The next change rewrites the file from what was read: the damaged text is kept beside it.
+    fileStale = true;
+    const std::optional<std::string> copy = files->KeepDamaged(kFileName, text);
+    const std::string kept =
+        copy ? Format("; kept as {0}", *copy) : std::string("; no copy could be kept");
+    if (!whole) {
+        Log::Warning(Format("Preferences: {0} is {1}{2}; {3}", kFileName,
+                            parsed ? "not a JSON object" : why, kept,
+                            entries.empty() ? std::string("using defaults")
+                                            : Format("read {0} value(s) before the damage, the "
+                                                     "rest are defaults",
+                                                     entries.size())));
         return;
     }
-    if (reader.bad > 0) {
-        Log::Warning(
-            Format("Preferences: ignored {0} value(s) that are not 32-bit integers, "
-                   "first \"{1}\"",
-                   reader.bad, PrintableText(reader.firstBad, 60)));
-        fileStale = true;
-    }
+    Log::Warning(
+        Format("Preferences: ignored {0} value(s) that are not 32-bit integers, first \"{1}\"{2}",
+               reader.bad, PrintableText(reader.firstBad, 60), kept));
 }
 
 void PreferenceStore::Save() {

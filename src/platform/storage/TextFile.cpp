@@ -1,6 +1,7 @@
 #include "platform/storage/TextFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,13 @@ std::string ByteCapText(size_t bytes) {
     if (bytes % (size_t(1) << 20) == 0) return std::to_string(bytes >> 20) + " MB";
     if (bytes % (size_t(1) << 10) == 0) return std::to_string(bytes >> 10) + " KB";
     return std::to_string(bytes) + " bytes";
+}
+
+void TreatFileSizeLimitAsWriteError() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 TextFileStatus ReadTextFile(const std::filesystem::path& path, size_t maxBytes, std::string& text,

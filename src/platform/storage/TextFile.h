@@ -26,4 +26,9 @@ TextFileStatus ReadTextFile(const std::filesystem::path& path, size_t maxBytes, 
 // "4 MB" for a byte cap, as messages say it.
 std::string ByteCapText(size_t bytes);
 
+// A write past the process's file-size limit (ulimit -f) raises SIGXFSZ, which ends the
+// process unless it is ignored; ignored, the write fails with EFBIG like any other failed
+// write. Whatever writes files calls this first; calling it again changes nothing.
+void TreatFileSizeLimitAsWriteError();
+
 }  // namespace platform

@@ -1,8 +1,8 @@
 #include "platform/ui/Button.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/input/InputRecorder.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/WidgetObserver.h"
 
 namespace platform {
 
@@ -23,7 +23,7 @@ bool Button::IsClickable(std::string* why) const {
 bool Button::Click(std::string* why) {
     if (!IsClickable(why)) return false;
     // Before the handlers: they may load a scene or destroy this very button.
-    if (InputRecorder* r = InputRecorder::Current()) r->Clicked(*this);
+    if (WidgetObserver* o = WidgetObserver::Current()) o->Clicked(*this);
     onClick.Invoke();
     return true;
 }

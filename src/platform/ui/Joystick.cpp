@@ -1,6 +1,6 @@
 #include "platform/ui/Joystick.h"
 
-#include "platform/input/InputRecorder.h"
+#include "platform/ui/WidgetObserver.h"
 
 namespace platform {
 
@@ -12,7 +12,7 @@ void Joystick::Drag(Vector2 a) {
     if (len < deadZone) a = {0, 0};
     axes = a;
     const bool starts = !dragging;
-    if (InputRecorder* r = InputRecorder::Current()) r->Dragged(*this, axes, starts);
+    if (WidgetObserver* o = WidgetObserver::Current()) o->Dragged(*this, axes, starts);
     if (starts) {
         dragging = true;
         OnDragging.Invoke(true);
@@ -21,7 +21,7 @@ void Joystick::Drag(Vector2 a) {
 
 void Joystick::Release() {
     if (dragging)
-        if (InputRecorder* r = InputRecorder::Current()) r->Released(*this);
+        if (WidgetObserver* o = WidgetObserver::Current()) o->Released(*this);
     Stop();
 }
 

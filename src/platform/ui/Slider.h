@@ -19,7 +19,7 @@ public:
     float maxValue = 1;
     bool wholeNumbers = false;
     bool interactable = true;
-    Event<float> onValueChanged;
+    Event<float> onValueChanged;  // no listener in the game
 
     float value() const { return current; }
     // Clamps to [minValue, maxValue] (rounded when wholeNumbers); notifies when it changed.

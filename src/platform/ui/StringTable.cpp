@@ -6,7 +6,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/data/JsonText.h"
+#include "platform/storage/JsonText.h"
 
 namespace platform {
 

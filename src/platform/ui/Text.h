@@ -11,6 +11,7 @@ namespace platform {
 // created and again at every change of language; `text` as authored stays when the table has
 // no such key or there is no table. Labels whose code formats numbers into them leave `key`
 // empty and set `text` themselves.
+// Listens for its life (from Awake), with a key, to the string table's change of language.
 class Text : public Behaviour {
 public:
     std::string text;

@@ -139,14 +139,21 @@ TEST_F(Boot, FirstDefeatByTimeOpensTheBonusLifeWindowWithoutAnEvent) {
     EXPECT_NE(Read("analytics.jsonl").find("level_start"), std::string::npos);
 }
 
-TEST_F(Boot, CorruptPreferencesStartWithDefaults) {
-    Write("prefs.json", "{\"GDPR Accept\": 1, \"Coins\": ");
+// A cut-off prefs.json keeps what it still says whole (the consent) and the defaults for the rest
+// (the cut coins); the damaged file is kept beside the new one.
+TEST_F(Boot, CorruptPreferencesKeepWhatTheyStillSayAndTheDamagedFile) {
+    Write("prefs.json", "{\"GDPR Accept\": 1, \"Coins\": 12");
     platform::LogCapture log;
     Start();
     Run(2);
-    EXPECT_EQ(ActiveScene(), 0);  // consent counts as not given
-    EXPECT_FALSE(log.Lines().empty());
+    EXPECT_EQ(ActiveScene(), 1);  // consent was given: the boot goes on to the first level
+    EXPECT_EQ(app->prefs().GetInt("Coins", -1), -1);
     bool named = false;
-    for (const auto& l : log.Lines()) named = named || l.find("prefs.json") != std::string::npos;
+    for (const auto& l : log.Lines())
+        named = named || l.find("prefs.json is not valid JSON") != std::string::npos;
     EXPECT_TRUE(named);
+    bool kept = false;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        kept = kept || e.path().filename().string().rfind("prefs.json.damaged-", 0) == 0;
+    EXPECT_TRUE(kept);
 }

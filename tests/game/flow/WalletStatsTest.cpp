@@ -203,7 +203,13 @@ TEST_F(SaverTest, ABadMemberIsDroppedAloneAndTheFileNamed) {
     EXPECT_EQ(s.healthPoint, 0);
     EXPECT_EQ(s.damagePoint, 2);
     ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_EQ(log.Lines()[0],
-              "Saver: Player_Stats.json: dropped 1 member(s) that do not fit, first "
-              "Player_Stats.json: /healthPoint: expected an integer");
+    // The next save drops the member for good: the file as it was is kept beside it.
+    EXPECT_EQ(log.Lines()[0].rfind("Saver: Player_Stats.json: dropped 1 member(s) that do not fit, "
+                                   "first Player_Stats.json: /healthPoint: expected an integer; "
+                                   "kept as Player_Stats.json.damaged-",
+                                   0),
+              0u)
+        << log.Lines()[0];
+    const auto copy = log.Lines()[0].substr(log.Lines()[0].rfind(' ') + 1);
+    EXPECT_EQ(files->Read(copy), R"({"speedPoint": 9, "healthPoint": 110.0, "damagePoint": 2})");
 }

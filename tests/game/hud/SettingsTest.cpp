@@ -128,7 +128,7 @@ TEST_F(SettingsWindow, VolumesVibrationAndLanguageShowTheirStateAndAreKept) {
         {"NumbersButton", "NUMBERS: OFF", &FeedbackOptions::damageNumbers},
         {"ShakeButton", "SHAKE: OFF", &FeedbackOptions::cameraShake},
         {"FlashButton", "FLASH: OFF", &FeedbackOptions::healthFlash},
-        {"CounterButton", "ENEMY COUNT: OFF", &FeedbackOptions::enemyCounter}};
+        {"CounterButton", "ENEMIES: OFF", &FeedbackOptions::enemyCounter}};
     for (auto [button, shown, field] : switches) {
         SCOPED_TRACE(button);
         EXPECT_TRUE(FeedbackOptions::Current().*field);

@@ -38,10 +38,11 @@ protected:
         w.Ground(100);
         ASSERT_TRUE(w.LoadPrefab("prefabs/tank.json"));
         GameObject* script = nullptr;
-        if (tutorialFirst) script = w.Make("Tutorial");
+        // Wired while inactive, as a loaded scene is: it wakes with its references set.
+        if (tutorialFirst) script = w.Make("Tutorial", nullptr, false);
         first = Group("FirstGroup", {0, 0, 30});
         held = Group("HeldGroup", {30, 0, 30});
-        if (!tutorialFirst) script = w.Make("Tutorial");
+        if (!tutorialFirst) script = w.Make("Tutorial", nullptr, false);
 
         GameObject* hud = w.Make("Hud");
         ui = hud->AddComponent<TutorialUI>();
@@ -82,6 +83,7 @@ protected:
         tutorial->upDamageButton = damage;
         tutorial->exitButton = exit;
         tutorial->barracksBuilder = builder;
+        script->SetActive(true);
         w.Frames(3);
     }
     template <class T>

@@ -76,6 +76,7 @@ struct Rig : testing_support::TestWorld {
         if (record) {
             recorder = std::make_unique<InputRecorder>("unused.json");
             engine.Install<InputRecorder>(recorder.get());
+            engine.Install<WidgetObserver>(recorder.get());
         }
         engine.Install<Input>(&keys);
         engine.Install(&script);
@@ -92,7 +93,10 @@ struct Rig : testing_support::TestWorld {
     ~Rig() {
         stick->OnDragging.Clear();
         engine.UnloadAll();
-        if (recorder) engine.Uninstall(recorder.get());
+        if (recorder) {
+            engine.Uninstall<InputRecorder>(recorder.get());
+            engine.Uninstall<WidgetObserver>(recorder.get());
+        }
         engine.Uninstall(&keys);
         engine.Uninstall(&script);
         engine.Uninstall(&feeder);

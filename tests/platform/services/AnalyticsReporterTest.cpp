@@ -157,6 +157,12 @@ TEST_F(AnalyticsReporterTest, WritesOnlyToAPlainFileInTheFolder) {
          "it is a symbolic link"},
         {"a FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
          "not a regular file"},
+        {"a hard link to another file",
+         [&](const std::filesystem::path& p) {
+             std::ofstream(victim) << "kept\n";
+             std::filesystem::create_hard_link(victim, p);
+         },
+         "it is a hard link to a file with other names"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,8 +4,12 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+
+#include <unistd.h>
 
 #include "platform/core/Log.h"
+#include "platform/storage/FolderLock.h"
 #include "platform/storage/TempDir.h"
 
 namespace platform {
@@ -85,6 +89,33 @@ TEST(DataFolder, DefaultsToThePerUserFolder) {
     EXPECT_TRUE(std::filesystem::is_directory(folder->Path()));
     EXPECT_EQ(*folder->Resolve("prefs.json"),
               dir.Path() / "TankStudio" / "TankGame" / "prefs.json");
+}
+
+}  // namespace platform
+
+namespace platform {
+
+// One game per data folder: a second one is told which process holds it, and the folder is
+// free again once the first lets go (or dies: the kernel ends the lock with the process).
+TEST(FolderLock, ASecondGameOnTheFolderIsToldWhoHoldsIt) {
+    testing::TempDir dir;
+    const DataFolder folder = *DataFolder::Open(dir.Path());
+    std::string why;
+    {
+        std::optional<FolderLock> first = FolderLock::Acquire(folder, why);
+        ASSERT_TRUE(first) << why;
+        EXPECT_FALSE(FolderLock::Acquire(folder, why));
+        EXPECT_EQ(why, "another game (process " + std::to_string(::getpid()) +
+                           ") is using the data folder " + dir.Path().string());
+    }
+    EXPECT_TRUE(FolderLock::Acquire(folder, why)) << why;
+
+    // A lock file planted as a link is not followed.
+    std::filesystem::remove(dir.Path() / "game.lock");
+    std::filesystem::create_symlink(dir.Path() / "elsewhere", dir.Path() / "game.lock");
+    EXPECT_FALSE(FolderLock::Acquire(folder, why));
+    EXPECT_NE(why.find("it is a symbolic link"), std::string::npos) << why;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "elsewhere"));
 }
 
 }  // namespace platform

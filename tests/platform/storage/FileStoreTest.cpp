@@ -173,4 +173,105 @@ TEST_F(FileStoreTest, StartRemovesOnlyTemporariesOfEndedRuns) {
     EXPECT_EQ(log.Lines().size(), 1u);
 }
 
+// A write past `ulimit -f` is a failed write that keeps the old file, not the end of the game:
+// the process that opens a data folder outlives it. Run in a child, whose limit and signal
+// dispositions are its own.
+TEST(FileSizeLimit, AWritePastTheLimitFailsAndTheGameGoesOn) {
+    testing::TempDir dir;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);  // as a fresh process has it
+        rlimit cap{};
+        ::getrlimit(RLIMIT_FSIZE, &cap);
+        cap.rlim_cur = 64;
+        ::setrlimit(RLIMIT_FSIZE, &cap);
+        Log::SetSink([](LogLevel, std::string_view) {});
+        FileStore store(*DataFolder::Open(dir.Path()));
+        const bool small = store.Write("save.json", "old");
+        const bool big = store.Write("save.json", std::string(4096, 'x'));
+        ::_exit(small && !big && store.Read("save.json") == "old" ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Writes made while a group is open are stored all or none.
+TEST_F(FileStoreTest, AGroupStoresItsWritesTogetherAndReadsSeeThem) {
+    RawWrite("prefs.json", "old prefs");
+    RawWrite("stats.json", "old stats");
+    FileStore other{*DataFolder::Open(dir.Path())};  // the preferences keep a store of their own
+    {
+        FileGroup purchase(store);
+        EXPECT_TRUE(other.Write("prefs.json", "paid"));
+        EXPECT_TRUE(store.Write("stats.json", "bought"));
+        {
+            FileGroup inner(store);  // joins the open one
+            EXPECT_TRUE(store.Write("record.json", "level 2"));
+        }
+        // Nothing is on disk yet; the stores read what is held.
+        EXPECT_EQ(RawRead("prefs.json"), "old prefs");
+        EXPECT_FALSE(std::filesystem::exists(dir.Path() / "record.json"));
+        EXPECT_EQ(store.Read("prefs.json"), "paid");
+    }
+    EXPECT_EQ(RawRead("prefs.json"), "paid");
+    EXPECT_EQ(RawRead("stats.json"), "bought");
+    EXPECT_EQ(RawRead("record.json"), "level 2");
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"prefs.json", "record.json", "stats.json"}));
+}
+
+// A run killed inside a group: before the journal is in place nothing changed; after it, the
+// next start writes every file the group held.
+TEST_F(FileStoreTest, AGroupCutOffByAKillIsAllOrNothing) {
+    RawWrite("prefs.json", "old prefs");
+    RawWrite("stats.json", "old stats");
+    // Killed while the group was open: the child dies with the group unstored.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        FileGroup purchase(store);
+        store.Write("prefs.json", "paid");
+        store.Write("stats.json", "bought");
+        ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(RawRead("prefs.json"), "old prefs");
+    EXPECT_EQ(RawRead("stats.json"), "old stats");
+
+    // Killed after the journal was stored and one file replaced.
+    RawWrite("journal.json",
+             R"({"files": [{"name": "prefs.json", "text": "paid"},
+                           {"name": "stats.json", "text": "bought"}]})");
+    RawWrite("prefs.json", "paid");
+    LogCapture log;
+    FileStore next{*DataFolder::Open(dir.Path())};
+    EXPECT_TRUE(next.FinishInterruptedGroup());
+    EXPECT_EQ(RawRead("prefs.json"), "paid");
+    EXPECT_EQ(RawRead("stats.json"), "bought");
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"prefs.json", "stats.json"}));
+}
+
+TEST_F(FileStoreTest, ADamagedJournalIsKeptAsideAndWritesNothing) {
+    const char* const journals[] = {
+        R"({"files": [{"name": "prefs.json", "text": "paid"}, {"name": "../x", "text": "y"}]})",
+        R"({"files": [{"name": "prefs.json", "text": "pa)",
+        R"({"files": [{"name": "prefs.json", "text": 3}]})",
+        R"([])",
+    };
+    for (const char* journal : journals) {
+        SCOPED_TRACE(journal);
+        RawWrite("prefs.json", "old prefs");
+        RawWrite("journal.json", journal);
+        LogCapture log;
+        EXPECT_FALSE(store.FinishInterruptedGroup());
+        EXPECT_EQ(RawRead("prefs.json"), "old prefs");
+        EXPECT_FALSE(std::filesystem::exists(dir.Path() / "journal.json"));
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].find("kept as journal.json.damaged-"), std::string::npos)
+            << log.Lines()[0];
+    }
+}
+
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -115,27 +116,71 @@ TEST_F(PreferenceStoreTest, RefusesAKeyTheFileCannotHold) {
     EXPECT_EQ(Open().Keys(), Keys{"good"});
 }
 
-TEST_F(PreferenceStoreTest, DamagedFileMeansDefaultsAndIsRewrittenOnTheNextChange) {
-    const std::string damaged[] = {
-        "",                      // empty
-        "{\"volume\": 3",        // cut short
-        "not json",              //
-        "[1, 2, 3]",             // not an object
-        "42",                    //
-        "\"volume\"",            //
-        "{\"volume\": 3} tail",  // trailing text
+// A damaged file gives what it still says up to the damage (never a member the damage may
+// have cut), defaults for the rest, and is kept beside the new file before anything replaces it.
+TEST_F(PreferenceStoreTest, DamagedFileIsKeptBesideAndWhatItStillSaysIsRead) {
+    struct Case {
+        std::string text;
+        Keys recovered;
     };
-    for (const auto& text : damaged) {
-        RawWrite(text);
+    const std::string full = "{\n  \"Coins\": 1200,\n  \"Tutorial\": 3,\n  \"Level\": 2\n}\n";
+    const Case cases[] = {
+        {"", {}},                                      // empty
+        {"{\"volume\": 3", {}},                        // cut inside the only member
+        {"not json", {}},                              //
+        {"[1, 2, 3]", {}},                             // not an object
+        {"42", {}},                                    //
+        {"\"volume\"", {}},                            //
+        {"{\"volume\": 3} tail", {"volume"}},          // trailing text after a whole object
+        {full.substr(0, full.size() / 2), {"Coins"}},  // half of it: "Tutorial": 3 may be cut
+        {full.substr(0, full.find("12") + 2), {}},     // "Coins": 12 of 1200 is not trusted
+        {"{\"Coins\": 1200, \"Tutorial\": 3 \x01 \"Level\": 2}", {"Coins"}},  // a byte spoilt
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::filesystem::remove_all(dir.Path());
+        std::filesystem::create_directories(dir.Path());
+        RawWrite(c.text);
         LogCapture log;
         auto prefs = Open();
-        EXPECT_EQ(prefs.GetInt("volume", 9), 9) << text;
-        EXPECT_TRUE(prefs.Keys().empty()) << text;
-        EXPECT_EQ(log.Lines().size(), 1u) << text;
+        EXPECT_EQ(prefs.Keys(), c.recovered);
+        if (!c.recovered.empty() && c.recovered[0] == "Coins")
+            EXPECT_EQ(prefs.GetInt("Coins", 0), 1200);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].find("kept as prefs.json.damaged-"), std::string::npos)
+            << log.Lines()[0];
+        // The damaged text is kept whole beside the file.
+        std::vector<std::string> copies;
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+            if (e.path().filename().string().rfind("prefs.json.damaged-", 0) == 0)
+                copies.push_back(e.path().string());
+        ASSERT_EQ(copies.size(), 1u);
+        std::ifstream in(copies[0], std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.text);
 
         prefs.SetInt("music", 1);
-        EXPECT_EQ(Json::parse(RawRead()), Json::parse(R"({"music": 1})")) << text;
+        Json want = Json::object();
+        for (const auto& k : c.recovered) want[k] = prefs.GetInt(k, 0);
+        want["music"] = 1;
+        EXPECT_EQ(Json::parse(RawRead()), want);
     }
+}
+
+TEST_F(PreferenceStoreTest, OnlyTheLastFewDamagedCopiesAreKept) {
+    for (int i = 0; i < FileStore::kKeptDamagedCopies + 3; ++i) {
+        RawWrite("{\"run\": " + std::to_string(i));
+        LogCapture log;
+        Open();
+    }
+    std::vector<std::string> copies;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+        if (e.path().filename().string().rfind("prefs.json.damaged-", 0) == 0)
+            copies.push_back(e.path().string());
+    std::sort(copies.begin(), copies.end());
+    ASSERT_EQ(copies.size(), static_cast<size_t>(FileStore::kKeptDamagedCopies));
+    std::ifstream newest(copies.back(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(newest), {}),
+              "{\"run\": " + std::to_string(FileStore::kKeptDamagedCopies + 2));
 }
 
 TEST_F(PreferenceStoreTest, BadEntriesAreDroppedAndTheRestKept) {

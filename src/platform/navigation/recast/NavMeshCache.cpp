@@ -331,6 +331,7 @@ bool NavMeshCache::Write(const std::filesystem::path& file, uint64_t input, cons
     whole.Bytes(w.bytes.data(), w.bytes.size());
     w.Put(whole.value);
 
+    TreatFileSizeLimitAsWriteError();
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     // A fresh temporary file per write, so two runs writing the same cache never mix their

@@ -1,4 +1,4 @@
-#include "platform/data/JsonText.h"
+#include "platform/storage/JsonText.h"
 
 #include "platform/storage/PrintableText.h"
 

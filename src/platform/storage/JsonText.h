@@ -58,11 +58,13 @@ public:
     bool end_array() { return --depth, inner.end_array(); }
     bool parse_error(std::size_t at, const std::string& token, const nlohmann::json::exception& e) {
         error = ParseErrorText(e);
+        errorAt = at;
         return false;
     }
 
     bool tooDeep = false;
     std::string error;
+    std::size_t errorAt = 0;  // the byte a syntax error was found at (0 for other stops)
 
 private:
     bool Enter() {
@@ -84,13 +86,15 @@ private:
 // the nesting limit. False with `why` ("not valid JSON: ..." or "nested deeper than 64 levels")
 // when the text is not one whole JSON value or the handler stopped it.
 // With `rejectDuplicateKeys`, a member named twice in one object stops the parse too.
+// `errorAt`, when given, gets the byte offset of a syntax error (0 for other stops).
 template <class Handler>
 bool ScanJson(std::string_view text, Handler& handler, std::string& why,
-              bool rejectDuplicateKeys = false) {
+              bool rejectDuplicateKeys = false, std::size_t* errorAt = nullptr) {
     json_detail::DepthLimited<Handler> guard(handler, rejectDuplicateKeys);
     const bool ok = nlohmann::json::sax_parse(text.begin(), text.end(), &guard,
                                               nlohmann::json::input_format_t::json, true);
     if (!ok) why = guard.error.empty() ? "not valid JSON" : guard.error;
+    if (errorAt) *errorAt = ok ? 0 : guard.errorAt;
     return ok;
 }
 

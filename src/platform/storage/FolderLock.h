@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/storage/DataFolder.h"
+
+namespace platform {
+
+// One game per data folder. Two games writing one folder each replace the other's files with
+// their own view (the last writer wins, coins and progress lost without a word), so a game holds
+// this lock on the folder for as long as it runs. The lock is the kernel's (flock on
+// "game.lock"), so it ends with the process however that ends: a crashed game leaves nothing
+// that keeps the next one out. The file names the holder's process for the message.
+class FolderLock {
+public:
+    static constexpr std::string_view kFileName = "game.lock";
+
+    // The lock, or nullopt with `why` ("another game (process 1234) is using DIR", or why the
+    // lock file could not be had).
+    static std::optional<FolderLock> Acquire(const DataFolder& folder, std::string& why);
+
+    FolderLock(FolderLock&& other) noexcept : fd(other.fd) { other.fd = -1; }
+    FolderLock& operator=(FolderLock&& other) noexcept;
+    FolderLock(const FolderLock&) = delete;
+    ~FolderLock();
+
+private:
+    explicit FolderLock(int fd) : fd(fd) {}
+    int fd = -1;
+};
+
+}  // namespace platform

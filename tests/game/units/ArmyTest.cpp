@@ -82,6 +82,23 @@ TEST_F(Army, ThePadIgnoresTheTankWithNoParkedBotUntilItComesBack) {
     EXPECT_EQ(label->text, "1 ALIVE");
 }
 
+// The pad's sign says what the pad does and how many units wait; while the army fights, that
+// it is out.
+TEST_F(Army, ThePadsSignCountsTheParkedUnits) {
+    auto sign = [&] {
+        return pad->transform()->Find("Label")->gameObject()->GetComponent<platform::Text>()->text;
+    };
+    EXPECT_EQ(sign(), "ARMY PAD: BUILD A BARRACK");
+    Parked({20, 0, -20});
+    Parked({22, 0, -20});
+    w.Seconds(0.6f);
+    EXPECT_EQ(sign(), "SEND ARMY: 2 READY");
+    OnPad(2);
+    ASSERT_EQ(State(), GameState::Attack);
+    w.Seconds(0.6f);
+    EXPECT_EQ(sign(), "ARMY IN BATTLE");
+}
+
 TEST_F(Army, LeavingBeforeTheSliderIsFullHidesItAndTheNextEntryStartsFromNothing) {
     Parked({20, 0, -20});
     Park({0, 0.8f, 0});

@@ -61,6 +61,9 @@ struct Barrage {
     Transform* muzzle = nullptr;
     game::PlayerController* tank = nullptr;
     int launched = 0;
+    // Made once: a name past the short-string buffer (10 characters in a 32-bit build) would
+    // cost two allocations per shot as a temporary.
+    const std::string pool = kShotPool;
 
     void TopUp() {
         // The tank's health comes back from upgrades and heals too; it stays out of reach.
@@ -71,11 +74,11 @@ struct Barrage {
             const float lane = -90.0f + 180.0f * float(launched % kInFlight) / kInFlight;
             const bool north = launched / kInFlight % 2 == 0;
             muzzle->SetPosition({lane, 30, north ? -90.0f : 90.0f});
-            auto* shot = game::Projectile::TakeShot<game::Projectile>(kShotPool, *muzzle,
-                                                                      *muzzle->gameObject());
+            auto* shot =
+                game::Projectile::TakeShot<game::Projectile>(pool, *muzzle, *muzzle->gameObject());
             if (!shot) break;
-            shot->SetupProjectile({lane, 30, north ? 90.0f : -90.0f}, game::EntityType::Enemy,
-                                  kShotPool, 0);
+            shot->SetupProjectile({lane, 30, north ? 90.0f : -90.0f}, game::EntityType::Enemy, pool,
+                                  0);
         }
     }
 };

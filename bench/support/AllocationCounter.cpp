@@ -1,7 +1,15 @@
 #include "support/AllocationCounter.h"
 
-#include <execinfo.h>
 #include <unistd.h>
+#if __has_include(<execinfo.h>)
+#include <execinfo.h>
+#else
+// No call stacks in the browser build (the benchmark under node): traces record nothing.
+static int backtrace(void**, int) {
+    return 0;
+}
+static void backtrace_symbols_fd(void* const*, int, int) {}
+#endif
 
 #include <algorithm>
 #include <atomic>

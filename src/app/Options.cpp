@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/core/Format.h"
 #include "platform/storage/PrintableText.h"
 
 namespace app {
@@ -10,8 +11,12 @@ namespace app {
 namespace {
 template <class T>
 bool ParseNumber(const std::string& s, T& out) {
-    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+    if constexpr (std::is_floating_point_v<T>) {
+        return platform::ParseDouble(s, out);
+    } else {
+        auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+        return r.ec == std::errc() && r.ptr == s.data() + s.size();
+    }
 }
 }  // namespace
 

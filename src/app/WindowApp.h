@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "app/Options.h"
 
 namespace app {
@@ -8,12 +10,15 @@ namespace app {
 // touches, keys and a pad, on the real-time clock.
 class WindowApp {
 public:
-    explicit WindowApp(Options options) : opts(std::move(options)) {}
+    explicit WindowApp(Options options);
+    ~WindowApp();
 
     // Opens the window, boots the game and plays until the window closes, Escape is pressed
     // or --seconds of game time have passed; writes --screenshot of the last frame. The
     // process exit code (2 when the game cannot start, 3 when scripted input fails).
     int Run();
+
+    struct Session;
 
 private:
     Options opts;

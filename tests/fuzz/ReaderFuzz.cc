@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -73,6 +74,32 @@ const std::vector<std::string>& HostileSeeds() {
     return seeds;
 }
 
+// Numbers at and just past the ranges the data's fields declare, for the data readers: a
+// changed number is often one of these, so the loader's range checks are probed at their edges.
+std::vector<std::string>& LearnedNumbers() {
+    static std::vector<std::string> numbers;
+    return numbers;
+}
+
+void LearnLimits(const TypeRegistry& types) {
+    std::vector<std::string>& numbers = LearnedNumbers();
+    numbers.clear();
+    auto add = [&](double d) {
+        const std::string text = nlohmann::json(d).dump();
+        if (std::find(numbers.begin(), numbers.end(), text) == numbers.end())
+            numbers.push_back(text);
+    };
+    for (const FieldLimits& l : types.AllLimits())
+        for (double edge : {l.min, l.max})
+            if (std::isfinite(edge)) {
+                add(edge);
+                add(edge - 1);
+                add(edge + 1);
+                add(edge - 0.001);
+                add(edge + 0.001);
+            }
+}
+
 // Edits that break JSON in the ways that matter: tokens, structure, lengths, bytes.
 std::string Mutate(std::string s, std::mt19937& rng, const std::vector<std::string>& seeds) {
     static const char* const tokens[] = {
@@ -111,7 +138,16 @@ std::string Mutate(std::string s, std::mt19937& rng, const std::vector<std::stri
                 break;
             default: {  // change a number
                 const size_t digit = s.find_first_of("0123456789", at);
-                if (digit != std::string::npos) s.replace(digit, 1, tokens[9 + pick(4)]);
+                const auto& learned = LearnedNumbers();
+                if (digit == std::string::npos) break;
+                if (!learned.empty() && pick(2)) {
+                    // The whole number, for one at a declared limit's edge.
+                    const size_t end = s.find_first_not_of("0123456789.eE+-", digit);
+                    s.replace(digit, (end == std::string::npos ? s.size() : end) - digit,
+                              learned[pick(learned.size())]);
+                } else {
+                    s.replace(digit, 1, tokens[9 + pick(4)]);
+                }
                 break;
             }
         }
@@ -193,6 +229,7 @@ int FuzzData(const char* name, const std::string& under, Budget budget, uint32_t
     static TypeRegistry types;
     static bool registered = false;
     if (!registered) app::RegisterTypes(types), registered = true;
+    LearnLimits(types);
     AssetsCopy copy(TANK_ASSETS_DIR);
     const std::vector<std::string> files = ShippedFiles(copy.root, under);
     std::vector<std::string> texts;

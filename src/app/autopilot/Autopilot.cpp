@@ -274,9 +274,11 @@ bool Autopilot::Shop(GameObject* window) {
     }
     // Nothing more to buy now: come back for the cheapest price seen, or, for what costs more
     // than it holds, once the coins have grown by a good share.
+    // In 64 bits: a wallet near the int32 top must not wrap round to a negative goal.
     if (dearer)
-        cheapest = std::min(
-            cheapest, std::max(static_cast<int>(coinsShown * kShopGrowth), coinsShown + kShopStep));
+        cheapest = static_cast<int>(std::min<int64_t>(
+            cheapest, std::max(static_cast<int64_t>(coinsShown * double{kShopGrowth}),
+                               int64_t{coinsShown} + kShopStep)));
     shopWhen = cheapest;
     const bool closed = Tap(window, "CloseButton", 0.6);
     if (closed) shopAgainAt = platform::Engine::Current()->time() + 15;
@@ -463,7 +465,7 @@ bool Autopilot::Errand(double now, const Vector3& at) {
     // it hopes to pay; near it (after healing) any chance is.
     const bool nearShop = shop && glm::length(Flat(shop->transform()->position()) - at) < kShopNear;
     if (!place && shop && shop->gameObject()->activeInHierarchy() && now >= shopAgainAt &&
-        coinsShown >= (nearShop ? shopWhen : shopWhen * 3))
+        coinsShown >= (nearShop ? int64_t{shopWhen} : int64_t{shopWhen} * 3))
         place = shop->gameObject(), what = "going to the upgrade area";
     // The pad takes a command while its waiting sign shows. Three parked units make an army,
     // and so do fewer once the barracks have sent no more for a while (every place is taken).

@@ -3,6 +3,7 @@
 #include "game/flow/Game_UI.h"
 
 #include "game/flow/Analytics.h"
+#include "game/flow/PauseManager.h"
 #include "platform/core/Format.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -37,20 +38,33 @@ void ADManager::OnDestroy() {
 void ADManager::ShowReward(OnFinishAd onFinish, const std::string& rewardPlacement,
                            const std::string& interPlacement) {
     if (!service) service = platform::Engine::Current()->Service<platform::AdService>();
+    // The game stands while an ad covers it: held from the ad's start to its close, released
+    // before the asker hears the answer. The pause is the level's of the moment, so an ad that
+    // outlives its level releases nothing in the next.
+    OnFinishAd answer = [onFinish](bool granted) {
+        if (PauseManager* pause = PauseManager::Instance()) pause->Hold(PauseSource::Ad, false);
+        if (onFinish) onFinish(granted);
+    };
     AdResultCode reward = AdResultCode::Disabled;
-    if (service) reward = service->ShowRewardedVideo(this, onFinish, rewardPlacement);
+    if (service) reward = service->ShowRewardedVideo(this, answer, rewardPlacement);
     Log::Debug(platform::Format("Reward Code {0}", platform::ResultName(reward)));
-    if (reward == AdResultCode::OK) return;
+    if (reward == AdResultCode::OK) return HoldWhileShown();
 
     AdResultCode inter = AdResultCode::Disabled;
-    if (service) inter = service->ShowInterstitial(this, onFinish, interPlacement);
+    if (service) inter = service->ShowInterstitial(this, answer, interPlacement);
     Log::Debug(platform::Format("Inter Code {0}", platform::ResultName(inter)));
-    if (inter == AdResultCode::OK) return;
+    if (inter == AdResultCode::OK) return HoldWhileShown();
 
     Log::Debug("Not Show");
     if (onFinish) onFinish(false);
     // The player asked for an ad: say that none can be shown rather than do nothing.
     if (Game_UI* ui = Game_UI::Instance()) ui->OpenAdsAlert();
+}
+
+void ADManager::HoldWhileShown() {
+    // An ad that closed within its show call has answered already and holds nothing.
+    if (service && service->IsShowing())
+        if (PauseManager* pause = PauseManager::Instance()) pause->Hold(PauseSource::Ad, true);
 }
 
 void ADManager::ShowBanner() {

@@ -44,6 +44,7 @@ private:
     void OnAdStarted(const platform::AdInfo& info);
     void OnAdWatched(const platform::AdInfo& info);
     static const char* TypeName(platform::AdType type);
+    void HoldWhileShown();
 
     platform::AdService* service = nullptr;
 };

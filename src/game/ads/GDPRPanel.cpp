@@ -7,11 +7,9 @@
 namespace game {
 
 void GDPRPanel::Awake() {
-    if (privacyPolicyButton)
-        privacyPolicyButton->onClick.Subscribe(this, &GDPRPanel::OpenPrivacyPolicy);
-    if (termsOfServiceButton)
-        termsOfServiceButton->onClick.Subscribe(this, &GDPRPanel::OpenTermsOfService);
-    if (acceptButton) acceptButton->onClick.Subscribe(this, &GDPRPanel::Accept);
+    privacyPolicyButton->onClick.Subscribe(this, &GDPRPanel::OpenPrivacyPolicy);
+    termsOfServiceButton->onClick.Subscribe(this, &GDPRPanel::OpenTermsOfService);
+    acceptButton->onClick.Subscribe(this, &GDPRPanel::Accept);
     if (declineButton) declineButton->onClick.Subscribe(this, &GDPRPanel::Decline);
     ShowStatus();
     if (platform::StringTable* strings = platform::CurrentStringTable())

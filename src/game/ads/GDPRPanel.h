@@ -27,9 +27,9 @@ public:
 
     template <class F>
     static void Reflect(F& f) {
-        f.Field("privacyPolicyButton", &GDPRPanel::privacyPolicyButton);
-        f.Field("termsOfServiceButton", &GDPRPanel::termsOfServiceButton);
-        f.Field("acceptButton", &GDPRPanel::acceptButton);
+        f.Field("privacyPolicyButton", &GDPRPanel::privacyPolicyButton).Required();
+        f.Field("termsOfServiceButton", &GDPRPanel::termsOfServiceButton).Required();
+        f.Field("acceptButton", &GDPRPanel::acceptButton).Required();
         f.Field("declineButton", &GDPRPanel::declineButton);
         f.Field("statusText", &GDPRPanel::statusText);
         f.Field("links", &GDPRPanel::links);

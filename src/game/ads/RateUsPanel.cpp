@@ -9,9 +9,9 @@
 namespace game {
 
 void RateUsPanel::Awake() {
-    if (exitButton) exitButton->onClick.Subscribe(this, &RateUsPanel::Exit);
-    if (notVeryButton) notVeryButton->onClick.Subscribe(this, &RateUsPanel::DontRate);
-    if (excellentButton) excellentButton->onClick.Subscribe(this, &RateUsPanel::RateUs);
+    exitButton->onClick.Subscribe(this, &RateUsPanel::Exit);
+    notVeryButton->onClick.Subscribe(this, &RateUsPanel::DontRate);
+    excellentButton->onClick.Subscribe(this, &RateUsPanel::RateUs);
     if (laterButton) laterButton->onClick.Subscribe(this, &RateUsPanel::Later);
 }
 

@@ -30,9 +30,9 @@ public:
 
     template <class F>
     static void Reflect(F& f) {
-        f.Field("exitButton", &RateUsPanel::exitButton);
-        f.Field("notVeryButton", &RateUsPanel::notVeryButton);
-        f.Field("excellentButton", &RateUsPanel::excellentButton);
+        f.Field("exitButton", &RateUsPanel::exitButton).Required();
+        f.Field("notVeryButton", &RateUsPanel::notVeryButton).Required();
+        f.Field("excellentButton", &RateUsPanel::excellentButton).Required();
         f.Field("laterButton", &RateUsPanel::laterButton);
         f.Field("links", &RateUsPanel::links);
     }

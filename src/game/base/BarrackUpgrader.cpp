@@ -1,14 +1,15 @@
 #include "game/base/BarrackUpgrader.h"
 
-#include "game/base/PaymentSteps.h"
+#include <algorithm>
+
 #include "game/base/UnitPositionHandler.h"
 #include "game/effects/PadFill.h"
-#include "game/flow/CoinWallet.h"
 #include "game/flow/Saver.h"
-#include "game/player/PlayerController.h"
 #include "game/units/BotData.h"
 #include "platform/core/Format.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Math.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/Text.h"
 
@@ -20,13 +21,18 @@ const BarrackData& BarrackUpgrader::Data() const {
 }
 
 void BarrackUpgrader::Start() {
-    coinWallet = CoinWallet::Instance();
     Load();
     if (positionHandler) positionHandler->SetMaxPos(barrackStats.unitPosCount);
 }
 
 void BarrackUpgrader::Load() {
-    if (Saver::LoadInto(Data().fileName, barrackStats)) {
+    bool loaded = Saver::LoadInto(Data().fileName, barrackStats);
+    if (loaded && !barrackStats.InRange()) {
+        platform::Log::Warning("BarrackUpgrader: " + Data().fileName +
+                               " holds values out of range; using defaults");
+        loaded = false;
+    }
+    if (loaded) {
         prise = barrackStats.prise - barrackStats.wastedMoney;
     } else {
         static const BotData noBot;
@@ -53,44 +59,18 @@ void BarrackUpgrader::ShowPrise() {
 }
 
 void BarrackUpgrader::OnTriggerStay(platform::Collider& other) {
-    if (inBuildProgress) return;
-    auto* tank = other.gameObject()->GetComponent<PlayerController>();
-    if (!tank || tank->State() != CharacterStates::Idle) return;
-    inBuildProgress = true;
-    payment = StartRoutine(Payment());
+    // One upgrade a visit: the pad stays taken until the tank leaves.
+    if (!onPad && TankStandsStill(other)) BeginPayment(prise);
 }
 
-void BarrackUpgrader::OnTriggerExit(platform::Collider& other) {
-    if (!other.gameObject()->GetComponent<PlayerController>()) return;
-    inBuildProgress = false;
-    StopRoutine(payment);
-}
-
-platform::Routine BarrackUpgrader::Payment() {
-    PaymentSteps steps;
-    for (;;) {
-        if (prise <= 0) {
-            // inBuildProgress stays set: the next upgrade needs a new visit.
-            Upgrade();
-            co_return;
-        }
-        const int coins = coinWallet ? coinWallet->Coins() : 0;
-        if (coins >= 1) {
-            const int pay = steps.Next(prise, coins);
-            prise -= pay;
-            coinWallet->GetCoinFromStorage(pay);
-            barrackStats.wastedMoney += pay;
-            ShowPrise();
-            Save();
-            co_await platform::NextFrame{};
-        } else {
-            co_await platform::Seconds{1.0f};
-        }
-    }
+void BarrackUpgrader::Paid(int coins) {
+    barrackStats.wastedMoney += coins;
+    ShowPrise();
+    Save();
 }
 
 void BarrackUpgrader::RaiseLevel() {
-    barrackStats.level += 1;
+    barrackStats.level = std::min(barrackStats.level + 1, BarrackStats::kMaxLevel);
     if (barrackStats.unitPosCount < Data().unitPosCount) {
         if (positionHandler) positionHandler->AddPosition();
         barrackStats.unitPosCount += 1;
@@ -99,16 +79,21 @@ void BarrackUpgrader::RaiseLevel() {
 
 void BarrackUpgrader::RaisePrise() {
     barrackStats.wastedMoney = 0;
-    barrackStats.prise += barrackStats.prise * Data().prisePercent / 100;
+    barrackStats.prise =
+        std::clamp(platform::GrowByPercent(barrackStats.prise, Data().prisePercent), 0,
+                   BarrackStats::kMaxPrise);
     prise = barrackStats.prise;
 }
 
 void BarrackUpgrader::Upgrade() {
     RaiseLevel();
     RaisePrise();
-    barrackStats.health += barrackStats.health * Data().upgradePercent / 100;
-    barrackStats.speed += barrackStats.speed * 5 / 100;
-    barrackStats.range += barrackStats.range * 5 / 100;
+    auto grow = [](float v, float percent) {
+        return std::clamp(v + v * percent / 100, 0.0f, BarrackStats::kMaxStat);
+    };
+    barrackStats.health = grow(barrackStats.health, static_cast<float>(Data().upgradePercent));
+    barrackStats.speed = grow(barrackStats.speed, 5);
+    barrackStats.range = grow(barrackStats.range, 5);
     ShowPrise();
     OnStatsChanged.Invoke();
     Save();

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "game/combat/StandOnPad.h"
 #include "game/effects/PadFill.h"
 #include "game/units/BarrackStats.h"
 #include "platform/core/Behaviour.h"
@@ -19,7 +20,6 @@ class Text;
 namespace game {
 
 class BotData;
-class CoinWallet;
 class UnitPositionHandler;
 
 // A built barrack's upgrade area. Upgrades are paid like construction while the tank stands
@@ -27,7 +27,7 @@ class UnitPositionHandler;
 // place up to the barrack's most, makes the next upgrade dearer and the units tougher and
 // faster. The record is saved in the barrack data's file after every payment; the units read
 // it through their StatsHandler and reload it on OnStatsChanged.
-class BarrackUpgrader : public platform::Behaviour, public BarrackStatsSource {
+class BarrackUpgrader : public StandOnPad, public BarrackStatsSource {
 public:
     platform::Text* priseText = nullptr;  // coins still due for the current upgrade
     PadFill* padFill = nullptr;           // the share of it paid, on the pad
@@ -36,11 +36,10 @@ public:
     UnitPositionHandler* positionHandler = nullptr;
 
     int Prise() const { return prise; }
-    bool InBuildProgress() const { return inBuildProgress; }
+    bool InBuildProgress() const { return onPad; }
 
     void Start() override;
     void OnTriggerStay(platform::Collider& other) override;
-    void OnTriggerExit(platform::Collider& other) override;
 
     virtual void Upgrade();
     virtual void Load();
@@ -61,14 +60,10 @@ protected:
     // Level, parking place and price: the steps every kind of barrack shares.
     void RaiseLevel();
     void RaisePrise();
+    void Paid(int coins) override;
+    void PaidInFull() override { Upgrade(); }
 
-    CoinWallet* coinWallet = nullptr;
     int prise = 0;
-    bool inBuildProgress = false;
-
-private:
-    platform::Routine Payment();
-    platform::RoutineHandle payment;
 };
 
 // The rifleman barrack: its first two upgrades also change the building's model and its units'

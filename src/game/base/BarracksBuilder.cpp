@@ -1,12 +1,9 @@
 #include "game/base/BarracksBuilder.h"
 
-#include "game/base/PaymentSteps.h"
 #include "game/base/UnitFactory.h"
 #include "game/effects/PadFill.h"
-#include "game/flow/CoinWallet.h"
 #include "game/flow/Saver.h"
 #include "game/loot/LootCollectionArea.h"
-#include "game/player/PlayerController.h"
 #include "platform/core/Format.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
@@ -23,7 +20,6 @@ void BarracksBuilder::Awake() {
 
 void BarracksBuilder::Start() {
     collectionArea = LootCollectionArea::Instance();
-    coinWallet = CoinWallet::Instance();
 }
 
 void BarracksBuilder::Load() {
@@ -61,45 +57,27 @@ void BarracksBuilder::CheckIfBuilded() {
 }
 
 void BarracksBuilder::OnTriggerStay(platform::Collider& other) {
-    if (inBuildProgress || buildStats.isBuilded) return;
-    auto* tank = other.gameObject()->GetComponent<PlayerController>();
+    if (onPad || buildStats.isBuilded) return;
     // A moving tank starts nothing; stopping inside starts the payment.
-    if (!tank || tank->State() != CharacterStates::Idle) return;
-    inBuildProgress = true;
-    payment = StartRoutine(Payment());
+    if (TankStandsStill(other)) BeginPayment(currentPrise);
 }
 
-void BarracksBuilder::OnTriggerExit(platform::Collider& other) {
-    if (!other.gameObject()->GetComponent<PlayerController>()) return;
-    inBuildProgress = false;
-    StopRoutine(payment);
+void BarracksBuilder::Paid(int coins) {
+    Save();
+    ShowPrise();
+    if (collectionArea) collectionArea->ShowCoinEffect(true, gameObject());
 }
 
-platform::Routine BarracksBuilder::Payment() {
-    PaymentSteps steps;
-    for (;;) {
-        if (currentPrise <= 0) {
-            buildStats.isBuilded = true;
-            Save();
-            CheckIfBuilded();
-            if (collectionArea) collectionArea->ShowCoinEffect(false, gameObject());
-            OnFactoryBuilded.Invoke();
-            co_return;
-        }
-        const int coins = coinWallet ? coinWallet->Coins() : 0;
-        if (coins >= 1) {
-            const int pay = steps.Next(currentPrise, coins);
-            currentPrise -= pay;
-            coinWallet->GetCoinFromStorage(pay);
-            Save();
-            ShowPrise();
-            if (collectionArea) collectionArea->ShowCoinEffect(true, gameObject());
-            co_await platform::NextFrame{};
-        } else {
-            if (collectionArea) collectionArea->ShowCoinEffect(false, gameObject());
-            co_await platform::Seconds{1.0f};
-        }
-    }
+void BarracksBuilder::WalletEmpty() {
+    if (collectionArea) collectionArea->ShowCoinEffect(false, gameObject());
+}
+
+void BarracksBuilder::PaidInFull() {
+    buildStats.isBuilded = true;
+    Save();
+    CheckIfBuilded();
+    if (collectionArea) collectionArea->ShowCoinEffect(false, gameObject());
+    OnFactoryBuilded.Invoke();
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/base/BarracksBuildStats.h"
+#include "game/combat/StandOnPad.h"
 #include "game/effects/PadFill.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Event.h"
@@ -17,7 +18,6 @@ class Text;
 
 namespace game {
 
-class CoinWallet;
 class LootCollectionArea;
 class UnitFactory;
 
@@ -26,7 +26,7 @@ class UnitFactory;
 // over several visits and restarts. With nothing left to pay the building and its parking
 // places replace the build place, the factory starts, and OnFactoryBuilded is reported. The
 // builder's own triggers go off once built, so the tank is never reported to it again.
-class BarracksBuilder : public platform::Behaviour {
+class BarracksBuilder : public StandOnPad {
 public:
     static constexpr const char* kFileSuffix = "_BarrackPrise.json";
 
@@ -42,13 +42,12 @@ public:
 
     int CurrentPrise() const { return currentPrise; }
     bool IsBuilded() const { return buildStats.isBuilded; }
-    bool InBuildProgress() const { return inBuildProgress; }
+    bool InBuildProgress() const { return onPad; }
     std::string FileName() const { return barrackName + kFileSuffix; }
 
     void Awake() override;
     void Start() override;
     void OnTriggerStay(platform::Collider& other) override;
-    void OnTriggerExit(platform::Collider& other) override;
 
     template <class F>
     static void Reflect(F& f) {
@@ -61,19 +60,20 @@ public:
         f.Field("prise", &BarracksBuilder::prise);
     }
 
+protected:
+    void Paid(int coins) override;
+    void PaidInFull() override;
+    void WalletEmpty() override;
+
 private:
     void Load();
     void Save();
     void ShowPrise();
     void CheckIfBuilded();
-    platform::Routine Payment();
 
     int currentPrise = 0;
-    bool inBuildProgress = false;
-    platform::RoutineHandle payment;
     LootCollectionArea* collectionArea = nullptr;
     UnitFactory* unitFactory = nullptr;
-    CoinWallet* coinWallet = nullptr;
     BarracksBuildStats buildStats;
 };
 

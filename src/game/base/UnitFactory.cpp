@@ -1,4 +1,5 @@
 #include "game/base/UnitFactory.h"
+#include "game/flow/PauseManager.h"
 
 #include "game/base/BarrackUpgrader.h"
 #include "game/base/UnitPositionHandler.h"
@@ -37,7 +38,7 @@ platform::Routine UnitFactory::Production() {
     for (;;) {
         // A place freed during the wait is noticed by the next cycle.
         bool freePlace = positionHandler && positionHandler->PositionsCount() > 0;
-        co_await platform::Seconds{cooldown};
+        co_await PlaySeconds(cooldown);
         if (freePlace) ProduceOne();
     }
 }

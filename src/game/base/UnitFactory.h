@@ -47,7 +47,7 @@ public:
         f.Field("spawnPosition", &UnitFactory::spawnPosition);
         f.Field("positionHandler", &UnitFactory::positionHandler);
         f.Field("upgrader", &UnitFactory::upgrader);
-        f.Field("cooldown", &UnitFactory::cooldown);
+        f.Field("cooldown", &UnitFactory::cooldown).Range(0, 60, "s");
     }
 
 private:

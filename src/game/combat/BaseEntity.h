@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/combat/CharacterStates.h"
 #include "game/combat/IDamageable.h"
 #include "game/flow/IPauseHandler.h"
 #include "platform/core/Behaviour.h"
@@ -27,6 +28,8 @@ public:
     platform::GameObject* Target() const override { return unitPos ? unitPos : gameObject(); }
     void GetDamage(int damagePoints) override {}
     void SetPause(bool isPaused) override {}
+    // What the entity is doing; the base stands still.
+    virtual CharacterStates State() const { return CharacterStates::Idle; }
 
     template <class F>
     static void Reflect(F& f) {

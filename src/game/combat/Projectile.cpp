@@ -101,7 +101,8 @@ platform::Routine Projectile::Flight() {
 }
 
 void Projectile::OnTriggerEnter(platform::Collider& other) {
-    if (!flying) return;
+    // A shot held by a pause hurts nothing that passes through it.
+    if (!flying || IsPaused()) return;
     IDamageable* d = other.gameObject()->GetComponent<IDamageable>();
     if (d && d->entityType() == targetType) HitTarget(*d);
 }
@@ -158,12 +159,8 @@ void Projectile::ReturnToPool() {
     platform::Engine::Current()->ReleaseToPool(poolName, gameObject());
 }
 
-void Projectile::SetPause(bool isPaused) {
-    if (!isPaused || !flying) return;
-    flying = false;
-    if (trailRenderer) trailRenderer->Clear();
-    _progress = 0;
-    ReturnToPool();
+void Projectile::SetPause(bool) {
+    // A pause holds every shot where it is (its flight skips paused frames); it flies on after.
 }
 
 void Projectile::FaceAlong(const platform::Vector3& direction) {

@@ -57,9 +57,8 @@ public:
     // The caller took the object from pool `poolName` and placed it at the muzzle already.
     void SetupProjectile(const platform::Vector3& target, EntityType targetType,
                          const std::string& poolName, int damagePoints);
-    // Pausing takes every shot in flight back to its pool, without damage or effect. A shot
-    // registers for pauses at its start, the frame after its object first left the pool, so
-    // one fired in that very frame stays out, held still until the pause ends.
+    // A pause holds every shot in flight where it is, harmless, and it flies on from there
+    // when the pause ends: its flight reads the pause each frame.
     void SetPause(bool isPaused) override;
 
     bool IsFlying() const { return flying; }

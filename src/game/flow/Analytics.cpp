@@ -26,7 +26,10 @@ void PutParam(AnalyticsParams& params, std::string_view key, platform::Analytics
 }
 
 int Analytics::levelNumber() {
-    return PlayerPrefs::GetInt("levelNumber", 1);
+    // Counted up at every win and read from prefs.json: a value no game reaches (a damaged or
+    // edited file) would overflow the count, so it counts as the first level's.
+    const int n = PlayerPrefs::GetInt("levelNumber", 1);
+    return n >= 1 && n <= kMaxLevelNumber ? n : 1;
 }
 void Analytics::SetLevelNumber(int value) {
     PlayerPrefs::SetInt("levelNumber", value);

@@ -13,6 +13,8 @@ namespace game {
 class Analytics {
 public:
     // The level counters, read from and written to the preference store on every access.
+    // The number of the level being played, counting from 1 over every win.
+    static constexpr int kMaxLevelNumber = 1'000'000'000;
     static int levelNumber();
     static void SetLevelNumber(int value);
     static int level();

@@ -10,8 +10,8 @@
 namespace game {
 
 void BonusLifeDisplay::OnEnable() {
-    if (adButton) adButton->onClick.Subscribe(this, &BonusLifeDisplay::AskForAd);
-    if (closeButton) closeButton->onClick.Subscribe(this, &BonusLifeDisplay::ClosePanel);
+    adButton->onClick.Subscribe(this, &BonusLifeDisplay::AskForAd);
+    closeButton->onClick.Subscribe(this, &BonusLifeDisplay::ClosePanel);
 }
 
 void BonusLifeDisplay::Start() {
@@ -19,12 +19,12 @@ void BonusLifeDisplay::Start() {
 }
 
 void BonusLifeDisplay::OnDisable() {
-    if (adButton) adButton->onClick.Unsubscribe(this, &BonusLifeDisplay::AskForAd);
-    if (closeButton) closeButton->onClick.Unsubscribe(this, &BonusLifeDisplay::ClosePanel);
+    adButton->onClick.Unsubscribe(this, &BonusLifeDisplay::AskForAd);
+    closeButton->onClick.Unsubscribe(this, &BonusLifeDisplay::ClosePanel);
 }
 
 void BonusLifeDisplay::SetCloseButtonShown(bool shown) {
-    if (closeButton) closeButton->gameObject()->SetActive(shown);
+    closeButton->gameObject()->SetActive(shown);
 }
 
 void BonusLifeDisplay::ShowPanel(float alpha, bool flag) {
@@ -34,6 +34,7 @@ void BonusLifeDisplay::ShowPanel(float alpha, bool flag) {
         canvasGroup->blocksRaycasts = flag;
     }
     if (alpha == 1) {
+        offerOpen = true;
         if (closeButtonRoutine.IsRunning()) StopRoutine(closeButtonRoutine);
         closeButtonRoutine = StartRoutine(ShowCloseButtonLater());
     }
@@ -57,6 +58,12 @@ void BonusLifeDisplay::AskForAd() {
 
 void BonusLifeDisplay::GetBonusLife(bool bSuccsess) {
     if (!bSuccsess) return;
+    // The first answer holds: an ad that ends after the player declined grants nothing.
+    if (!offerOpen) {
+        platform::Log::Debug("Bonus life: the offer was already answered");
+        return;
+    }
+    offerOpen = false;
     // The ad plays for a while and the level goes on meanwhile: the army may win it. A life is
     // given only to a tank still waiting for one; reopening the game window over the win would
     // hide its only way on.
@@ -72,9 +79,11 @@ void BonusLifeDisplay::GetBonusLife(bool bSuccsess) {
 }
 
 void BonusLifeDisplay::ClosePanel() {
+    if (!offerOpen) return;
+    offerOpen = false;
     ShowPanel(0, false);
     SetCloseButtonShown(false);
-    if (GameStateHandler* state = GameStateHandler::Instance()) state->ChangeState(GameState::Lose);
+    if (GameStateHandler* state = GameStateHandler::Instance()) state->GiveUp();
 }
 
 }  // namespace game

@@ -10,7 +10,8 @@ namespace game {
 
 class StatisticDisplay;
 
-// The offer of one more life at the first defeat of a level, for a rewarded ad.
+// The offer of one more life at the first defeat of a level, for a rewarded ad. The first
+// answer holds: a decline while the ad plays ends the level and the ad's reward is dropped.
 // Listens while enabled, its ad and close buttons.
 class BonusLifeDisplay : public platform::Singleton<BonusLifeDisplay> {
 public:
@@ -32,8 +33,8 @@ public:
 
     template <class F>
     static void Reflect(F& f) {
-        f.Field("adButton", &BonusLifeDisplay::adButton);
-        f.Field("closeButton", &BonusLifeDisplay::closeButton);
+        f.Field("adButton", &BonusLifeDisplay::adButton).Required();
+        f.Field("closeButton", &BonusLifeDisplay::closeButton).Required();
         f.Field("canvasGroup", &BonusLifeDisplay::canvasGroup);
         f.Field("statisticDisplay", &BonusLifeDisplay::statisticDisplay);
     }
@@ -44,6 +45,7 @@ private:
     platform::Routine ShowCloseButtonLater();
 
     platform::RoutineHandle closeButtonRoutine;
+    bool offerOpen = false;  // shown and not yet answered
 };
 
 }  // namespace game

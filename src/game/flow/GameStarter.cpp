@@ -1,5 +1,7 @@
 #include "game/flow/GameStarter.h"
 
+#include "game/flow/Analytics.h"
+#include "game/flow/Game_UI.h"
 #include "platform/core/Engine.h"
 #include "platform/storage/PlayerPrefs.h"
 
@@ -24,10 +26,28 @@ void GameStarter::LoadChosenScene() {
         engine->LoadScene(6);
         return;
     }
-    if (platform::PlayerPrefs::GetInt("Tutorial", 0) != 1 && hasTutorial)
-        engine->LoadScene(active + 1);
-    else
-        engine->LoadScene(active + 2);
+    const int tutorial = active + 1;
+    const int firstLevel = active + 2;
+    if (platform::PlayerPrefs::GetInt("Tutorial", 0) != 1 && hasTutorial) {
+        engine->LoadScene(tutorial);
+        return;
+    }
+    // The tutorial's win counts as a level, so in a build with it level 2 is the first map.
+    const int reached = SceneOfLevel(Analytics::levelNumber(), hasTutorial ? tutorial : firstLevel);
+    // A tutorial already done is not played again: its level goes on at the first map.
+    engine->LoadScene(reached == tutorial ? firstLevel : reached);
+}
+
+int GameStarter::SceneOfLevel(int levelNumber, int firstScene) {
+    int scene = firstScene;
+    int wins = levelNumber > 1 ? levelNumber - 1 : 0;
+    // Up the story to its last two levels, then they alternate: only the parity counts.
+    while (wins > 0 && scene >= 1 && scene < 4) {
+        scene = Game_UI::NextLevelScene(scene);
+        --wins;
+    }
+    if (wins % 2 == 1) scene = Game_UI::NextLevelScene(scene);
+    return scene;
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "game/effects/Vibration.h"
 #include "game/flow/Analytics.h"
 #include "game/flow/Game_UI.h"
+#include "game/flow/Saver.h"
 #include "platform/core/Log.h"
 #include "platform/storage/PlayerPrefs.h"
 
@@ -33,19 +34,33 @@ void GameStateHandler::RateUsSave() {
 }
 
 void GameStateHandler::AdvanceLevelCounters() {
+    SavedTogether counters;
     Analytics::SetLevelNumber(Analytics::levelNumber() + 1);
     int level = Analytics::level();
     Analytics::SetLevel(level > 3 ? 0 : level + 1);
 }
 
 void GameStateHandler::Lose(LoseReason reason) {
-    if (currentState == GameState::Win) return;
+    if (Ended() || currentState == GameState::Lose) return;
     lastLoseReason = reason;
     ChangeState(GameState::Lose);
 }
 
 void GameStateHandler::ChangeState(GameState newState) {
-    if (currentState == GameState::Win) return;
+    // A level ends once: after a win or the final defeat nothing changes its state again.
+    if (currentState == GameState::Win || ended) return;
+    // While the bonus-life offer stands only the player's answer moves on: a death or a
+    // timeout in the meantime is no second defeat.
+    if (newState == GameState::Lose && currentState == GameState::Lose) return;
+    EnterState(newState);
+}
+
+void GameStateHandler::GiveUp() {
+    if (currentState != GameState::Lose || ended) return;
+    EnterState(GameState::Lose);
+}
+
+void GameStateHandler::EnterState(GameState newState) {
     currentState = newState;
     Game_UI* ui = Game_UI::Instance();
     switch (newState) {
@@ -57,6 +72,7 @@ void GameStateHandler::ChangeState(GameState newState) {
                 ++currentTry;
                 return;
             }
+            ended = true;
             OnLosed.Invoke();
             if (ui) ui->OpenWindow(RateUsAnswered() ? WindowType::Lose : WindowType::RateUs);
             Vibration::MadeVibration(HapticType::Failure);

@@ -12,6 +12,8 @@ namespace game {
 // The state machine of a level: takes requests for every state and, on a win or a loss,
 // decides what follows (bonus-life offer, rate-us or end window, haptics, level counters,
 // the finish event). Lives as long as its scene, so the tries start afresh with every load.
+// Each attempt ends exactly once, in a win or the final defeat; after that it takes no request.
+// The first defeat opens the bonus-life offer, which stands until the player answers.
 class GameStateHandler : public platform::Singleton<GameStateHandler> {
 public:
     static constexpr const char* RATE_US = "rate_us";
@@ -28,8 +30,12 @@ public:
     int CurrentTry() const { return currentTry; }
 
     void ChangeState(GameState newState);
-    // A defeat with its reason; a Lose requested without one keeps the last reason (the
-    // bonus life refused ends the level for the reason it was offered).
+    // The player declines the bonus life: the offer's defeat becomes the final one.
+    void GiveUp();
+    // The level has ended: won, or lost for good.
+    bool Ended() const { return ended || currentState == GameState::Win; }
+    // A defeat with its reason, when it is one (not while the offer stands or after the end);
+    // GiveUp keeps the reason the bonus life was offered for.
     void Lose(LoseReason reason);
     LoseReason loseReason() const { return lastLoseReason; }
     void RateUsSave();
@@ -46,8 +52,11 @@ private:
     static bool RateUsAnswered();
     static void AdvanceLevelCounters();
 
+    void EnterState(GameState newState);
+
     GameState currentState = GameState::Game;
     int currentTry = 1;
+    bool ended = false;  // the final defeat happened
     LoseReason lastLoseReason = LoseReason::None;
 };
 

@@ -1,6 +1,7 @@
 #include "game/flow/Game_UI.h"
 
 #include "game/flow/BonusLifeDisplay.h"
+#include "game/flow/PauseManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -15,8 +16,8 @@ void Game_UI::ShowGroup(platform::CanvasGroup* group, bool shown) {
 
 void Game_UI::Awake() {
     Singleton::Awake();
-    if (winButton) winButton->onClick.Subscribe(this, &Game_UI::NextLevel);
-    if (loseButton) loseButton->onClick.Subscribe(this, &Game_UI::Restart);
+    winButton->onClick.Subscribe(this, &Game_UI::NextLevel);
+    loseButton->onClick.Subscribe(this, &Game_UI::Restart);
     if (adsAlertButton) adsAlertButton->onClick.Subscribe(this, &Game_UI::CloseAdsAlert);
 }
 
@@ -34,8 +35,27 @@ void Game_UI::CloseAdsAlert() {
     if (windowType == WindowType::AdsAlert) OpenWindow(alertReturn);
 }
 
+bool Game_UI::PausesTheGame(WindowType type) {
+    switch (type) {
+        case WindowType::Upgrade:
+        case WindowType::BonusLife:
+        case WindowType::AdsAlert:  // over the upgrade menu or the bonus-life offer
+        case WindowType::Settings:
+        case WindowType::GDPR:
+            return true;
+        default:
+            return false;
+    }
+}
+
 void Game_UI::OpenWindow(WindowType type) {
+    const WindowType before = windowType;
     windowType = type;
+    // The menu hears that it left before the game goes on, so no frame of play sees it open.
+    if (before == WindowType::Upgrade && type != WindowType::Upgrade && upgradeWindow)
+        upgradeWindow->UpgradeWindowClosed();
+    if (PauseManager* pause = PauseManager::Instance())
+        pause->Hold(PauseSource::Window, PausesTheGame(type));
     for (platform::CanvasGroup* w : windows) ShowGroup(w, false);
     size_t index = static_cast<size_t>(type);
     if (index < windows.size())
@@ -51,16 +71,18 @@ void Game_UI::Restart() {
     e->LoadScene(e->GetActiveScene()->buildIndex());
 }
 
-void Game_UI::NextLevel() {
-    platform::Engine* e = platform::Engine::Current();
-    const int index = e->GetActiveScene()->buildIndex();
+int Game_UI::NextLevelScene(int index) {
     // The story runs tutorial 1, levels 2 to 5, then 4 and 5 by turns. Any other scene with a
     // win window (the promotional build, the combat test ground) has no next level in the
     // list: it plays again rather than ask for a scene that is not there.
-    int next = index;
-    if (index >= 1 && index <= 4) next = index + 1;
-    if (index == 5) next = 4;
-    e->LoadScene(next);
+    if (index >= 1 && index <= 4) return index + 1;
+    if (index == 5) return 4;
+    return index;
+}
+
+void Game_UI::NextLevel() {
+    platform::Engine* e = platform::Engine::Current();
+    e->LoadScene(NextLevelScene(e->GetActiveScene()->buildIndex()));
 }
 
 }  // namespace game

@@ -20,4 +20,8 @@ std::string Saver::KeepDamaged(std::string_view fileName, const std::string& tex
     return copy ? "; kept as " + *copy : "; no copy could be kept";
 }
 
+SavedTogether::SavedTogether() {
+    if (platform::FileStore* files = Saver::Files()) group.emplace(*files);
+}
+
 }  // namespace game

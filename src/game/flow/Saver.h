@@ -49,10 +49,25 @@ public:
     }
 
 private:
+    friend class SavedTogether;
     static platform::FileStore* Files();
     // Keeps the damaged text beside the file before the next save replaces it; the words for
     // the log line ("; kept as NAME").
     static std::string KeepDamaged(std::string_view fileName, const std::string& text);
+};
+
+// Saves and preference changes made while one of these lives are stored together, all or
+// none: a purchase pays its coins in prefs.json and records what it bought in save files, and
+// a kill between those writes must not keep the coins without the upgrade. Scoped to one call,
+// never held across a routine's wait.
+class SavedTogether {
+public:
+    SavedTogether();
+    SavedTogether(const SavedTogether&) = delete;
+    SavedTogether& operator=(const SavedTogether&) = delete;
+
+private:
+    std::optional<platform::FileGroup> group;
 };
 
 }  // namespace game

@@ -66,7 +66,8 @@ platform::Routine Timer::Countdown(int from) {
     currentTime = from;
     Show();
     for (;;) {
-        co_await platform::Seconds{1.0f};
+        // A second of play: a pause neither runs it out nor loses what was left of it.
+        co_await PlaySeconds(1.0f);
         // Checked after the wait: the bonus life restarts the timer and heals the tank from one
         // callback list, in either order, so the state may still read Lose at the restart.
         if (stateHandler && (stateHandler->gameState() == GameState::Win ||

@@ -7,6 +7,9 @@ namespace game {
 class UpgradeMenu {
 public:
     virtual void OpenUpgradeMenu() = 0;
+    // Another window took the upgrade window's place (a defeat, a win): the menu is closed and
+    // its camera gone, whatever state the caller moves the game to.
+    virtual void UpgradeWindowClosed() = 0;
 
 protected:
     ~UpgradeMenu() = default;

@@ -61,12 +61,11 @@ void Settings::Awake() {
     ApplyFeedback();
     feedbackSeat.Take(&feedback);
     ShowIcon();
+    soundButton->onClick.Subscribe(this, &Settings::ChangeSoundState);
+    openButton->onClick.Subscribe(this, &Settings::OpenSettingsWindow);
+    exitButton->onClick.Subscribe(this, &Settings::CloseSettingsWindow);
+    privacyPolicyButton->onClick.Subscribe(this, &Settings::OpenPrivacyPolicy);
     ShowState();
-    if (soundButton) soundButton->onClick.Subscribe(this, &Settings::ChangeSoundState);
-    if (openButton) openButton->onClick.Subscribe(this, &Settings::OpenSettingsWindow);
-    if (exitButton) exitButton->onClick.Subscribe(this, &Settings::CloseSettingsWindow);
-    if (privacyPolicyButton)
-        privacyPolicyButton->onClick.Subscribe(this, &Settings::OpenPrivacyPolicy);
     if (musicButton) musicButton->onClick.Subscribe(this, &Settings::ChangeMusicVolume);
     if (effectsButton) effectsButton->onClick.Subscribe(this, &Settings::ChangeEffectsVolume);
     if (vibrationButton) vibrationButton->onClick.Subscribe(this, &Settings::ChangeVibration);
@@ -114,8 +113,7 @@ void Settings::Update() {
         OpenSettingsWindow();
     else if (shown == WindowType::Settings)
         CloseSettingsWindow();
-    else if (shown == WindowType::GDPR && PauseManager::Instance() &&
-             PauseManager::Instance()->IsPaused())
+    else if (shown == WindowType::GDPR)
         gameUI->OpenWindow(WindowType::Settings);
 }
 
@@ -206,13 +204,12 @@ void Settings::ChangeSoundState() {
     Saver::Save(settingStats, SAVE_KEY);
 }
 
+// The window switcher holds the game paused while the settings or the privacy window is shown.
 void Settings::OpenSettingsWindow() {
-    if (PauseManager* pause = PauseManager::Instance()) pause->SetPause(true);
     if (gameUI) gameUI->OpenWindow(WindowType::Settings);
 }
 
 void Settings::CloseSettingsWindow() {
-    if (PauseManager* pause = PauseManager::Instance()) pause->SetPause(false);
     if (gameUI) gameUI->OpenWindow(WindowType::Game);
 }
 

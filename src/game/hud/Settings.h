@@ -86,10 +86,10 @@ public:
         f.Field("on", &Settings::on);
         f.Field("off", &Settings::off);
         f.Field("soundIcon", &Settings::soundIcon);
-        f.Field("soundButton", &Settings::soundButton);
-        f.Field("privacyPolicyButton", &Settings::privacyPolicyButton);
-        f.Field("openButton", &Settings::openButton);
-        f.Field("exitButton", &Settings::exitButton);
+        f.Field("soundButton", &Settings::soundButton).Required();
+        f.Field("privacyPolicyButton", &Settings::privacyPolicyButton).Required();
+        f.Field("openButton", &Settings::openButton).Required();
+        f.Field("exitButton", &Settings::exitButton).Required();
         f.Field("musicButton", &Settings::musicButton);
         f.Field("effectsButton", &Settings::effectsButton);
         f.Field("vibrationButton", &Settings::vibrationButton);

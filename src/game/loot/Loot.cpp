@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "game/flow/CoinWallet.h"
+#include "game/flow/GameStateHandler.h"
+#include "game/flow/PauseManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Rigidbody.h"
@@ -11,6 +13,7 @@ namespace game {
 
 void Loot::ReserveRoutines() {
     ReserveRoutine(Appearance());
+    ReserveRoutine(PlaySeconds(0));
     ReserveRoutine(Flight());
 }
 
@@ -20,6 +23,18 @@ void Loot::Start() {
 
 void Loot::OnEnable() {
     StartRoutine(Appearance());
+    level = GameStateHandler::Instance();
+    if (level) {
+        level->OnWinned.Subscribe(this, &Loot::CollectAtEnd);
+        level->OnLosed.Subscribe(this, &Loot::CollectAtEnd);
+    }
+}
+
+void Loot::OnDisable() {
+    if (!level) return;
+    level->OnWinned.Unsubscribe(this, &Loot::CollectAtEnd);
+    level->OnLosed.Unsubscribe(this, &Loot::CollectAtEnd);
+    level = nullptr;
 }
 
 platform::Routine Loot::Appearance() {
@@ -35,7 +50,7 @@ platform::Routine Loot::Appearance() {
         rb->SyncPose();
         rb->AddForce(platform::kUp * 5.0f * rb->mass, platform::ForceMode::Impulse);
     }
-    co_await platform::Seconds{kRestTime};
+    co_await PlaySeconds(kRestTime);
     cooldownIsEnded = true;
 }
 
@@ -53,6 +68,10 @@ void Loot::MoveToContainer(platform::GameObject* newContainer) {
 platform::Routine Loot::Flight() {
     co_await platform::NextFrame{};
     for (;;) {
+        if (PauseManager::Paused()) {
+            co_await platform::NextFrame{};
+            continue;
+        }
         target = container->transform().position();
         // Capped at 1; an unbounded step times a stopped clock (not a number) counts as there.
         float next = _progress + platform::Engine::Current()->deltaTime() * _stepScale;

@@ -11,11 +11,16 @@ class GameObject;
 namespace game {
 
 class CoinWallet;
+class GameStateHandler;
 
 // One coin in the world, taken from the pool "Loot". Each time it is taken it jumps up and rests
 // for 1.5 s; after that the first collection area that touches it pulls it in along an arc, and
 // on arrival it pays one coin into the wallet and goes back to the pool. The flight places the
 // object directly every frame; its body keeps simulating meanwhile.
+//
+// A level's end (a win or the final defeat) pays every coin still out, resting or flying, at
+// once. A pause holds a flight where it is and the rest does not count it.
+// Listens while enabled (out of its pool), the game state's OnWinned and OnLosed.
 //
 // On its object Loot comes after the collider: enabling a collider places its body, which stops
 // it, so a push given before that would be lost.
@@ -41,6 +46,7 @@ public:
     void ReserveRoutines() override;
     void Start() override;
     void OnEnable() override;
+    void OnDisable() override;
 
     template <class F>
     static void Reflect(F& f) {
@@ -53,10 +59,13 @@ private:
     platform::Routine Appearance();
     platform::Routine Flight();
     void Release();
+    // The level ended with this coin out: it pays now.
+    void CollectAtEnd() { Release(); }
 
     platform::Vector3 _startPosition{0, 0, 0};
     platform::Vector3 target{0, 0, 0};
     CoinWallet* coinWallet = nullptr;
+    GameStateHandler* level = nullptr;  // whose end this coin listens for while out
     platform::GameObject* container = nullptr;
     platform::Rigidbody* rb = nullptr;
     float _stepScale = 0;  // progress per second: speed / flight distance

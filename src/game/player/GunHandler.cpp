@@ -1,5 +1,6 @@
 #include "game/player/GunHandler.h"
 
+#include "game/flow/PauseManager.h"
 #include "game/player/BallisticTankGun.h"
 #include "game/player/PlayerController.h"
 #include "game/player/TankGun.h"
@@ -15,6 +16,8 @@ void GunHandler::Awake() {
 
 void GunHandler::ReserveRoutines() {
     ReserveRoutine(Shooting(nullptr, 1), 3);
+    ReserveRoutine(PlaySeconds(0), 3);
+    ReserveRoutine(WhilePaused(), 3);
 }
 
 void GunHandler::OnEnable() {
@@ -70,19 +73,23 @@ void GunHandler::FireAll(TankGun& gun) {
 
 platform::Routine GunHandler::Shooting(TankGun* gun, int bursts) {
     if (!gun) co_return;
+    // Waits are in play time and each volley waits out a pause first: the cycle stands where
+    // the pause found it and goes on from there.
     while (true) {
+        co_await WhilePaused();
         // The main gun's object is the turret's own part: it fires whether or not it is shown.
         bool present = gun == tankGun || IsSelfActive(gun);
         if (!present || !CanFire() || !CheckDistance()) {
-            co_await platform::Seconds{kBurstGap};
+            co_await PlaySeconds(kBurstGap);
             continue;
         }
         // Bursts go on when the list empties: they fire nothing, but their waits pass.
         for (int burst = 0; burst < bursts; ++burst) {
+            co_await WhilePaused();
             FireAll(*gun);
-            if (bursts > 1) co_await platform::Seconds{kBurstGap};
+            if (bursts > 1) co_await PlaySeconds(kBurstGap);
         }
-        co_await platform::Seconds{gun->WeaponData().attackCooldown};
+        co_await PlaySeconds(gun->WeaponData().attackCooldown);
     }
 }
 

@@ -16,9 +16,9 @@ class TowerRotater;
 // Fires the turret's guns while the nearest enemy is within the main gun's radius, each gun on
 // a cycle of its own: the main gun every cooldown, the machine gun in three bursts then its
 // cooldown, the third gun every cooldown. A gun that a damage level adds therefore adds its fire
-// and never holds back another. A gun whose object is inactive waits. It looks at neither the
-// pause nor the game state: only an empty list, a destroyed tank or an enemy out of range hold
-// it back.
+// and never holds back another. A gun whose object is inactive waits. An empty list, a destroyed
+// tank or an enemy out of range hold it back; a pause stops every cycle where it stands (the
+// cooldowns count play time only), and they go on from there when the pause ends.
 class GunHandler : public platform::Behaviour {
 public:
     // The range of all three guns: the main gun's attack radius, in units.

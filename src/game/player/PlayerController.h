@@ -33,7 +33,7 @@ public:
     platform::Animator* animator = nullptr;
 
     const PlayerData& Data() const;
-    CharacterStates State() const { return state; }
+    CharacterStates State() const override { return state; }
     const PlayerStats& Stats() const { return playerStats; }
     float MovementSpeed() const { return movementSpeed; }
     int HealthPoints() const { return healthPoints; }

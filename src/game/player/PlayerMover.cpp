@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/flow/GameStateHandler.h"
+#include "game/flow/PauseManager.h"
 #include "game/player/PlayerController.h"
 #include "game/player/TouchInput.h"
 #include "platform/animation/Animator.h"
@@ -33,9 +34,14 @@ void PlayerMover::Start() {
     if (TouchInput* touch = TouchInput::Instance()) joystick = touch->Joystick();
 }
 
+bool PlayerMover::Steering() const {
+    // Input that would move the tank waits while the game is paused.
+    return joystick && joystick->IsDragging() && !PauseManager::Paused();
+}
+
 void PlayerMover::Update() {
     if (!playerController) return;
-    if (joystick && joystick->IsDragging())
+    if (Steering())
         playerController->ChangeState(CharacterStates::Move, MoveAnim());
     else
         playerController->ChangeState(CharacterStates::Idle, IdleAnim());
@@ -47,7 +53,7 @@ void PlayerMover::FixedUpdate() {
 }
 
 void PlayerMover::Turn() {
-    if (!joystick || !joystick->IsDragging() || !playerController) return;
+    if (!Steering() || !playerController) return;
     float heading = std::atan2(joystick->Horizontal(), joystick->Vertical()) * platform::kRad2Deg;
     platform::Transform& t = *transform();
     platform::Quaternion current = t.rotation();
@@ -75,7 +81,7 @@ bool PlayerMover::ObstacleAhead() const {
 void PlayerMover::Move() {
     if (!rb || !playerController) return;
     GameState s = stateHandler ? stateHandler->gameState() : GameState::Game;
-    if (ObstacleAhead() || s == GameState::Win || s == GameState::Lose) {
+    if (ObstacleAhead() || s == GameState::Win || s == GameState::Lose || PauseManager::Paused()) {
         rb->SetVelocity({0, 0, 0});
         return;
     }

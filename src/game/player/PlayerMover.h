@@ -37,6 +37,7 @@ private:
     void Turn();
     void Move();
     bool ObstacleAhead() const;
+    bool Steering() const;
 
     PlayerController* playerController = nullptr;
     platform::Joystick* joystick = nullptr;

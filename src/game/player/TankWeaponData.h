@@ -18,9 +18,9 @@ public:
 
     template <class F>
     static void Reflect(F& f) {
-        f.Field("attackCooldown", &TankWeaponData::attackCooldown);
-        f.Field("attackRadius", &TankWeaponData::attackRadius);
-        f.Field("damagePoints", &TankWeaponData::damagePoints);
+        f.Field("attackCooldown", &TankWeaponData::attackCooldown).Range(0, 10, "s");
+        f.Field("attackRadius", &TankWeaponData::attackRadius).Range(0, 200, "units");
+        f.Field("damagePoints", &TankWeaponData::damagePoints).Range(0, 10000, "hit points");
         f.Field("projectilePoolName", &TankWeaponData::projectilePoolName);
         f.Field("shootSound", &TankWeaponData::shootSound);
         f.Field("shake", &TankWeaponData::shake);

@@ -43,7 +43,8 @@ bool Tutorial::HoldBackGroups() {
     for (EnemyGroup* g : enemyGroups) {
         if (!g || !g->gameObject()->activeSelf()) continue;
         const bool registered =
-            handler && std::ranges::find(handler->Groups(), g) != handler->Groups().end();
+            handler && std::find(handler->Groups().begin(), handler->Groups().end(), g) !=
+                           handler->Groups().end();
         if (registered)
             g->gameObject()->SetActive(false);
         else

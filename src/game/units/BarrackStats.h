@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -43,6 +44,21 @@ struct BarrackStats {
     float health = 0;
     float speed = 0;  // units per second
     float range = 0;
+
+    // Prices and levels far beyond any played game, so the arithmetic on them never overflows.
+    static constexpr int32_t kMaxPrise = 1'000'000'000;
+    static constexpr int32_t kMaxLevel = 1'000'000;
+    static constexpr float kMaxStat = 1e9f;
+
+    // A saved record is used only when every value lies in its range.
+    bool InRange() const {
+        auto stat = [](float v) { return std::isfinite(v) && v >= 0 && v <= kMaxStat; };
+        return level >= 1 && level <= kMaxLevel && subLevel >= 0 && subLevel <= kMaxLevel &&
+               unitPosCount >= 0 && unitPosCount <= kMaxLevel && barrackLevel >= 0 &&
+               barrackLevel <= kMaxLevel && meshLevel >= 0 && meshLevel <= kMaxLevel &&
+               prise >= 0 && prise <= kMaxPrise && wastedMoney >= 0 && wastedMoney <= prise &&
+               stat(health) && stat(speed) && stat(range);
+    }
 
     template <class F>
     static void Reflect(F& f) {

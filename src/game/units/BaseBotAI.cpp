@@ -40,6 +40,10 @@ const BotData& BaseBotAI::Data() const {
 
 void BaseBotAI::ChangeState(CharacterStates newState) {
     if (currentState == CharacterStates::Die) return;
+    if (currentState == CharacterStates::Pause && newState != CharacterStates::Die) {
+        resumeState = newState;
+        return;
+    }
     currentState = newState;
 }
 
@@ -95,6 +99,7 @@ void BaseBotAI::LoadStats() {
 
 void BaseBotAI::Revive() {
     currentState = CharacterStates::Idle;
+    resumeState = CharacterStates::Idle;
     turn.Reset();
     if (auto* animator = GetComponent<platform::Animator>()) animator->SetEnabled(true);
     if (agent) {
@@ -208,7 +213,21 @@ void BaseBotAI::GetDamage(int damagePoints) {
 
 void BaseBotAI::SetPause(bool isPaused) {
     if (currentState == CharacterStates::Die) return;
-    currentState = isPaused ? CharacterStates::Pause : CharacterStates::Idle;
+    // The same flag twice changes nothing: what the first pause kept stays kept.
+    if (isPaused == (currentState == CharacterStates::Pause)) return;
+    auto* animator = GetComponent<platform::Animator>();
+    if (isPaused) {
+        resumeState = currentState;
+        currentState = CharacterStates::Pause;
+        resumeWalking = agent && !agent->isStopped;
+        if (agent) agent->isStopped = true;
+        resumeAnimating = animator && animator->enabled();
+        if (resumeAnimating) animator->SetEnabled(false);
+        return;
+    }
+    currentState = resumeState;
+    if (agent && resumeWalking) agent->isStopped = false;
+    if (animator && resumeAnimating) animator->SetEnabled(true);
 }
 
 void BaseBotAI::Die() {

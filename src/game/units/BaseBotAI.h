@@ -32,6 +32,10 @@ class TriggerArea;
 // Every soldier, vehicle, helicopter, rocket launcher and sniper tank: idles until an opposing
 // combatant enters its sensing sphere, turns to the nearest and attacks, walks to its
 // destination when sent, dies once and drops loot. Nothing leaves Die.
+//
+// A pause holds the bot where it stands: its agent stops, its animator (which fires its shots)
+// stands still, and when the pause ends it goes on with what it was doing, a walk to its
+// parking place or an attack included. A state asked for while paused is taken up at the end.
 // Listens while enabled, its stats handler's StatsChanged.
 class BaseBotAI : public BaseEntity {
 public:
@@ -109,6 +113,11 @@ protected:
     platform::Routine DropLoot();
 
     CharacterStates currentState = CharacterStates::Idle;
+    // What a pause interrupted, given back when it ends: the state (a change asked for while
+    // paused lands here), whether the agent walked and whether the animator played.
+    CharacterStates resumeState = CharacterStates::Idle;
+    bool resumeWalking = false;
+    bool resumeAnimating = false;
     platform::NavMeshAgent* agent = nullptr;
     TriggerArea* triggerArea = nullptr;
     BaseWeapon* weapon = nullptr;

@@ -28,21 +28,21 @@ public:
 
     template <class F>
     static void Reflect(F& f) {
-        f.Field("healthPoints", &BotData::healthPoints);
-        f.Field("movementSpeed", &BotData::movementSpeed);
-        f.Field("attackSpeed", &BotData::attackSpeed);
-        f.Field("damagePoints", &BotData::damagePoints);
-        f.Field("triggerDistance", &BotData::triggerDistance);
-        f.Field("offsetRadius", &BotData::offsetRadius);
-        f.Field("cooldownTime", &BotData::cooldownTime);
-        f.Field("freezeTime", &BotData::freezeTime);
-        f.Field("aimTime", &BotData::aimTime);
+        f.Field("healthPoints", &BotData::healthPoints).Range(1, 100000, "hit points");
+        f.Field("movementSpeed", &BotData::movementSpeed).Range(0, 50, "units/s");
+        f.Field("attackSpeed", &BotData::attackSpeed).Range(0, 10);
+        f.Field("damagePoints", &BotData::damagePoints).Range(0, 10000, "hit points");
+        f.Field("triggerDistance", &BotData::triggerDistance).Range(0, 200, "units");
+        f.Field("offsetRadius", &BotData::offsetRadius).Range(0, 50, "units");
+        f.Field("cooldownTime", &BotData::cooldownTime).Range(0, 10, "s");
+        f.Field("freezeTime", &BotData::freezeTime).Range(0, 10, "s");
+        f.Field("aimTime", &BotData::aimTime).Range(0, 10, "s");
         f.Field("rotationOffset", &BotData::rotationOffset);
         f.Field("projectilePoolName", &BotData::projectilePoolName);
         f.Field("loot", &BotData::loot);
         f.Field("shootSound", &BotData::shootSound);
         f.Field("dieSound", &BotData::dieSound);
-        f.Field("lootCount", &BotData::lootCount);
+        f.Field("lootCount", &BotData::lootCount).Range(0, 100);
         f.Field("deathParticle", &BotData::deathParticle);
     }
 };

@@ -1,4 +1,5 @@
 #include "game/units/BotStateProvider.h"
+#include "game/flow/PauseManager.h"
 
 #include <algorithm>
 
@@ -141,21 +142,21 @@ void BotStateProvider::Forget(BaseBotAI* bot) {
 }
 
 platform::Routine BotStateProvider::EnemyCount() {
-    co_await platform::Seconds{kCheckPeriod};
+    co_await PlaySeconds(kCheckPeriod);
     for (;;) {
         if (!CheckEnemyGroup()) {
             RequestWin();
             co_await platform::NextFrame{};
         }
-        co_await platform::Seconds{kCheckPeriod};
+        co_await PlaySeconds(kCheckPeriod);
     }
 }
 
 platform::Routine BotStateProvider::TargetRoutine() {
-    co_await platform::Seconds{kCheckPeriod};
+    co_await PlaySeconds(kCheckPeriod);
     for (;;) {
         if (!botsInAttack.empty()) FindTargetForGroup();
-        co_await platform::Seconds{kCheckPeriod};
+        co_await PlaySeconds(kCheckPeriod);
     }
 }
 

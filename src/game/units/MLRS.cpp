@@ -1,5 +1,6 @@
 #include "game/units/MLRS.h"
 
+#include "game/flow/PauseManager.h"
 #include "game/units/BaseWeapon.h"
 #include "game/units/TriggerArea.h"
 #include "platform/core/GameObject.h"
@@ -29,6 +30,7 @@ void MLRS::GetEnemyPosition() {
 void MLRS::ReserveRoutines() {
     VehicleUnit::ReserveRoutines();
     ReserveRoutine(Cooldown());
+    ReserveRoutine(PlaySeconds(0));
 }
 
 void MLRS::Shoot() {
@@ -39,7 +41,7 @@ void MLRS::Shoot() {
 platform::Routine MLRS::Cooldown() {
     ChangeState(CharacterStates::Cooldown);
     Play(IdleAnim());
-    co_await platform::Seconds{Data().cooldownTime};
+    co_await PlaySeconds(Data().cooldownTime);
     isHasTarget = false;
     ChangeState(triggerArea && triggerArea->IsHasTarget() ? CharacterStates::Attack
                                                           : CharacterStates::Idle);

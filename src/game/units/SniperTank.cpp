@@ -1,5 +1,6 @@
 #include "game/units/SniperTank.h"
 
+#include "game/flow/PauseManager.h"
 #include "game/units/ShootPoint.h"
 #include "game/units/TriggerArea.h"
 #include "platform/core/Engine.h"
@@ -17,6 +18,7 @@ void SniperTank::ReserveRoutines() {
     VehicleUnit::ReserveRoutines();
     ReserveRoutine(Aim());
     ReserveRoutine(Cooldown());
+    ReserveRoutine(PlaySeconds(0));
 }
 
 void SniperTank::Awake() {
@@ -37,7 +39,8 @@ void SniperTank::Idle() {
 }
 
 platform::Routine SniperTank::Aim() {
-    const double start = platform::Engine::Current()->time();
+    // Aim, freeze and cooldown are timed in play: a pause neither shortens nor skips them.
+    const double start = PauseManager::PlayNow();
     const float aimTime = Data().aimTime;
     SetLine(true);
     for (;;) {
@@ -46,6 +49,10 @@ platform::Routine SniperTank::Aim() {
             SetLine(false);
             co_return;
         }
+        if (PauseManager::Paused()) {
+            co_await platform::NextFrame{};
+            continue;
+        }
         TurnToTarget();
         targetPos = triggerArea->NearestEnemyPos();
         if (lineRenderer) {
@@ -53,10 +60,10 @@ platform::Routine SniperTank::Aim() {
                 shootPoint ? shootPoint->transform()->position() : transform()->position();
             lineRenderer->positions = {from, targetPos};
         }
-        if (platform::Engine::Current()->time() + 1e-9 >= start + aimTime) break;
+        if (PauseManager::PlayNow() + 1e-9 >= start + aimTime) break;
         co_await platform::NextFrame{};
     }
-    co_await platform::Seconds{Data().freezeTime};
+    co_await PlaySeconds(Data().freezeTime);
     SetLine(false);
     if (currentState != CharacterStates::Die) Shoot();
     ChangeState(CharacterStates::Cooldown);
@@ -68,7 +75,7 @@ void SniperTank::Shoot() {
 }
 
 platform::Routine SniperTank::Cooldown() {
-    co_await platform::Seconds{Data().cooldownTime};
+    co_await PlaySeconds(Data().cooldownTime);
     ChangeState(CharacterStates::Idle);
 }
 

@@ -1,6 +1,5 @@
 #include "game/units/StartBattleArea.h"
 
-#include "game/combat/BaseEntity.h"
 #include "game/effects/PadFill.h"
 #include "game/flow/GameStateHandler.h"
 #include "game/units/BotStateProvider.h"
@@ -9,8 +8,6 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
-
-#include <algorithm>
 
 namespace game {
 
@@ -30,7 +27,7 @@ void StartBattleArea::Start() {
     botStateProvider = BotStateProvider::Instance();
     stateHandler = GameStateHandler::Instance();
     boxCollider = GetComponent<platform::BoxCollider>();
-    SetSliderAlpha(0);
+    ShowFill(0, false);
     if (slider) slider->SetValue(0);
 }
 
@@ -40,61 +37,27 @@ void StartBattleArea::OnAllSupportsDead() {
     if (attackState) attackState->SetActive(false);
 }
 
-void StartBattleArea::SetSliderAlpha(float alpha) {
-    if (sliderGroup) sliderGroup->alpha = alpha;
-}
-
-void StartBattleArea::ShowFill(float value) {
-    if (padFill) padFill->SetShare(value / kFull);
+void StartBattleArea::ShowFill(float share, bool shown) {
+    if (sliderGroup) sliderGroup->alpha = shown ? 1.0f : 0.0f;
+    if (padFill) padFill->SetShare(share);
     // The slider's picture, where it has one, fills as the command does.
     if (!slider) return;
-    if (auto* bar = slider->GetComponent<platform::Image>()) bar->fillAmount = value / kFull;
-}
-
-bool StartBattleArea::IsPlayer(platform::Collider& other) {
-    BaseEntity* tank = BaseEntity::Player();
-    return tank && other.gameObject() == tank->gameObject();
+    if (auto* bar = slider->GetComponent<platform::Image>()) bar->fillAmount = share;
 }
 
 void StartBattleArea::OnTriggerEnter(platform::Collider& other) {
-    if (!IsPlayer(other) || botsInAttack || playerInArea) return;
+    if (!IsTank(other) || botsInAttack || onPad) return;
     if (!botStateProvider || botStateProvider->BotsOnBase().empty()) return;
-    playerInArea = true;
-    StartRoutine(Command());
+    BeginFill(slider, kFull, kStep, kStepSeconds);
 }
 
-void StartBattleArea::OnTriggerExit(platform::Collider& other) {
-    if (IsPlayer(other)) playerInArea = false;
-}
-
-platform::Routine StartBattleArea::Command() {
-    // Without a slider the fill is counted here, in the same steps.
-    float value = 0;
-    if (slider) {
-        slider->maxValue = kFull;
-        slider->SetValue(0);
-    }
-    ShowFill(0);
-    SetSliderAlpha(1);
-    while ((slider ? slider->value() : value) < kFull) {
-        if (!playerInArea) {
-            SetSliderAlpha(0);
-            ShowFill(0);
-            co_return;
-        }
-        value = std::min(value + kStep, kFull);
-        if (slider) slider->SetValue(slider->value() + kStep);
-        ShowFill(slider ? slider->value() : value);
-        co_await platform::SecondsRealtime{kStepSeconds};
-    }
+void StartBattleArea::Filled() {
     if (waitState) waitState->SetActive(false);
     if (attackState) attackState->SetActive(true);
     // Before the state change: the army's attack may find nobody alive and free the pad at once.
     botsInAttack = true;
     if (stateHandler) stateHandler->ChangeState(GameState::Attack);
     OnBattleStarted.Invoke();
-    SetSliderAlpha(0);
-    ShowFill(0);
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Slider.h"
 
+#include "game/combat/StandOnPad.h"
 #include "game/effects/PadFill.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Event.h"
@@ -25,7 +26,7 @@ class GameStateHandler;
 // sends the army (the game enters Attack). Leaving early cancels; the pad waits again once the
 // last attacker has died. A tank already on the pad when bots arrive must leave and come back.
 // Listens while enabled, the bot state provider's OnAllSupportsDead.
-class StartBattleArea : public platform::Behaviour {
+class StartBattleArea : public StandOnPad {
 public:
     static constexpr float kFull = 0.45f;
     static constexpr float kStep = 0.01f;
@@ -41,14 +42,13 @@ public:
     // OnAttackStarted.
     platform::Event<> OnBattleStarted;
 
-    bool PlayerInArea() const { return playerInArea; }
+    bool PlayerInArea() const { return onPad; }
     bool BotsInAttack() const { return botsInAttack; }
 
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
     void OnTriggerEnter(platform::Collider& other) override;
-    void OnTriggerExit(platform::Collider& other) override;
 
     template <class F>
     static void Reflect(F& f) {
@@ -59,18 +59,17 @@ public:
         f.Field("padFill", &StartBattleArea::padFill);
     }
 
+protected:
+    void ShowFill(float share, bool shown) override;
+    void Filled() override;
+
 private:
-    static bool IsPlayer(platform::Collider& other);
     void OnAllSupportsDead();
-    void SetSliderAlpha(float alpha);
-    void ShowFill(float value);
-    platform::Routine Command();
 
     BotStateProvider* botStateProvider = nullptr;
     GameStateHandler* stateHandler = nullptr;
     platform::BoxCollider* boxCollider = nullptr;
     BotStateProvider* subscribed = nullptr;
-    bool playerInArea = false;
     bool botsInAttack = false;
 };
 

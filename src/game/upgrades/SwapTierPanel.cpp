@@ -52,6 +52,7 @@ void SwapTierPanel::BuyTier() {
     const TierUpgradeData* data = Offered();
     if (!coinWallet) coinWallet = CoinWallet::Instance();
     if (!data || !coinWallet || coinWallet->Coins() < data->tierBuyPrise) return;
+    SavedTogether purchase;
     coinWallet->GetCoinFromStorage(data->tierBuyPrise);
     if (upgradePanel) upgradePanel->ChangeTier(tier + 1);
     Game_UI::ShowGroup(canvasGroup, false);
@@ -125,6 +126,7 @@ void TierButton::OnClick() {
 void TierButton::Buy() {
     if (!coinWallet) coinWallet = CoinWallet::Instance();
     if (!coinWallet || !upgradeData || coinWallet->Coins() < upgradeData->tierBuyPrise) return;
+    SavedTogether purchase;
     coinWallet->GetCoinFromStorage(upgradeData->tierBuyPrise);
     ChangeState(TierButtonState::Unlocked);
     OpenPanel();

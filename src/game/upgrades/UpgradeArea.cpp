@@ -1,8 +1,5 @@
 #include "game/upgrades/UpgradeArea.h"
 
-#include <algorithm>
-
-#include "game/combat/BaseEntity.h"
 #include "game/effects/PadFill.h"
 #include "game/flow/GameStateHandler.h"
 #include "game/flow/Game_UI.h"
@@ -12,14 +9,9 @@
 
 namespace game {
 
-bool UpgradeArea::IsTank(const platform::Collider& other) {
-    const BaseEntity* tank = BaseEntity::Player();
-    return tank && other.gameObject() == tank->gameObject();
-}
-
-void UpgradeArea::ShowSlider(bool shown) {
+void UpgradeArea::ShowFill(float share, bool shown) {
     if (sliderGroup) sliderGroup->alpha = shown ? 1.0f : 0.0f;
-    if (padFill && !shown) padFill->SetShare(0);
+    if (padFill) padFill->SetShare(shown ? share : 0);
 }
 
 bool UpgradeArea::LevelOver() {
@@ -30,49 +22,20 @@ bool UpgradeArea::LevelOver() {
 void UpgradeArea::Start() {
     upgradePanel = UpgradePanel::Instance();
     gameUI = Game_UI::Instance();
-    ShowSlider(false);
+    ShowFill(0, false);
     if (slider) slider->SetValue(0);
 }
 
 void UpgradeArea::OnTriggerStay(platform::Collider& other) {
-    if (!IsTank(other) || playerInArea) return;
+    if (!IsTank(other) || onPad) return;
     if (upgradePanel && upgradePanel->IsOpened()) return;
-    playerInArea = true;
-    StartRoutine(Fill());
+    BeginFill(slider, kFull, kStep, kStepSeconds);
 }
 
-void UpgradeArea::OnTriggerExit(platform::Collider& other) {
-    if (IsTank(other)) playerInArea = false;
-}
-
-platform::Routine UpgradeArea::Fill() {
-    // The slider holds the fill; without one the same sums run here.
-    float value = 0;
-    if (slider) {
-        slider->SetValue(0);
-        slider->maxValue = kFull;
-    }
-    ShowSlider(true);
-    while (true) {
-        if (value >= kFull) {
-            // A level that ended while the bar filled keeps its win or lose window: opening
-            // the upgrade window over it, then closing that, would leave no way on.
-            if (gameUI && !LevelOver()) gameUI->OpenWindow(WindowType::Upgrade);
-            ShowSlider(false);
-            co_return;
-        }
-        if (!playerInArea) {
-            ShowSlider(false);
-            co_return;
-        }
-        value = std::min(value + kStep, kFull);
-        if (slider) {
-            slider->SetValue(value);
-            value = slider->value();
-        }
-        if (padFill) padFill->SetShare(value / kFull);
-        co_await platform::SecondsRealtime{kStepSeconds};
-    }
+void UpgradeArea::Filled() {
+    // A level that ended while the bar filled keeps its win or lose window: opening the upgrade
+    // window over it, then closing that, would leave no way on.
+    if (gameUI && !LevelOver()) gameUI->OpenWindow(WindowType::Upgrade);
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/combat/StandOnPad.h"
 #include "game/effects/PadFill.h"
 #include "platform/core/Behaviour.h"
 #include "platform/ui/CanvasGroup.h"
@@ -14,7 +15,7 @@ class UpgradePanel;
 // slider fills (0.01 per 0.01 s of real time, at most one step a frame, up to 0.45); full, it
 // opens the window. Leaving cancels. Once per visit: after the window closes, the tank must
 // leave and come back. Once the level is won or lost the full bar opens nothing.
-class UpgradeArea : public platform::Behaviour {
+class UpgradeArea : public StandOnPad {
 public:
     static constexpr float kFull = 0.45f;
     static constexpr float kStep = 0.01f;
@@ -24,11 +25,10 @@ public:
     platform::CanvasGroup* sliderGroup = nullptr;
     PadFill* padFill = nullptr;  // the fill drawn on the area itself
 
-    bool PlayerInArea() const { return playerInArea; }
+    bool PlayerInArea() const { return onPad; }
 
     void Start() override;
     void OnTriggerStay(platform::Collider& other) override;
-    void OnTriggerExit(platform::Collider& other) override;
 
     template <class F>
     static void Reflect(F& f) {
@@ -37,15 +37,15 @@ public:
         f.Field("padFill", &UpgradeArea::padFill);
     }
 
+protected:
+    void ShowFill(float share, bool shown) override;
+    void Filled() override;
+
 private:
-    static bool IsTank(const platform::Collider& other);
     static bool LevelOver();
-    platform::Routine Fill();
-    void ShowSlider(bool shown);
 
     UpgradePanel* upgradePanel = nullptr;
     Game_UI* gameUI = nullptr;
-    bool playerInArea = false;
 };
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "game/upgrades/UpgradeBar.h"
 
+#include "game/flow/Saver.h"
+
 #include "game/ads/ADManager.h"
 #include "game/flow/CoinWallet.h"
 #include "game/flow/RewardedAds.h"
@@ -124,6 +126,7 @@ void UpgradeBar::OnUpgradeButtonClick() {
     // The face may be stale (coins just spent elsewhere): the wallet decides, not the face.
     if (button->ButtonState() == ButtonState::Standard) {
         if (coinWallet && coinWallet->Coins() >= Prise()) {
+            SavedTogether purchase;
             coinWallet->GetCoinFromStorage(Prise());
             TryCallUpgrade();
         }

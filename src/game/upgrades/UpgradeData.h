@@ -18,10 +18,10 @@ public:
 
     template <class F>
     static void Reflect(F& f) {
-        f.Field("HpPrise", &UpPriseData::HpPrise);
-        f.Field("speedPrise", &UpPriseData::speedPrise);
-        f.Field("damagePrise", &UpPriseData::damagePrise);
-        f.Field("upAmount", &UpPriseData::upAmount);
+        f.Field("HpPrise", &UpPriseData::HpPrise).Range(0, 1e6, "coins");
+        f.Field("speedPrise", &UpPriseData::speedPrise).Range(0, 1e6, "coins");
+        f.Field("damagePrise", &UpPriseData::damagePrise).Range(0, 1e6, "coins");
+        f.Field("upAmount", &UpPriseData::upAmount).Range(0, 1000, "%");
     }
 };
 
@@ -44,10 +44,10 @@ public:
     template <class F>
     static void Reflect(F& f) {
         f.Field("tier", &TierUpgradeData::tier);
-        f.Field("tierBuyPrise", &TierUpgradeData::tierBuyPrise);
-        f.Field("damageMaxLevel", &TierUpgradeData::damageMaxLevel);
-        f.Field("speedMaxLevel", &TierUpgradeData::speedMaxLevel);
-        f.Field("hpMaxLevel", &TierUpgradeData::hpMaxLevel);
+        f.Field("tierBuyPrise", &TierUpgradeData::tierBuyPrise).Range(0, 1e6, "coins");
+        f.Field("damageMaxLevel", &TierUpgradeData::damageMaxLevel).Range(0, 100);
+        f.Field("speedMaxLevel", &TierUpgradeData::speedMaxLevel).Range(0, 100);
+        f.Field("hpMaxLevel", &TierUpgradeData::hpMaxLevel).Range(0, 100);
         f.Field("tierFileName", &TierUpgradeData::tierFileName);
         f.Field("upgradeAmount", &TierUpgradeData::upgradeAmount);
     }

@@ -46,13 +46,6 @@ UpgradeStats LoadRecord(UpgradeType type, const char* saveKey) {
     return s;
 }
 
-// a + a * percent / 100 in integers, truncating; held at the int32 ceiling instead of wrapping.
-int32_t GrowBy(int32_t value, int32_t percent) {
-    int64_t grown = int64_t{value} + int64_t{value} * percent / 100;
-    return static_cast<int32_t>(std::clamp<int64_t>(grown, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
-
 // What one level of health and of speed adds to the tank: percent of health (whole points,
 // truncated), tenths of a percent of speed. Damage grows by kDamageStep percent.
 constexpr int32_t kHealthGrowth = 10;
@@ -65,7 +58,8 @@ std::string UpgradePanel::NextGain(UpgradeType type) const {
         case UpgradeType::Health:
             return platform::Format(
                 platform::Tr("upgrade.gain_hp"),
-                GrowBy(playerStats.healthPoint, kHealthGrowth) - playerStats.healthPoint);
+                platform::GrowByPercent(playerStats.healthPoint, kHealthGrowth) -
+                    playerStats.healthPoint);
         case UpgradeType::Damage:
             return platform::Format(platform::Tr("upgrade.gain_damage"), kDamageStep);
         case UpgradeType::Speed:
@@ -127,7 +121,7 @@ void UpgradePanel::LoadAllStats() {
         // A file from before the guns read the stat: the damage its upgrades have earned.
         loaded.damagePoint = PlayerStats::kBaseDamage;
         for (int i = 0; i < damageStats.upgradesCount; ++i)
-            loaded.damagePoint = GrowBy(loaded.damagePoint, kDamageStep);
+            loaded.damagePoint = platform::GrowByPercent(loaded.damagePoint, kDamageStep);
     }
     playerStats = loaded;
     StartRoutine(SendEvents());
@@ -173,8 +167,8 @@ int UpgradePanel::CheckPrise(UpgradeType type) const {
 void UpgradePanel::UpgradeRecord(UpgradeStats& record, const char* saveKey) {
     record.subLevel += 1;
     const int upAmount = priseData ? priseData->upAmount : UpPriseData{}.upAmount;
-    record.prise = record.upgradesCount == 0 ? GrowBy(record.prise, 900)  // x10
-                                             : GrowBy(record.prise, upAmount);
+    record.prise = record.upgradesCount == 0 ? platform::GrowByPercent(record.prise, 900)  // x10
+                                             : platform::GrowByPercent(record.prise, upAmount);
     record.level += 1;
     if (record.level < record.maxLevel) record.subLevel = 0;
     record.pointToTier += 1;
@@ -192,17 +186,21 @@ void UpgradePanel::TryUpgrade(UpgradeType upgradeType) {
                                              platform::EnumToName(upgradeType)));
         return;
     }
+    // The level's record and the tank's stats change together (and with the payment, when the
+    // caller opened the group for it).
+    SavedTogether upgrade;
     switch (upgradeType) {
         case UpgradeType::Health:
             UpgradeRecord(healthStats, HEALTH_SAVE_KEY);
-            playerStats.healthPoint = GrowBy(playerStats.healthPoint, kHealthGrowth);
+            playerStats.healthPoint =
+                platform::GrowByPercent(playerStats.healthPoint, kHealthGrowth);
             Saver::Save(playerStats, PLAYER_STATS_KEY);
             OnHPLevelChanged.Invoke(Tier(), healthStats.level);
             OnHpChanged.Invoke(playerStats.healthPoint);
             return;
         case UpgradeType::Damage:
             UpgradeRecord(damageStats, DAMAGE_SAVE_KEY);
-            playerStats.damagePoint = GrowBy(playerStats.damagePoint, kDamageStep);
+            playerStats.damagePoint = platform::GrowByPercent(playerStats.damagePoint, kDamageStep);
             Saver::Save(playerStats, PLAYER_STATS_KEY);
             OnDamageLevelChanged.Invoke(Tier(), DamageParts());
             OnDamageChanged.Invoke(playerStats.damagePoint);
@@ -254,8 +252,8 @@ void UpgradePanel::ChangeTier(int tier) {
             : nullptr;
     const int amount = data ? data->upgradeAmount : 0;
     if (amount <= 0) return;
-    playerStats.healthPoint = GrowBy(playerStats.healthPoint, amount);
-    playerStats.damagePoint = GrowBy(playerStats.damagePoint, amount);
+    playerStats.healthPoint = platform::GrowByPercent(playerStats.healthPoint, amount);
+    playerStats.damagePoint = platform::GrowByPercent(playerStats.damagePoint, amount);
     Saver::Save(playerStats, PLAYER_STATS_KEY);
     OnHpChanged.Invoke(playerStats.healthPoint);
     OnDamageChanged.Invoke(playerStats.damagePoint);
@@ -270,11 +268,21 @@ void UpgradePanel::OpenUpgradeMenu() {
 }
 
 void UpgradePanel::CloseUpgradeMenu() {
+    // Opening the game window hides this menu through UpgradeWindowClosed.
     if (gameUI) gameUI->OpenWindow(WindowType::Game);
-    Game_UI::ShowGroup(window, false);
-    isOpened = false;
-    if (cameraManager) cameraManager->ChangeCameraToPrevoius();
+    HideMenu();
     if (stateHandler) stateHandler->ChangeState(GameState::Game);
+}
+
+void UpgradePanel::UpgradeWindowClosed() {
+    HideMenu();
+}
+
+void UpgradePanel::HideMenu() {
+    Game_UI::ShowGroup(window, false);
+    const bool wasOpen = isOpened;
+    isOpened = false;
+    if (wasOpen && cameraManager) cameraManager->ChangeCameraToPrevoius();
 }
 
 void UpgradePanel::CloseAllPanels() {

@@ -77,6 +77,7 @@ public:
     // damage by the tier's upgradeAmount percent.
     void ChangeTier(int tier);
     void OpenUpgradeMenu() override;
+    void UpgradeWindowClosed() override;
     void CloseAllPanels();
     void OpenPanel(int index);
 
@@ -105,6 +106,8 @@ private:
     void LoadAllStats();
     void UnlockTierButtons(int tier);
     void CloseUpgradeMenu();
+    // Hides the menu and, if it was open, gives the camera back.
+    void HideMenu();
     platform::Routine SendEvents();
 
     GameStateHandler* stateHandler = nullptr;

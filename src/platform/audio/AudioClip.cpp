@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <numbers>
 
+#include "platform/core/Threads.h"
+
 namespace platform {
 
 namespace {
@@ -256,11 +258,16 @@ void AudioClip::Render() {
     if (total <= 0)
         for (const SoundLayer& l : layers) total = std::max(total, l.start + l.Span());
     sampleCount = static_cast<size_t>(std::lround(total * kFrequency));
-    try {
-        rendering = std::async(std::launch::async, Synthesise, layers, seed, gain, sampleCount);
-    } catch (const std::system_error&) {  // no thread to be had: made here and now
-        pcm = Synthesise(layers, seed, gain, sampleCount);
+    // Without threads (the browser build) std::async does not throw: its task waits for a
+    // thread that never comes, and the first samples() waits for ever.
+    if constexpr (kHasThreads) {
+        try {
+            rendering = std::async(std::launch::async, Synthesise, layers, seed, gain, sampleCount);
+            return;
+        } catch (const std::system_error&) {  // no thread to be had: made here and now
+        }
     }
+    pcm = Synthesise(layers, seed, gain, sampleCount);
 }
 
 const std::vector<int16_t>& AudioClip::samples() const {

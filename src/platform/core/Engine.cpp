@@ -347,7 +347,7 @@ void Engine::Finish(RoutineState* s) {
         return;
     }
     s->live = false;
-    std::coroutine_handle<> root = std::exchange(s->root, {});
+    co::coroutine_handle<> root = std::exchange(s->root, {});
     s->leaf = {};
     s->condition = nullptr;
     UnlinkFromOwner(s);

@@ -36,6 +36,20 @@ std::string FormatValue(float v);
 // JSON keeps numbers, then prints without the widening's noise and reads back as the same float.
 double ShortestDouble(float v);
 
+// The shortest text that reads back as the same value (std::to_chars without a format: fixed or
+// scientific, whichever is shorter, fixed on a tie), for finite values. Saves and replays keep
+// numbers in this text, so every build must give the same characters.
+std::string ShortestText(double v);
+std::string ShortestText(float v);
+// The same worked out with the C library's printf and strtod, for a standard library without
+// floating-point std::to_chars; the build uses it only there.
+std::string ShortestTextFallback(double v);
+std::string ShortestTextFallback(float v);
+
+// Reads the whole of `text` as a double as std::from_chars does (no leading space or '+', no hex
+// digits). False when it is not such a number.
+bool ParseDouble(std::string_view text, double& out);
+
 // Fills "{0}", "{1}", ... with the arguments in order. "{{" and "}}" stand for braces.
 // An index with no argument is left as written.
 std::string FormatArgs(std::string_view format, const std::string* args, size_t count);

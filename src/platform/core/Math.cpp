@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace platform {
 
@@ -98,6 +99,12 @@ float Lerp(float a, float b, float t) {
 }
 float InverseLerp(float a, float b, float v) {
     return a == b ? 0.0f : Clamp01((v - a) / (b - a));
+}
+
+int32_t GrowByPercent(int32_t value, int32_t percent) {
+    const int64_t grown = int64_t{value} + int64_t{value} * percent / 100;
+    return static_cast<int32_t>(std::clamp<int64_t>(grown, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace platform

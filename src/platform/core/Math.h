@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -40,6 +42,10 @@ float Angle(const Quaternion& a, const Quaternion& b);
 // Moves `current` towards `target` by at most maxDistance.
 Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDistance);
 float MoveTowards(float current, float target, float maxDelta);
+
+// value + value * percent / 100 in integers, truncating; held at the int32 ends instead of
+// wrapping (prices and stats that grow by a percentage at every upgrade).
+int32_t GrowByPercent(int32_t value, int32_t percent);
 
 inline float Distance(const Vector3& a, const Vector3& b) {
     return glm::length(a - b);

@@ -109,17 +109,17 @@ bool RoutineHandle::IsRunning() const {
     return state && state->live && state->id == id;
 }
 
-std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+co::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
     auto& p = h.promise();
     if (p.continuation) {
         if (p.state) p.state->leaf = p.continuation;
         return p.continuation;
     }
     if (p.state) p.state->done = true;
-    return std::noop_coroutine();
+    return co::noop_coroutine();
 }
 
-std::coroutine_handle<> Routine::ChildAwaiter::await_suspend(Handle parent) noexcept {
+co::coroutine_handle<> Routine::ChildAwaiter::await_suspend(Handle parent) noexcept {
     RoutineState* s = parent.promise().state;
     child.promise().state = s;
     child.promise().continuation = parent;

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <coroutine>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
+#include "platform/core/Coroutine.h"
 
 namespace platform {
 
@@ -54,18 +54,18 @@ struct Until {
 class Routine {
 public:
     struct promise_type;
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = co::coroutine_handle<promise_type>;
 
     struct FinalAwaiter {
         bool await_ready() const noexcept { return false; }
-        std::coroutine_handle<> await_suspend(Handle h) noexcept;
+        co::coroutine_handle<> await_suspend(Handle h) noexcept;
         void await_resume() const noexcept {}
     };
 
     struct WaitAwaiter {
         RoutineState* state;
         bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<>) const noexcept {}
+        void await_suspend(co::coroutine_handle<>) const noexcept {}
         void await_resume() const noexcept {}
     };
 
@@ -77,18 +77,18 @@ public:
         ChildAwaiter(Handle c) : child(c) {}
         ChildAwaiter(ChildAwaiter&& o) noexcept : child(std::exchange(o.child, {})) {}
         bool await_ready() const noexcept { return !child || child.done(); }
-        std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+        co::coroutine_handle<> await_suspend(Handle parent) noexcept;
         void await_resume() const noexcept {}
     };
 
     struct promise_type {
         RoutineState* state = nullptr;
-        std::coroutine_handle<> continuation;
+        co::coroutine_handle<> continuation;
         // Bytes of this routine's frame, as its allocation asked for them.
         size_t frameSize = LastRoutineFrameSize();
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
+        co::suspend_always initial_suspend() noexcept { return {}; }
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
@@ -140,8 +140,8 @@ struct RoutineState {
     Behaviour* owner = nullptr;
     RoutineState* ownerPrev = nullptr;  // the owner's list of its routines, newest first
     RoutineState* ownerNext = nullptr;
-    std::coroutine_handle<> root;
-    std::coroutine_handle<> leaf;
+    co::coroutine_handle<> root;
+    co::coroutine_handle<> leaf;
     RoutineWait wait = RoutineWait::Started;
     double until = 0;          // game or real time at which a timed wait ends
     int64_t minFrame = 0;      // first frame in which a frame wait may end

@@ -86,8 +86,30 @@ const DataAsset* AssetDatabase::LoadAsset(const std::string& path) {
     }
     std::unique_ptr<DataAsset> asset = type->create();
     type->read(*asset, j, ctx);
+    if (const char* unset = type->firstUnsetRequired(*asset)) {
+        PointerScope scope(ctx, unset);
+        ctx.Fail("a required reference is missing");
+    }
     asset->assetPath = path;
     return loaded.emplace(path, std::move(asset)).first->second.get();
+}
+
+std::string OutOfRangeText(double value, const FieldLimits& limits) {
+    // Whole numbers as integers: a price limit reads 1000000, not 1e+06.
+    auto number = [](double d) {
+        if (std::fabs(d) < 1e15 && d == std::floor(d))
+            return std::to_string(static_cast<int64_t>(d));
+        return Format("{0}", d);
+    };
+    std::string range;
+    if (std::isfinite(limits.min) && std::isfinite(limits.max))
+        range = number(limits.min) + " to " + number(limits.max);
+    else if (std::isfinite(limits.min))
+        range = "at least " + number(limits.min);
+    else
+        range = "at most " + number(limits.max);
+    if (*limits.unit) range += std::string(" ") + limits.unit;
+    return number(value) + " is out of range: " + range;
 }
 
 void AddReference(ReadContext& ctx, const Json& j,

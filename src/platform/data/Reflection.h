@@ -95,6 +95,45 @@ concept Reflected = requires(Fields<T>& f) {
 template <class T, class Enable = void>
 struct FieldCodec;
 
+// What a field declares of the values data may give it: a closed range with its unit, for a
+// number or each number of a list ("cooldown": 0 to 10 s), and whether a reference must be set
+// once the file is loaded. The loader refuses a value outside the range, naming its JSON
+// pointer, and a scene or prefab whose required reference is unset, naming the object.
+struct FieldLimits {
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+    const char* unit = "";
+    bool required = false;
+    bool HasRange() const { return std::isfinite(min) || std::isfinite(max); }
+};
+
+// "out of range: 0 to 10 s" for a value outside `limits`.
+std::string OutOfRangeText(double value, const FieldLimits& limits);
+
+// Refuses a number, or any number of a list, outside `limits` (other values have no range).
+template <class M>
+void CheckRange(const M& v, const FieldLimits& limits, ReadContext& ctx) {
+    if constexpr (std::is_arithmetic_v<M> && !std::is_same_v<M, bool>) {
+        const double d = static_cast<double>(v);
+        if (d < limits.min || d > limits.max) ctx.Fail(OutOfRangeText(d, limits));
+    } else if constexpr (requires {
+                             typename M::value_type;
+                             v.size();
+                             v[0];
+                         }) {
+        if constexpr (std::is_arithmetic_v<typename M::value_type>)
+            for (size_t i = 0; i < v.size(); ++i) {
+                PointerScope item(ctx, std::to_string(i));
+                CheckRange(v[i], limits, ctx);
+            }
+    }
+}
+
+// Whether a field's value counts as set, for a required one: a reference or asset that is not
+// null, a prefab path that is not empty.
+template <class M>
+constexpr bool kCanBeRequired = std::is_pointer_v<M> || std::is_same_v<M, struct PrefabRef>;
+
 // ---- the field list of one type
 
 template <class T>
@@ -102,22 +141,55 @@ class Fields {
 public:
     struct Info {
         std::string name;
-        std::function<void(T&, const Json&, ReadContext&)> read;
+        // Reads the value and checks it against the limits.
+        std::function<void(T&, const Json&, ReadContext&, const FieldLimits&)> read;
         std::function<OrderedJson(const T&)> write;  // empty for fields that are not saved
+        std::function<bool(const T&)> isSet;         // for references and prefab paths
+        FieldLimits limits;
+    };
+
+    // Declares what one field accepts, right after it is listed:
+    //   f.Field("cooldown", &UnitFactory::cooldown).Range(0, 60, "s");
+    //   f.Field("slider", &BuildPlace::slider).Required();
+    template <class M>
+    class Hints {
+    public:
+        explicit Hints(Info& info) : info(info) {}
+        Hints& Range(double min, double max, const char* unit = "") {
+            static_assert(!kCanBeRequired<M>, "a reference has no range");
+            info.limits.min = min;
+            info.limits.max = max;
+            info.limits.unit = unit;
+            return *this;
+        }
+        Hints& Required() {
+            static_assert(kCanBeRequired<M>, "only a reference or a prefab path can be required");
+            info.limits.required = true;
+            return *this;
+        }
+
+    private:
+        Info& info;
     };
 
     template <class M, class C>
-    void Field(const char* name, M C::*member) {
+    Hints<M> Field(const char* name, M C::*member) {
         static_assert(std::is_base_of_v<C, T>, "the member belongs to another type");
         M T::*m = member;
         Info info;
         info.name = name;
-        info.read = [m](T& obj, const Json& j, ReadContext& ctx) {
+        info.read = [m](T& obj, const Json& j, ReadContext& ctx, const FieldLimits& limits) {
             FieldCodec<M>::Read(j, obj.*m, ctx);
+            if (limits.HasRange()) CheckRange(obj.*m, limits, ctx);
         };
         if constexpr (requires(const M& v) { FieldCodec<M>::Write(v); })
             info.write = [m](const T& obj) { return FieldCodec<M>::Write(obj.*m); };
+        if constexpr (std::is_pointer_v<M>)
+            info.isSet = [m](const T& obj) { return obj.*m != nullptr; };
+        else if constexpr (std::is_same_v<M, PrefabRef>)
+            info.isSet = [m](const T& obj) { return !(obj.*m).empty(); };
         list.push_back(std::move(info));
+        return Hints<M>(list.back());
     }
 
     const std::vector<Info>& All() const { return list; }
@@ -153,8 +225,27 @@ void ReadFields(T& obj, const Json& j, ReadContext& ctx) {
             if (ctx.strict) ctx.Fail("unknown field");
             continue;
         }
-        info->read(obj, it.value(), ctx);
+        info->read(obj, it.value(), ctx, info->limits);
     }
+}
+
+// The limits every field of T declares (those without any are left out).
+template <class T>
+std::vector<FieldLimits> DeclaredLimits() {
+    std::vector<FieldLimits> out;
+    if constexpr (Reflected<T>)
+        for (const auto& info : Fields<T>::Of().All())
+            if (info.limits.HasRange() || info.limits.required) out.push_back(info.limits);
+    return out;
+}
+
+// The name of the first required field of `obj` left unset, or nullptr.
+template <class T>
+const char* FirstUnsetRequired(const T& obj) {
+    if constexpr (Reflected<T>)
+        for (const auto& info : Fields<T>::Of().All())
+            if (info.limits.required && !info.isSet(obj)) return info.name.c_str();
+    return nullptr;
 }
 
 template <Reflected T>
@@ -423,7 +514,7 @@ bool RecordFromJson(std::string_view text, T& record, std::string* why = nullptr
         T trial = copy;
         PointerScope scope(ctx, it.key());
         try {
-            info->read(trial, it.value(), ctx);
+            info->read(trial, it.value(), ctx, info->limits);
             copy = std::move(trial);
         } catch (const LoadError& e) {
             if (dropped++ == 0) firstDropped = e.what();

@@ -116,6 +116,7 @@ std::unique_ptr<Scene> SceneLoader::BuildSceneFile(const std::string& path, int 
             }
         }
         Resolve(file, scene.get(), nullptr);
+        for (const auto& root : scene->Roots()) CheckRequired(path, *root);
         if (j.contains("poolSets")) {
             PointerScope scope(file.ctx, "poolSets");
             DeclarePoolSets(j["poolSets"], j.contains("pools") ? &j["pools"] : nullptr, file.ctx,
@@ -225,7 +226,9 @@ int SceneLoader::LayerByName(const std::string& name, const ReadContext& ctx) {
 std::unique_ptr<GameObject> SceneLoader::InstantiatePrefab(const std::string& path,
                                                            std::string* error) {
     try {
-        return BuildPrefabTree(path, 0);
+        std::unique_ptr<GameObject> root = BuildPrefabTree(path, 0);
+        CheckRequired(path, *root);
+        return root;
     } catch (const LoadError& e) {
         if (error)
             *error = e.what();
@@ -395,6 +398,21 @@ void SceneLoader::AddComponents(GameObject& o, const Json& list, FileContext& fi
         type->read(*comp, c, ctx);
         o.AddComponent(std::move(comp));
     }
+}
+
+void SceneLoader::CheckRequired(const std::string& file, GameObject& root) const {
+    for (const auto& c : root.Components()) {
+        const auto* type = db.types().FindComponent(c->TypeName());
+        const char* unset = type ? type->firstUnsetRequired(*c) : nullptr;
+        if (!unset) continue;
+        std::string objectPath = root.name;
+        for (GameObject* p = root.Parent(); p; p = p->Parent())
+            objectPath = p->name + "/" + objectPath;
+        throw LoadError(file, "",
+                        "the object '" + objectPath + "' leaves " + std::string(c->TypeName()) +
+                            "." + unset + " unset, which it requires");
+    }
+    for (Transform* child : root.transform().Children()) CheckRequired(file, *child->gameObject());
 }
 
 void SceneLoader::Resolve(FileContext& file, Scene* scene, GameObject* root) {

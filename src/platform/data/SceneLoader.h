@@ -32,6 +32,9 @@ namespace platform {
 //               holding the field, "./A/B" and "../C" go down and up from it, and anything else
 //               starts at a root of the file (a scene root; in a prefab, the prefab's root by
 //               its name). null is no reference.
+// Limits:      a field may declare a range ("cooldown" 0 to 60 s): a number outside it fails at
+//               its JSON path. A field may be required: a scene, or a prefab built on its own,
+//               whose object leaves one unset fails once built, naming the object's path.
 // The scene list: assets/scenes/scenes.json {"scenes": ["scenes/boot.json", ...]} by build index.
 //
 // Nothing half-loads: a file with an unknown type, field or reference fails as a whole with a
@@ -69,6 +72,9 @@ private:
                             int depth);
     void AddComponents(GameObject& o, const Json& list, FileContext& file);
     void Resolve(FileContext& file, Scene* scene, GameObject* root);
+    // Fails, naming `file` and the object path, at the first component under `root` that leaves
+    // a required field unset.
+    void CheckRequired(const std::string& file, GameObject& root) const;
     int LayerByName(const std::string& name, const ReadContext& ctx);
     void DeclarePoolSets(const Json& list, const Json* ownPools, ReadContext& ctx, Scene& scene);
 

@@ -31,6 +31,14 @@ const TypeRegistry::FileLoader* TypeRegistry::FindFileAsset(std::string_view pat
     return it == fileAssets.end() ? nullptr : &it->second;
 }
 
+std::vector<FieldLimits> TypeRegistry::AllLimits() const {
+    std::vector<FieldLimits> out;
+    for (const auto& [name, t] : components)
+        out.insert(out.end(), t.limits.begin(), t.limits.end());
+    for (const auto& [name, t] : assets) out.insert(out.end(), t.limits.begin(), t.limits.end());
+    return out;
+}
+
 std::unique_ptr<Component> TypeRegistry::CreateComponent(std::string_view name) const {
     const ComponentType* t = FindComponent(name);
     if (!t) return nullptr;

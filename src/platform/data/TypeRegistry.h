@@ -18,11 +18,16 @@ public:
         std::string name;
         std::function<std::unique_ptr<Component>()> create;
         std::function<void(Component&, const Json&, ReadContext&)> read;
+        // The first required reference left unset, or nullptr (checked once the tree is built).
+        std::function<const char*(const Component&)> firstUnsetRequired;
+        std::vector<FieldLimits> limits;  // what its fields declare
     };
     struct AssetType {
         std::string name;
         std::function<std::unique_ptr<DataAsset>()> create;
         std::function<void(DataAsset&, const Json&, ReadContext&)> read;
+        std::function<const char*(const DataAsset&)> firstUnsetRequired;
+        std::vector<FieldLimits> limits;
     };
 
     // Knows the loader's own data types (PoolSet) from the start.
@@ -46,6 +51,10 @@ public:
                         ctx.Fail("unknown field");
                     }
         };
+        t.firstUnsetRequired = [](const Component& c) {
+            return FirstUnsetRequired(static_cast<const T&>(c));
+        };
+        t.limits = DeclaredLimits<T>();
         components[name] = std::move(t);
     }
 
@@ -58,6 +67,10 @@ public:
         t.read = [](DataAsset& a, const Json& j, ReadContext& ctx) {
             ReadFields(static_cast<T&>(a), j, ctx);
         };
+        t.firstUnsetRequired = [](const DataAsset& a) {
+            return FirstUnsetRequired(static_cast<const T&>(a));
+        };
+        t.limits = DeclaredLimits<T>();
         assets[name] = std::move(t);
     }
 
@@ -71,6 +84,9 @@ public:
     }
     // The loader for `path`'s extension (".gltf"), or nullptr.
     const FileLoader* FindFileAsset(std::string_view path) const;
+
+    // Every range a registered type's fields declare (for tools that probe the loader).
+    std::vector<FieldLimits> AllLimits() const;
 
     const ComponentType* FindComponent(std::string_view name) const;
     const AssetType* FindAsset(std::string_view name) const;

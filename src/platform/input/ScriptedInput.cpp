@@ -42,7 +42,10 @@ bool ScriptedInput::Parse(std::string_view text, std::string* error) {
         if (error) *error = m;
         return false;
     };
-    if (!ParseJson(text, j, why)) return fail("the input script is " + why);
+    // A member named twice ("t" given twice, a merge of two edits) would keep one of its values
+    // without a word: refused, as for game data.
+    if (!ParseJson(text, j, why, /*rejectDuplicateKeys=*/true))
+        return fail("the input script is " + why);
     if (!j.is_object() || !j.contains("events") || !j["events"].is_array())
         return fail("the input script is {\"events\": [...]}");
     std::vector<Event> parsed;

@@ -1,6 +1,8 @@
 #include "platform/render/FontFace.h"
 
+#if !defined(TANK_BUNDLED_FONT)
 #include <fontconfig/fontconfig.h>
+#endif
 #include <stb/stb_truetype.h>
 
 #include <cstring>
@@ -19,6 +21,12 @@ FontFace::FontFace() = default;
 FontFace::~FontFace() = default;
 
 bool FontFace::FindSystemFont(std::string* path, int* faceIndex) {
+#if defined(TANK_BUNDLED_FONT)
+    // A build that ships its own face (the browser's: no fontconfig, no system fonts).
+    *path = TANK_BUNDLED_FONT;
+    *faceIndex = 0;
+    return true;
+#else
     // A configuration of our own, dropped after the lookup: the library's shared default one
     // stays allocated until the process ends.
     FcConfig* config = FcInitLoadConfigAndFonts();
@@ -52,6 +60,7 @@ bool FontFace::FindSystemFont(std::string* path, int* faceIndex) {
     FcPatternDestroy(pattern);
     FcConfigDestroy(config);
     return found;
+#endif
 }
 
 bool FontFace::Load(const std::string& path, int faceIndex, std::string* error) {

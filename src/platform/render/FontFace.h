@@ -41,7 +41,8 @@ public:
     FontFace& operator=(const FontFace&) = delete;
 
     // The font file (and face index inside a collection) fontconfig matches for sans-serif
-    // simplified Chinese. False when fontconfig finds nothing.
+    // simplified Chinese, or the face the build ships (TANK_BUNDLED_FONT). False when
+    // fontconfig finds nothing.
     static bool FindSystemFont(std::string* path, int* faceIndex);
 
     bool Load(const std::string& path, int faceIndex, std::string* error);

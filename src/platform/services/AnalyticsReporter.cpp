@@ -36,8 +36,10 @@ void AnalyticsReporter::ReportEvent(std::string_view name, const AnalyticsParams
 
 std::string AnalyticsReporter::EventLine(std::string_view name, const AnalyticsParams& params) {
     Json values = Json::object();
-    for (const auto& [key, value] : params)
-        std::visit([&values, &key](const auto& v) { values[key] = v; }, value);
+    for (const auto& param : params) {
+        const auto& key = param.first;
+        std::visit([&values, &key](const auto& v) { values[key] = v; }, param.second);
+    }
     Json line = Json::object();
     line["event"] = std::string(name);
     line["params"] = std::move(values);

@@ -10,6 +10,7 @@
 
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
+#include "platform/web/WebPage.h"
 
 namespace platform {
 
@@ -42,6 +43,8 @@ bool NetworkReachability::IsReachable() {
 }
 
 bool NetworkReachability::HasRunningInterface() {
+    // The browser lists no interfaces; the page knows whether it is online.
+    if (web::IsWebBuild()) return web::IsOnline();
     ifaddrs* list = nullptr;
     if (::getifaddrs(&list) != 0) {
         Log::Warning(Format("Network: cannot list interfaces ({0})", std::strerror(errno)));

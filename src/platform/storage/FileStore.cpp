@@ -18,6 +18,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/storage/JsonText.h"
+#include "platform/web/WebPage.h"
 
 namespace platform {
 
@@ -88,6 +89,8 @@ bool StoreText(const std::filesystem::path& dir, std::string_view name,
     if (!SyncFolder(dir, error))
         Log::Warning(
             Format("Files: wrote {0} but cannot sync the folder ({1})", name, ErrorText(error)));
+    // In the browser the folder is a copy in memory of the page's IndexedDB store.
+    web::DataChanged();
     return true;
 }
 
@@ -348,6 +351,7 @@ bool FileStore::Remove(std::string_view name) {
     }
     const bool removed = std::filesystem::remove(*path, ec);
     if (ec) Log::Error(Format("Files: cannot remove {0} ({1})", name, ec.message()));
+    if (removed) web::DataChanged();
     return removed;
 }
 

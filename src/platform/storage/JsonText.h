@@ -101,7 +101,8 @@ bool ScanJson(std::string_view text, Handler& handler, std::string& why,
 // Parses `text` into `out` under the nesting limit. False with `why`, `out` left null, when it
 // is not a whole JSON value.
 // Game data (scenes, prefabs, data assets) passes `rejectDuplicateKeys`: an authored file that
-// names a member twice is a mistake. Saves, preferences and scripts keep their own rules.
+// names a member twice is a mistake, and so is a script that does. Saves and preferences keep their
+// own rules.
 bool ParseJson(std::string_view text, nlohmann::json& out, std::string& why,
                bool rejectDuplicateKeys = false);
 

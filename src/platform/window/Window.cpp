@@ -9,7 +9,13 @@
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputRecorder.h"
+#include "platform/web/WebPage.h"
 #include "platform/window/InputRouter.h"
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+#endif
 
 namespace platform {
 
@@ -62,6 +68,22 @@ float Axis(Sint16 v) {
 
 }  // namespace
 
+#if defined(__EMSCRIPTEN__)
+// The page's back gesture (web/index.html catches it as a step back in the page's history):
+// the phone's back button, which the game reads as Escape.
+extern "C" EMSCRIPTEN_KEEPALIVE void tank_web_back() {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    SDL_PushEvent(&e);
+}
+#endif
+
 Window::~Window() {
     ClosePad();
     if (context) SDL_GL_DeleteContext(context);
@@ -105,9 +127,26 @@ bool Window::Open(const std::string& title, int askedWidth, int askedHeight, std
         height = askedHeight;
     }
 
+#if defined(__EMSCRIPTEN__)
+    // The page's canvas fills the browser's window: the window takes the canvas's size in CSS
+    // pixels and SDL follows the page's resizes (and the device's pixel ratio) from there.
+    if (!(askedWidth > 0 && askedHeight > 0)) {
+        double cssWidth = 0, cssHeight = 0;
+        emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight);
+        if (cssWidth >= 1 && cssHeight >= 1) {
+            width = static_cast<int>(cssWidth);
+            height = static_cast<int>(cssHeight);
+        }
+    }
+    // WebGL 2 is OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -239,8 +278,10 @@ bool Window::PollEvents(Input& input, InputRouter& router, const UiLayout& layou
                 break;
             case SDL_WINDOWEVENT:
                 // Sent to the background, as a phone game is: the game hears of it like a key.
+                // (A browser's page hidden behind another tab or app is hidden, not minimised.)
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                    e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                    e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                    e.window.event == SDL_WINDOWEVENT_HIDDEN)
                     input.ReportFocusLost();
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                     if (InputRecorder* r = InputRecorder::Current()) r->FocusChanged(true);
@@ -275,6 +316,8 @@ void Window::Swap() {
 }
 
 void Window::Rumble(float low, float high, float seconds) {
+    // A phone's browser has one motor and no strengths: the pulse's length is its feel.
+    if (web::IsWebBuild() && std::max(low, high) > 0) web::Vibrate(seconds);
     if (!pad) return;
     auto strength = [](float v) { return static_cast<Uint16>(std::clamp(v, 0.0f, 1.0f) * 65535); };
     const auto ms = static_cast<Uint32>(std::max(seconds, 0.0f) * 1000);

@@ -4,6 +4,7 @@
 #include "game/base/SupportMeshSwapper.h"
 #include "game/base/UnitPosition.h"
 #include "game/units/StatsHandler.h"
+#include "platform/core/Log.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "support/BaseRig.h"
 
@@ -165,6 +166,35 @@ TEST_F(Barracks, AnUpgradeIsPaidInTheAreaOncePerVisitAndSurvivesARestart) {
     UpgradeOnce();
     EXPECT_EQ(upgrader->BarrackStats().level, 3);
     EXPECT_EQ(Wallet()->Coins(), 0);
+}
+
+// A barrack's save is read from a file: values no game reaches (an edit, a damaged file) give
+// the defaults instead of overflowing the price and level arithmetic, and a price near the top
+// stops there.
+TEST_F(Barracks, ASavedRecordOutOfRangeGivesTheDefaultsAndPricesStopAtTheirTop) {
+    const std::string fields[] = {
+        R"("level": 2147483647)", R"("prise": 2147483647)",
+        R"("prise": -5)",         R"("wastedMoney": 90, "prise": 50)",
+        R"("health": 1e30)",      R"("unitPosCount": -1)",
+    };
+    for (const std::string& f : fields) {
+        SCOPED_TRACE(f);
+        Write("RiflemanBarrack.json", "{\"level\": 3, \"prise\": 60, \"health\": 50, " + f + "}");
+        platform::LogCapture log;
+        upgrader->Load();
+        EXPECT_EQ(upgrader->BarrackStats().level, 1);
+        EXPECT_EQ(upgrader->BarrackStats().prise, 40);
+        EXPECT_EQ(upgrader->Prise(), 40);
+        bool said = false;
+        for (const auto& l : log.Lines())
+            said = said || l.find("out of range") != std::string::npos;
+        EXPECT_TRUE(said);
+    }
+    Write("RiflemanBarrack.json", R"({"level": 3, "prise": 999999999, "health": 50})");
+    upgrader->Load();
+    upgrader->Upgrade();
+    EXPECT_EQ(upgrader->BarrackStats().prise, BarrackStats::kMaxPrise);
+    EXPECT_EQ(upgrader->BarrackStats().level, 4);
 }
 
 TEST_F(Barracks, AnUpgradeReloadsTheUnitsInTheFieldAndChangesTheirLook) {

@@ -143,31 +143,37 @@ TEST_F(Shots, TheSplashHurtsOnlyTheTargetSideWithinItsRange) {
     EXPECT_EQ(near->Total() + nearer->Total(), 8);
 }
 
-TEST_F(Shots, PauseTakesShotsInFlightHomeAndReusedShotsStartAfresh) {
+// A pause holds the shots in flight where they are, harmless, and they fly on from there: a
+// pause is no way out of a shot already on its way.
+TEST_F(Shots, PauseHoldsShotsInFlightAndTheyLandAfterIt) {
     Dummy* enemy = w.Target({0, 1, 20}, EntityType::Enemy);
     w.Frames(1);
-    Fire("Arc", {0, 1, 0}, {0, 1, 20});
-    Fire("Arc", {1, 1, 0}, {0, 1, 20});
-    Fire("Line", {-1, 1, 0}, {0, 1, 20});
+    Projectile* shots[] = {Fire("Arc", {0, 1, 0}, {0, 1, 20}), Fire("Arc", {1, 1, 0}, {0, 1, 20}),
+                           Fire("Line", {-1, 1, 0}, {0, 1, 20})};
     w.Frames(30);
     ASSERT_EQ(w.InFlight("Arc") + w.InFlight("Line"), 3);
 
-    LogCapture log;
     w.Pause().SetPause(true);
-    EXPECT_EQ(w.InFlight("Arc") + w.InFlight("Line"), 0);
+    Vector3 held[3];
+    float progress[3];
+    for (int i = 0; i < 3; ++i) {
+        held[i] = shots[i]->transform()->position();
+        progress[i] = shots[i]->Progress();
+    }
     w.Seconds(3);
-    w.Pause().SetPause(true);  // shots already home are left alone
-    EXPECT_EQ(log.Count("already back in pool"), 0);
+    w.Pause().SetPause(true);  // the same flag again changes nothing
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(shots[i]->IsFlying());
+        EXPECT_EQ(shots[i]->transform()->position(), held[i]);
+        EXPECT_EQ(shots[i]->Progress(), progress[i]);
+    }
     EXPECT_TRUE(enemy->hits.empty());
     EXPECT_EQ(explosions, 0);
-    EXPECT_TRUE(w.effects.empty());
 
     w.Pause().SetPause(false);
-    Projectile* again = Fire("Arc", {0, 1, 0}, {0, 1, 20});
-    EXPECT_EQ(w.scene().pools().CountAll("Arc"), 2);  // reused, not made anew
-    EXPECT_NEAR(again->Progress(), w.kFrame * data.speed / 20, 1e-5f);
     w.Seconds(2.1f);
-    EXPECT_EQ(explosions, 1);
+    EXPECT_EQ(w.InFlight("Arc") + w.InFlight("Line"), 0);
+    EXPECT_EQ(explosions, 3);
     EXPECT_FALSE(enemy->hits.empty());
 }
 

@@ -120,6 +120,34 @@ TEST_F(Boot, AFinishedTutorialGoesStraightToTheFirstLevel) {
     EXPECT_EQ(ActiveScene(), 2);
 }
 
+// The player wins the first map, taps on to the next and quits; the next launch goes on at that
+// map with the level it showed, and a player far along comes back to the map of the level the
+// label names.
+TEST_F(Boot, ARelaunchContinuesAtTheMapOfTheLevelReached) {
+    Write("prefs.json", R"({"GDPR Accept": 1, "Tutorial": 1, "levelNumber": 2, "rate_us": 1})");
+    Start(R"({"events": [{"t": 5.0, "click": "Level/Canvas/Windows/WinWindow/NextLevelButton"}]})");
+    Run(2);
+    ASSERT_EQ(ActiveScene(), 2);
+    GameStateHandler::Instance()->ChangeState(GameState::Win);  // the last enemy falls
+    Run(4);
+    ASSERT_EQ(ActiveScene(), 3);
+    app.reset();
+
+    Start();
+    Run(1.2f);
+    EXPECT_EQ(ActiveScene(), 3);
+    EXPECT_EQ(Read("prefs.json").find("\"levelNumber\": 3") != std::string::npos, true)
+        << Read("prefs.json");
+    app.reset();
+
+    Write("prefs.json", R"({"GDPR Accept": 1, "Tutorial": 1, "levelNumber": 8})");
+    Start();
+    Run(1.2f);
+    EXPECT_EQ(ActiveScene(), 4);
+    EXPECT_NE(Read("analytics.jsonl").find(R"("event":"level_start","params":{"level_number":8)"),
+              std::string::npos);
+}
+
 TEST_F(Boot, FirstDefeatByTimeOpensTheBonusLifeWindowWithoutAnEvent) {
     Write("prefs.json", R"({"GDPR Accept": 1})");
     Start("", 2);

@@ -46,6 +46,42 @@ TEST(GameStarter, ChoosesTheSceneFromTheTutorialAndTheBuild) {
     }
 }
 
+// Level n is the scene n - 1 wins lead to by the win window's rule, from the first level played:
+// the tutorial where the build has one, else the first map. A tutorial already done is not
+// played again; a damaged or huge counter still names one of the level scenes.
+TEST(GameStarter, TheSavedLevelNumberChoosesTheSceneTheNextLevelRuleReaches) {
+    struct Case {
+        int levelNumber;
+        bool hasTutorial;
+        int scene;
+    };
+    const Case cases[] = {
+        {1, true, 2},  {2, true, 2},  {3, true, 3},  {5, true, 5},   {6, true, 4},
+        {7, true, 5},  {8, true, 4},  {1, false, 2}, {4, false, 5},  {5, false, 4},
+        {6, false, 5}, {8, false, 5}, {0, true, 2},  {-7, false, 2}, {2147483647, true, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "level " << c.levelNumber << ", tutorial " << c.hasTutorial);
+        FlowWorld w;
+        w.prefs.SetInt("GDPR Accept", 1);
+        w.prefs.SetInt("Tutorial", 1);
+        w.prefs.SetInt("levelNumber", c.levelNumber);
+        int requested = -1;
+        w.engine.SetSceneSource([&](int index, std::string&) {
+            requested = index;
+            return std::make_unique<platform::Scene>("Loaded", index);
+        });
+        auto* boot = w.Make("Boot", nullptr, false);
+        boot->AddComponent<GDPRManager>();
+        boot->AddComponent<GameStarter>()->hasTutorial = c.hasTutorial;
+        boot->SetActive(true);
+        w.Seconds(1.1f);
+        EXPECT_EQ(requested, c.scene);
+        EXPECT_EQ(w.prefs.GetInt("levelNumber", 0), c.levelNumber);  // the counter stays
+    }
+}
+
 TEST(GameStarter, WithoutConsentNothingLoadsAndOnlyOneLoadStarts) {
     FlowWorld w;
     int loads = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/flow/Analytics.h"
 #include "game/flow/BonusLifeDisplay.h"
 #include "game/flow/Game_UI.h"
 #include "platform/core/Log.h"
@@ -86,7 +87,7 @@ TEST_F(LevelFlow, FirstDefeatOffersTheBonusLifeAndTheSecondIsFinal) {
 
 // The offer and the lose window say why the level was lost; the lose window adds the tip that
 // fits. Refusing the bonus life ends the level for the reason it was offered; a second defeat
-// of another kind tells the new reason.
+// of another kind, after the bonus life, tells the new reason.
 TEST(DefeatWindows, TellTheReasonAndATip) {
     struct Case {
         LoseReason first, second;  // None: the bonus life refused
@@ -115,13 +116,41 @@ TEST(DefeatWindows, TellTheReasonAndATip) {
         handler->Lose(c.first);
         ASSERT_EQ(Game_UI::Instance()->windowType, WindowType::BonusLife);
         EXPECT_EQ(text("BonusLifeWindow/Reason"), c.offered);
-        if (c.second == LoseReason::None)
-            handler->ChangeState(GameState::Lose);  // what the offer's close button asks
-        else
+        if (c.second == LoseReason::None) {
+            handler->Lose(LoseReason::TankDestroyed);  // no second defeat while the offer stands
+            handler->GiveUp();                         // the offer refused
+        } else {
+            handler->ChangeState(GameState::Game);  // the bonus life taken
             handler->Lose(c.second);
+        }
         EXPECT_EQ(text("LoseWindow/Reason"), c.lost);
         EXPECT_EQ(text("LoseWindow/Tip").rfind(c.tip, 0), 0u) << text("LoseWindow/Tip");
     }
+}
+
+// Each attempt ends once. While the bonus-life offer stands only the player's answer moves on (a
+// death or a timeout meanwhile is no second defeat), and after the final defeat no request, a
+// late win by the army included, changes the state, the counters or the analytics.
+TEST_F(LevelFlow, EachAttemptEndsOnce) {
+    w.prefs.SetInt("levelNumber", 3);
+    int winned = 0, losed = 0;
+    handler->OnWinned.Subscribe([&] { ++winned; });
+    handler->OnLosed.Subscribe([&] { ++losed; });
+    handler->ChangeState(GameState::Lose);
+    handler->ChangeState(GameState::Lose);  // the tank dies while the offer stands
+    EXPECT_TRUE(Shown(WindowType::BonusLife));
+    EXPECT_EQ(Count("level_finish"), 0);
+    handler->GiveUp();
+    for (GameState s : {GameState::Win, GameState::Game, GameState::Attack, GameState::Lose}) {
+        handler->ChangeState(s);
+        EXPECT_EQ(handler->gameState(), GameState::Lose);
+    }
+    handler->GiveUp();
+    EXPECT_EQ(losed, 1);
+    EXPECT_EQ(winned, 0);
+    EXPECT_EQ(Count("level_finish"), 1);
+    EXPECT_EQ(Param(w.LastEvent("level_finish"), "result"), "lose");
+    EXPECT_EQ(w.prefs.GetInt("levelNumber", 0), 3);
 }
 
 TEST_F(LevelFlow, WinIsFinalAndAdvancesTheCounters) {
@@ -181,11 +210,22 @@ TEST_F(LevelFlow, ABonusLifeAdRevivesATankStillWaiting) {
     EXPECT_TRUE(Shown(WindowType::Game));
 }
 
+// The level count comes from prefs.json: a count no game reaches counts as the first level's,
+// so a win adds one to it instead of overflowing.
+TEST_F(LevelFlow, ALevelCountOutOfRangeCountsFromTheStart) {
+    for (int stored : {0, -2147483647 - 1, 2147483647}) {
+        w.prefs.SetInt("levelNumber", stored);
+        EXPECT_EQ(Analytics::levelNumber(), 1) << stored;
+    }
+    handler->ChangeState(GameState::Win);
+    EXPECT_EQ(w.prefs.GetInt("levelNumber", 0), 2);
+}
+
 TEST_F(LevelFlow, LossReportsThePlayedLevelAndCountersCycle) {
     w.prefs.SetInt("levelNumber", 3);
     w.prefs.SetInt("level", 2);
     handler->ChangeState(GameState::Lose);
-    handler->ChangeState(GameState::Lose);
+    handler->GiveUp();
     const auto* finish = w.LastEvent("level_finish");
     ASSERT_TRUE(finish);
     EXPECT_EQ(Param(finish, "level_name"), "03_Snow");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/flow/CoinWallet.h"
+#include "game/flow/GameStateHandler.h"
 #include "game/loot/CheatCoinArea.h"
 #include "game/loot/Loot.h"
 #include "game/loot/LootCollectionArea.h"
@@ -252,3 +253,35 @@ TEST_F(Coins, TheAreaHearsOnlyCoinsAndSensingSpheresNoCoins) {
     EXPECT_EQ(areaLog->entered, std::vector<std::string>{loot->gameObject()->name});
     EXPECT_TRUE(sensorLog->entered.empty());
 }
+
+// The level's end pays every coin still out, resting on the ground or on its way, and a coin
+// that went home pays no more: a win, and the final defeat after the bonus-life offer.
+class CoinsAtTheEnd : public Coins, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CoinsAtTheEnd, TheLevelsEndPaysEveryCoinStillOut) {
+    const bool win = GetParam();
+    GameStateHandler* level = GameStateHandler::Instance();
+    Drop({0, 0.5f, 30});  // resting, out of the tank's reach
+    Loot* flying = Drop({0, 0.5f, 40});
+    w.Seconds(Loot::kRestTime + 0.1f);
+    flying->MoveToContainer(Marker({0, 1, 80}));
+    w.Frames(2);
+    ASSERT_TRUE(flying->IsPikedUp());
+    const int before = Balance();
+    if (!win) {  // the offer holds the flight where it is until the player declines
+        level->ChangeState(GameState::Lose);
+        w.Seconds(3);
+        EXPECT_TRUE(flying->IsPikedUp());
+    }
+    if (win)
+        level->ChangeState(GameState::Win);
+    else
+        level->GiveUp();
+    EXPECT_EQ(Balance(), before + 2);
+    EXPECT_EQ(InPool(), w.scene().pools().CountAll(Loot::POOL_NAME));
+    w.Seconds(3);
+    EXPECT_EQ(Balance(), before + 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, CoinsAtTheEnd, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Win" : "FinalDefeat"; });

@@ -4,6 +4,7 @@
 
 #include "game/flow/GameStateHandler.h"
 #include "game/flow/Game_UI.h"
+#include "game/flow/Timer.h"
 #include "game/hud/Bars.h"
 #include "game/player/GunHandler.h"
 #include "game/player/PlayerController.h"
@@ -83,6 +84,7 @@ TEST_F(TankWorld, StopsAtAnObstacleButStillTurns) {
 
 TEST_F(TankWorld, StandsStillAfterTheLevelEndsButTurns) {
     GameStateHandler::Instance()->ChangeState(GameState::Lose);
+    GameStateHandler::Instance()->GiveUp();  // the bonus-life offer holds the game still
     stick->Drag({1, 0});
     w.Seconds(1);
     EXPECT_NEAR(glm::length(Velocity()), 0, 1e-3);
@@ -93,8 +95,9 @@ TEST_F(TankWorld, DamageDeathAndHeal) {
     struct Case {
         int hit;
         int health;
+        GameState afterHeal;  // the bonus life goes back to play; the final defeat holds
     };
-    for (const Case c : {Case{10, 0}, Case{25, -15}}) {
+    for (const Case c : {Case{10, 0, GameState::Game}, Case{25, -15, GameState::Lose}}) {
         SCOPED_TRACE(c.hit);
         player->Heal();
         int losesBefore = GameStateHandler::Instance()->CurrentTry();
@@ -117,7 +120,7 @@ TEST_F(TankWorld, DamageDeathAndHeal) {
         EXPECT_EQ(player->HealthPoints(), full);
         EXPECT_EQ(player->State(), CharacterStates::Idle);
         EXPECT_TRUE(tank->GetComponent<Animator>()->enabled());  // the hull sways again
-        EXPECT_EQ(GameStateHandler::Instance()->gameState(), GameState::Game);
+        EXPECT_EQ(GameStateHandler::Instance()->gameState(), c.afterHeal);
     }
     // Two deaths in one level: the first offered the bonus life, the second was final.
     EXPECT_NE(w.LastEvent("level_finish"), nullptr);
@@ -152,6 +155,8 @@ TEST_F(TankWorld, SavedStatsWinOverTheDataAsset) {
 // The hull reaches every stick heading, whichever way round is shorter from where it stands:
 // all round the circle, both signs, straight back from either side.
 TEST_F(TankWorld, TheHullFacesEveryStickHeading) {
+    // Longer than the level's time: without its clock the bonus-life offer never stops play.
+    w.engine.FindObjectOfType<Timer>()->SetEnabled(false);
     std::vector<float> headings;
     for (int h = -180; h <= 180; h += 15) headings.push_back(float(h));
     headings.push_back(-123);

@@ -110,11 +110,14 @@ TEST_F(Pilot, TakesTheBonusLifeAdAndRestartsAfterTheFinalDefeat) {
 }
 
 // The later levels are not won by driving in alone: the pilot without shopping (no upgrades,
-// no barracks, no army, but every heal trip and the bonus life) ends scene 4 and scene 5 with
-// the final defeat, by its timer running out twice or by being killed twice.
+// no barracks, no army, but every heal trip and the bonus life) loses its first life in scene 4
+// and scene 5, and ends scene 5 with the final defeat, by its timer running out twice or by
+// being killed twice. Scene 4 it may still win on the bonus life, which now gives a whole
+// second timer with the game held still while the offer and its ad are up.
 TEST_F(Pilot, WithoutUpgradesOrAnArmyTheLaterLevelsAreLost) {
     for (const int scene : {4, 5}) {
         SCOPED_TRACE(scene);
+        const bool lost = scene == 5;
         platform::LogCapture log;
         const fs::path dir = Folder("scene" + std::to_string(scene),
                                     R"({"GDPR Accept": 1, "AdServiceConsent": 1, "rate_us": 1})");
@@ -127,12 +130,13 @@ TEST_F(Pilot, WithoutUpgradesOrAnArmyTheLaterLevelsAreLost) {
         Start(o);
         // Two timers of at most 420 s, the bonus life's restart between them.
         int frames = 0;
-        Run(900, [&] { return ++frames % 60 == 0 && log.Contains("Autopilot: the LoseWindow"); });
-        ASSERT_TRUE(log.Contains("Autopilot: the LoseWindow")) << game->pilot()->Doing();
+        const char* end = lost ? "Autopilot: the LoseWindow" : "Autopilot: the WinWindow";
+        Run(900, [&] { return ++frames % 60 == 0 && log.Contains(end); });
+        ASSERT_TRUE(log.Contains(end)) << game->pilot()->Doing();
         game.reset();
         const std::string events = ReadAll(dir / "analytics.jsonl");
-        EXPECT_EQ(Count(events, R"("result":"lose")"), 1) << events;
-        EXPECT_EQ(Count(events, R"("result":"win")"), 0);
+        EXPECT_EQ(Count(events, R"("event":"level_finish")"), 1) << events;
+        EXPECT_EQ(Count(events, R"("result":"lose")"), lost ? 1 : 0) << events;
         EXPECT_EQ(Count(events, R"("event":"video_ads_watch")"), 1) << "the bonus life was taken";
         EXPECT_FALSE(log.Contains("Autopilot: sending the army"));
         EXPECT_FALSE(log.Contains("Autopilot: going to the upgrade area"));
@@ -185,7 +189,7 @@ TEST_F(Pilot, ARecordedSessionReplaysToTheSameFiles) {
 // A new player's whole road on a fresh data folder: the consent panel, the tutorial, the levels
 // 2 to 5, then 4 again as the win window's rule has it. Each level is won (five wins, each
 // finish carrying the next level's number), and the next boot skips the tutorial.
-TEST_F(Pilot, PlaysTheCampaignFromTheFirstBootAndTheNextBootSkipsTheTutorial) {
+TEST_F(Pilot, PlaysTheCampaignFromTheFirstBootAndTheNextBootGoesOnWhereItStopped) {
     platform::LogCapture log;
     const fs::path dir = Folder("data", "");
     app::Options o;
@@ -211,13 +215,21 @@ TEST_F(Pilot, PlaysTheCampaignFromTheFirstBootAndTheNextBootSkipsTheTutorial) {
                                     std::to_string(n) + ","),
                   1)
             << n;
+    // Each level played ends once: one finish after each start, the last still being played.
+    const std::string level = R"("event":"level_)", start = R"("event":"level_start")";
+    std::string order;
+    for (size_t at = events.find(level); at != std::string::npos; at = events.find(level, at + 1))
+        order += events.compare(at, start.size(), start) == 0 ? 'S' : 'F';
+    EXPECT_EQ(order, "SFSFSFSFSFS") << events;
     game.reset();
 
+    // The next boot goes on at the map of the level reached: level 6 is the fourth map again.
     platform::LogCapture again;
     app::Options next;
     next.dataDir = dir.string();
     Start(next);
-    Run(3, [&] { return again.Contains("Scene 2 loaded"); });
-    EXPECT_TRUE(again.Contains("Scene 2 loaded: Level 1"));
+    Run(3, [&] { return again.Contains("Scene 4 loaded"); });
+    EXPECT_TRUE(again.Contains("Scene 4 loaded: Level 3"));
     EXPECT_FALSE(again.Contains("Scene 1 loaded"));
+    EXPECT_FALSE(again.Contains("Scene 2 loaded"));
 }

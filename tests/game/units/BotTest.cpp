@@ -138,16 +138,29 @@ TEST_F(Bots, DeathIsFinalAndExactlyZeroKills) {
     EXPECT_EQ(died, 1);
 }
 
-TEST_F(Bots, PauseStopsEveryLivingBotAndResumeIdlesThem) {
+// A pause holds a walking unit where it stands, whatever is asked of it meanwhile, and when the
+// pause ends it walks on to where it was going (a unit on its way to its parking place).
+TEST_F(Bots, APauseHoldsAWalkerAndItWalksOnAfter) {
     BaseRangeAI* walker = Friend({0, 0, 0});
     w.Frames(2);
-    walker->ChangeDestinationTarget({0, 0, 40});
+    walker->ChangeDestinationTarget({0, 0, 12});
     walker->ChangeState(CharacterStates::Move);
     w.Seconds(0.5f);
     PauseManager::Instance()->SetPause(true);
+    PauseManager::Instance()->SetPause(true);  // the same flag twice keeps what the first kept
     EXPECT_EQ(walker->States(), CharacterStates::Pause);
+    w.Seconds(1);  // it brakes to a stand
+    const Vector3 held = walker->transform()->position();
+    ASSERT_GT(held.z, 0.1f);
+    walker->ChangeState(CharacterStates::Move);  // the army asks again while paused
+    w.Seconds(3);
+    EXPECT_EQ(walker->States(), CharacterStates::Pause);
+    EXPECT_LT(Distance(walker->transform()->position(), held), 0.05f);
     PauseManager::Instance()->SetPause(false);
+    EXPECT_EQ(walker->States(), CharacterStates::Move);
+    w.Seconds(8);
     EXPECT_EQ(walker->States(), CharacterStates::Idle);
+    EXPECT_LT(Distance(walker->transform()->position(), {0, 0, 12}), 1.0f);
 }
 
 TEST_F(Bots, AWalkerIdlesWithinItsStoppingDistance) {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "game/flow/Game_UI.h"
 #include "game/flow/RewardedAds.h"
 #include "game/upgrades/SwapTierPanel.h"
 #include "game/upgrades/UpgradeBar.h"
 #include "game/upgrades/UpgradeRig.h"
+#include "platform/core/Log.h"
+#include "platform/storage/PreferenceStore.h"
 #include "platform/ui/Image.h"
 
 using namespace game;
@@ -103,6 +107,36 @@ TEST_F(Bars, BuyingWithCoinsRefreshesTheBarTheOthersAndTheCounter) {
     EXPECT_EQ(Price(UpgradeType::Health), "100");
     for (UpgradeType t : {UpgradeType::Health, UpgradeType::Damage, UpgradeType::Speed})
         EXPECT_EQ(Face(t), ButtonState::Ads);
+}
+
+// A purchase pays in prefs.json and records the upgrade in two save files: the three are stored
+// as one group, so when the group cannot be stored (here its journal has no room: a folder
+// stands at its name) none of them is, and a restart finds the coins and the upgrade as before.
+TEST_F(Bars, APurchaseStoresThePaymentAndTheUpgradeAllOrNothing) {
+    w.prefs = platform::PreferenceStore(*files);
+    Open(10);
+    const std::string coinsBefore = Read("prefs.json"), statsBefore = Read("Player_Stats.json");
+    std::filesystem::create_directory(tmp.Path() / "journal.json");
+    {
+        platform::LogCapture log;
+        EXPECT_TRUE(Click(UpgradeType::Health));
+        EXPECT_EQ(panel->healthStats.level, 2);  // the run goes on with what it bought
+        bool said = false;
+        for (const auto& l : log.Lines()) said = said || l.find("none of") != std::string::npos;
+        EXPECT_TRUE(said);
+    }
+    EXPECT_EQ(Read("prefs.json"), coinsBefore);
+    EXPECT_EQ(Read("Player_Stats.json"), statsBefore);
+
+    // With room for the journal the whole purchase is stored, and the journal goes.
+    std::filesystem::remove(tmp.Path() / "journal.json");
+    wallet->AddCoinToStorage(110);  // the second level costs 100
+    EXPECT_TRUE(Click(UpgradeType::Health));
+    EXPECT_EQ(platform::PreferenceStore(*files).GetInt("Coins", -1), 10);
+    EXPECT_NE(Read("Player_Stats.json"), statsBefore);
+    EXPECT_NE(Read("HEALTH_SAVE.json").find("\"level\": 3"), std::string::npos)
+        << Read("HEALTH_SAVE.json");
+    EXPECT_FALSE(Exists("journal.json"));
 }
 
 TEST_F(Bars, AStaleStandardFaceWithoutTheCoinsBuysNothingAndShowsNoAd) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/combat/Projectile.h"
 #include "game/units/BaseBotAI.h"
 #include "game/units/BaseWeapon.h"
@@ -106,6 +108,7 @@ TEST_F(BotWeapons, APausedGameStopsPlainWeaponsButNotRocketVolleys) {
 }
 
 TEST_F(BotWeapons, AWeaponSetFiresOnlyItsCurrentWeapon) {
+    std::vector<Projectile*> earlier;  // the last case's shots, still on their way
     for (int index : {0, 1}) {
         SCOPED_TRACE(index);
         BaseWeapon* left = Weapon({-10, 1, 0}, {{0, 0, 0}});
@@ -115,13 +118,13 @@ TEST_F(BotWeapons, AWeaponSetFiresOnlyItsCurrentWeapon) {
         set->currentWeaponIndex = index;
         w.Frames(1);
         for (int i = 0; i < 3; ++i) set->Shooting(EntityType::Friend, "Line", {0, 1, 30}, 1);
-        std::vector<Projectile*> shots = Flying();
+        std::vector<Projectile*> shots;
+        for (Projectile* p : Flying())
+            if (std::find(earlier.begin(), earlier.end(), p) == earlier.end()) shots.push_back(p);
         ASSERT_EQ(shots.size(), 3u);
         float x = index == 0 ? -10.0f : 10.0f;
         for (Projectile* p : shots) EXPECT_NEAR(p->transform()->position().x, x, 0.5f);
-        w.Frames(1);               // the shots register for pauses at their start
-        w.Pause().SetPause(true);  // which clears the sky for the next case
-        w.Pause().SetPause(false);
+        earlier.insert(earlier.end(), shots.begin(), shots.end());
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include "game/combat/BallisticProjectile.h"
 #include "game/effects/MuzzleFlash.h"
+#include "game/flow/BonusLifeDisplay.h"
+#include "game/flow/Timer.h"
 #include "game/player/BallisticTankGun.h"
 #include "game/player/BarrelRecoil.h"
 #include "game/player/GunHandler.h"
@@ -209,17 +211,24 @@ TEST(Guns, ADestroyedTankHoldsFireAndTheCyclesGoOnAfterABonusLife) {
     r.Enemy(20);
     r.Run(0.5f);
     ASSERT_TRUE(r.Fired('M'));
+    const double died = r.w.engine.time() - r.firstShot;  // into the main gun's 1 s cooldown
     r.player->GetDamage(100000);
     ASSERT_EQ(r.player->State(), CharacterStates::Die);
     size_t before = r.shots.size();
     r.Run(4);
     EXPECT_EQ(r.shots.size(), before);
-    r.player->Heal();
-    r.Run(0.2f);
-    for (char gun : {'M', 'G', 'P'}) {
+    // The offer held the game still, the cycles with it: the bonus life takes each up with
+    // what was left of its wait when the tank died.
+    BonusLifeDisplay::Instance()->GetBonusLife(true);
+    const double resumed = r.w.engine.time() - r.firstShot;
+    r.Run(1.2f);
+    const std::pair<char, double> next[] = {{'P', 0.7}, {'G', 0.95}, {'M', 1.0}};
+    for (const auto& [gun, at] : next) {
         SCOPED_TRACE(gun);
-        EXPECT_TRUE(std::any_of(r.shots.begin() + before, r.shots.end(),
-                                [gun](const Shot& s) { return s.gun == gun; }));
+        auto shot = std::find_if(r.shots.begin() + before, r.shots.end(),
+                                 [gun](const Shot& s) { return s.gun == gun; });
+        ASSERT_NE(shot, r.shots.end());
+        EXPECT_NEAR(shot->t - resumed, at - died, 2 * r.w.kFrame);
     }
 }
 
@@ -248,25 +257,40 @@ TEST(Guns, TwoMuzzlesFireTwoShotsAtTheSameAimPointInOneFrame) {
     }
 }
 
-TEST(Guns, WhilePausedTheGunsFireButTheirShotsWaitAtTheMuzzles) {
-    GunRig r;
-    r.crawl.speed = 10;
-    r.w.Pause().SetPause(true);
-    r.Enemy(20);
-    r.Run(2.2f);
-    EXPECT_TRUE(r.Fired('M'));
-    EXPECT_TRUE(r.Fired('G'));
-    EXPECT_TRUE(r.Fired('P'));
-    Projectile* shell = nullptr;
-    for (const auto& root : r.w.scene().Roots())
-        if (auto* p = root->GetComponent<BallisticProjectile>(); p && p->IsFlying()) shell = p;
-    ASSERT_TRUE(shell);
-    Vector3 muzzle = r.main->ShootPoints()[0]->position();
-    EXPECT_LT(Distance(shell->transform()->position(), muzzle), 0.5f);  // the turret still turns
-    EXPECT_EQ(shell->Progress(), 0);
-    r.w.Pause().SetPause(false);
-    r.Run(0.5f);
-    EXPECT_GT(shell->Progress(), 0.2f);
+// A pause holds the cycle where it stands: nothing fires while paused, however long, and then
+// the cycle goes on with what was left of the wait it was in, as if the pause had not been.
+TEST(Guns, APauseHoldsTheCycleWhereItStands) {
+    struct Case {
+        const char* name;
+        float pauseAt;  // seconds after the run began
+    };
+    for (const Case c : {Case{"before an enemy comes", 0}, Case{"between bursts", 0.2f},
+                         Case{"in the cooldowns", 0.5f}}) {
+        SCOPED_TRACE(c.name);
+        GunRig r;
+        r.Enemy(20);
+        r.Run(c.pauseAt);
+        const size_t before = r.shots.size();
+        const double pausedAt = r.w.engine.time();
+        r.w.Pause().SetPause(true);
+        r.Run(20);
+        EXPECT_EQ(r.shots.size(), before);
+        r.w.Pause().SetPause(false);
+        r.Run(1.5f);
+        // Take the pause out of the log; cycles that had not begun begin at the resume.
+        const double shift = before == 0 ? 0 : 20;
+        for (Shot& s : r.shots)
+            if (s.t > pausedAt - r.firstShot) s.t -= shift;
+        r.ExpectShots({{'M', 0, 1},
+                       {'G', 0, 2},
+                       {'P', 0, 1},
+                       {'G', 0.15, 2},
+                       {'G', 0.3, 2},
+                       {'P', 0.7, 1},
+                       {'G', 0.95, 2},
+                       {'M', 1, 1}},
+                      1.05);
+    }
 }
 
 // The main gun alone, its shells lighting the game's shell flash: the flash stays on the
@@ -331,6 +355,8 @@ struct DamageTrackRig {
         tank->GetComponent<Animator>()->SetEnabled(false);
         w.Frames(2);
         panel = UpgradePanel::Instance();
+        // The track outlasts the level's time: without its clock no bonus-life offer stops play.
+        w.engine.FindObjectOfType<Timer>()->SetEnabled(false);
     }
     // Damage per second of the tank at its present level against `count` targets standing 20
     // units ahead, close enough together that a shell's or a rocket's splash reaches all.

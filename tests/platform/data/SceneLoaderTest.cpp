@@ -56,6 +56,33 @@ public:
     }
 };
 
+// Declares limits: a cooldown in seconds, levels per list entry, a required door and prefab.
+class Crane : public Behaviour {
+public:
+    float cooldown = 1;
+    std::vector<int> levels;
+    Door* hook = nullptr;
+    PrefabRef load;
+    template <class F>
+    static void Reflect(F& f) {
+        f.Field("cooldown", &Crane::cooldown).Range(0, 10, "s");
+        f.Field("levels", &Crane::levels).Range(1, 5);
+        f.Field("hook", &Crane::hook).Required();
+        f.Field("load", &Crane::load);
+    }
+};
+
+class Tariff : public DataAsset {
+public:
+    int price = 0;
+    const Settings* settings = nullptr;
+    template <class F>
+    static void Reflect(F& f) {
+        f.Field("price", &Tariff::price).Range(0, 1e6, "coins");
+        f.Field("settings", &Tariff::settings).Required();
+    }
+};
+
 enum class Side : int32_t { North = 0, South = 4 };
 enum class Plain : int32_t { A, B };
 
@@ -90,6 +117,8 @@ protected:
         types.RegisterComponent<Keeper>("Keeper");
         types.RegisterComponent<Flag>("Flag");
         types.RegisterAsset<Settings>("Settings");
+        types.RegisterComponent<Crane>("Crane");
+        types.RegisterAsset<Tariff>("Tariff");
         Write("data/settings.json", R"({"type": "Settings", "title": "Hill", "lives": 2})");
         Write("prefabs/door.json", R"({"name": "Door", "components": [{"type": "Door", "speed": 2}],
             "children": [{"name": "Handle", "components": [{"type": "Keeper", "door": "Door"}]}]})");
@@ -505,4 +534,98 @@ TEST(RecordJson, RoundTripsInFieldOrderAndToleratesMissingMembers) {
     EXPECT_FALSE(RecordFromJson("[1, 2]", kept));
     EXPECT_FALSE(RecordFromJson("{\"healthPoint\": ", kept));
     EXPECT_EQ(kept.healthPoint, 2);
+}
+
+TEST_F(LoaderTest, AValueOutsideItsFieldsRangeFailsAtItsPointer) {
+    struct Case {
+        const char* name;
+        const char* crane;    // the Crane's members besides its hook
+        const char* message;  // empty: the scene loads
+    };
+    const Case cases[] = {
+        {"both ends of the range", R"("cooldown": 0, "levels": [1, 5])", ""},
+        {"the top end", R"("cooldown": 10)", ""},
+        {"just above", R"("cooldown": 10.5)",
+         "scenes/test.json: /objects/0/components/1/cooldown: 10.5 is out of range: 0 to 10 s"},
+        {"below", R"("cooldown": -1)", "/components/1/cooldown: -1 is out of range: 0 to 10 s"},
+        {"one entry of a list", R"("levels": [2, 6, 3])",
+         "/objects/0/components/1/levels/1: 6 is out of range: 1 to 5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        auto scene = Build(std::string(R"({"objects": [{"name": "Arm", "components": [
+            {"type": "Door"}, {"type": "Crane", "hook": ".", )") +
+                               c.crane + "}]}]}",
+                           error);
+        if (*c.message == 0) {
+            EXPECT_TRUE(scene) << error;
+        } else {
+            EXPECT_FALSE(scene);
+            EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        }
+    }
+
+    // In a prefab instance's changes, and in a data asset, the same.
+    Write("prefabs/crane.json", R"({"name": "Crane", "components": [{"type": "Door"},
+        {"type": "Crane", "hook": "Crane"}]})");
+    std::string error;
+    EXPECT_FALSE(Build(R"({"objects": [{"prefab": "prefabs/crane.json",
+        "overrides": {"": {"Crane": {"cooldown": 11}}}}]})",
+                       error));
+    EXPECT_NE(error.find("/objects/0/overrides//Crane/cooldown: 11 is out of range"),
+              std::string::npos)
+        << error;
+    Write("data/tariff.json",
+          R"({"type": "Tariff", "price": 1000001, "settings": "data/settings.json"})");
+    Build("{}", error);
+    EXPECT_FALSE(db->Load<Tariff>("data/tariff.json", &error));
+    EXPECT_EQ(error, "data/tariff.json: /price: 1000001 is out of range: 0 to 1000000 coins");
+}
+
+TEST_F(LoaderTest, ARequiredReferenceLeftUnsetFailsTheLoadNamingTheObject) {
+    Write("prefabs/bare_crane.json",
+          R"({"name": "Crane", "children": [{"name": "Jib", "components": [{"type": "Crane"}]}]})");
+    struct Case {
+        const char* name;
+        const char* objects;
+        const char* message;  // empty: the scene loads
+    };
+    const Case cases[] = {
+        {"set",
+         R"({"name": "Arm", "components": [{"type": "Door"}, {"type": "Crane", "hook": "."}]})",
+         ""},
+        {"absent",
+         R"({"name": "Yard", "children": [{"name": "Arm", "components": [{"type": "Crane"}]}]})",
+         "scenes/test.json: /: the object 'Yard/Arm' leaves Crane.hook unset, which it requires"},
+        {"null", R"({"name": "Arm", "components": [{"type": "Crane", "hook": null}]})",
+         "the object 'Arm' leaves Crane.hook unset"},
+        {"a prefab's, filled by the scene", R"({"name": "Gate", "components": [{"type": "Door"}]},
+            {"prefab": "prefabs/bare_crane.json", "overrides": {"Jib": {"Crane": {"hook": "Gate"}}}})",
+         ""},
+        {"a prefab's, left unset", R"({"prefab": "prefabs/bare_crane.json", "name": "Tall"})",
+         "the object 'Tall/Jib' leaves Crane.hook unset"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        auto scene = Build(std::string(R"({"objects": [)") + c.objects + "]}", error);
+        if (*c.message == 0) {
+            EXPECT_TRUE(scene) << error;
+        } else {
+            EXPECT_FALSE(scene);
+            EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        }
+    }
+
+    // Built on its own (as a pool does), the prefab fails naming its own file.
+    std::string error;
+    EXPECT_FALSE(loader->InstantiatePrefab("prefabs/bare_crane.json", &error));
+    EXPECT_NE(error.find("prefabs/bare_crane.json: /: the object 'Crane/Jib' leaves Crane.hook"),
+              std::string::npos)
+        << error;
+    // A data asset names the member it lacks.
+    Write("data/tariff.json", R"({"type": "Tariff", "price": 5})");
+    EXPECT_FALSE(db->Load<Tariff>("data/tariff.json", &error));
+    EXPECT_EQ(error, "data/tariff.json: /settings: a required reference is missing");
 }

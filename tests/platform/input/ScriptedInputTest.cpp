@@ -49,6 +49,10 @@ TEST(ScriptedInputParse, BadScriptsSayWhichEventAndWhy) {
          "event 1: events are in time order"},
         {"bytes that are not text", Events("{\"t\": 1, \"click\": 5, \"x\xff\": 1}"),
          "the input script is not valid JSON"},
+        {"a time given twice", Events(R"({"t": 1, "t": 9, "key": "Space"})"),
+         "the input script is not valid JSON: the member \"t\" appears twice in one object"},
+        {"a click given twice", Events(R"({"t": 1, "click": "A", "click": "B"})"),
+         "the input script is not valid JSON: the member \"click\" appears twice in one object"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

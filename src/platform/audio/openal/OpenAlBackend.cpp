@@ -2,7 +2,14 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#define TANK_AL_LOOPBACK 1
+#else
+// The browser's OpenAL (on Web Audio) has no extensions: no loopback devices.
+#define TANK_AL_LOOPBACK 0
+using LPALCRENDERSAMPLESSOFT = void (*)(ALCdevice*, void*, ALCsizei);
+#endif
 
 #include <cstdlib>
 
@@ -76,6 +83,10 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::OpenDefault(int voices, std::strin
 std::unique_ptr<OpenAlBackend> OpenAlBackend::OpenLoopback(int voices, int sampleRate,
                                                            std::string* why) {
     alcTouched = true;
+#if !TANK_AL_LOOPBACK
+    if (why) *why = "OpenAL has no loopback devices (ALC_SOFT_loopback)";
+    return nullptr;
+#else
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
         if (why) *why = "OpenAL has no loopback devices (ALC_SOFT_loopback)";
         return nullptr;
@@ -115,6 +126,7 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::OpenLoopback(int voices, int sampl
     }
     return std::unique_ptr<OpenAlBackend>(
         new OpenAlBackend(device, context, true, sampleRate, voices));
+#endif
 }
 
 OpenAlBackend::OpenAlBackend(void* dev, void* ctx, bool isLoopback, int rate, int voices)

@@ -37,10 +37,13 @@ public:
     void Value(const T& v) {
         Bytes(&v, sizeof v);
     }
+    // Counts as 64 bits whatever the width of size_t, so a mesh baked by a 64-bit build is
+    // the same file for a 32-bit one (the browser's).
+    void Count(size_t n) { Value(static_cast<uint64_t>(n)); }
     void Triangles(const NavTriangles& t) {
-        Value(t.vertices.size());
+        Count(t.vertices.size());
         Bytes(t.vertices.data(), t.vertices.size() * sizeof(glm::vec3));
-        Value(t.indices.size());
+        Count(t.indices.size());
         Bytes(t.indices.data(), t.indices.size() * sizeof(uint32_t));
     }
     uint64_t value = 0xCBF29CE484222325ull;
@@ -216,13 +219,13 @@ uint64_t NavMeshCache::InputChecksum(const NavBuildInput& input) {
                     s.boundsPadding, s.tileSize, s.minIslandArea})
         c.Value(v);
     c.Triangles(input.walkable);
-    c.Value(input.obstacleBoxes.size());
+    c.Count(input.obstacleBoxes.size());
     for (const NavBoxObstacle& b : input.obstacleBoxes) {
         for (float v : {b.centre.x, b.centre.y, b.centre.z, b.halfExtents.x, b.halfExtents.y,
                         b.halfExtents.z, b.yawDegrees})
             c.Value(v);
     }
-    c.Value(input.obstacleMeshes.size());
+    c.Count(input.obstacleMeshes.size());
     for (const NavTriangles& m : input.obstacleMeshes) c.Triangles(m);
     return c.value;
 }

@@ -1,6 +1,6 @@
 #include "platform/render/gl/GlScenePass.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/GlApi.h"
 
 #include <algorithm>
 #include <chrono>
@@ -164,9 +164,9 @@ void main() {
     vec2 tile = floor(cell);
     float checker = mod(tile.x + tile.y, 2.0);
     // A slow large-scale variation breaks the grid up.
-    float patch = sin(vWorld.x * 0.05) * sin(vWorld.z * 0.043) * 0.5 + 0.5;
+    float mottle = sin(vWorld.x * 0.05) * sin(vWorld.z * 0.043) * 0.5 + 0.5;
     vec3 base = uColor * (1.0 - uTile.y + 2.0 * uTile.y * checker) * (1.0 - 0.06 * seam)
-              * (0.94 + 0.12 * patch);
+              * (0.94 + 0.12 * mottle);
     float diffuse = max(-uSun.y, 0.0);
     float shade = SunShadow(vLight, 0.0);
     vec3 lit = base * (uSky * 0.8 + uSunColor * diffuse * (0.25 + 0.55 * shade));

@@ -1,6 +1,6 @@
 #include "platform/render/gl/GlShader.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/GlApi.h"
 
 #include <vector>
 
@@ -8,8 +8,7 @@ namespace platform {
 
 namespace {
 const char* Header() {
-    return epoxy_is_desktop_gl() ? "#version 330 core\n"
-                                 : "#version 300 es\nprecision highp float;\n";
+    return GlIsDesktop() ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\n";
 }
 
 std::string ShaderLog(GLuint s) {

@@ -1,6 +1,10 @@
 // The arena workload: two armies of soldiers walk at each other, sense enemies with trigger
 // spheres, fire pooled projectiles and die, on this engine's physics, trigger moments and
-// pools. 3600 fixed frames per army size, no rendering; one JSON line per size.
+// pools. 3600 fixed frames per army size, no rendering; one JSON line per size. Beside the
+// workload's counts the line carries its self-checks: frames whose physics step count is off
+// the workload's schedule, shot events of an earlier flight dropped, the update phase's time,
+// deaths and the mean frame time for every simulated second, and whether every run's counts
+// agreed.
 //
 // Engine mapping: trigger moments arrive right after each physics step; the workload delivers
 // them at the start of the next step, so the probes queue them and the controller's FixedUpdate
@@ -93,6 +97,8 @@ struct Arena {
     std::vector<Soldier*> byCollider;  // collider slot -> soldier, via the capsule's object
     int deaths[2] = {0, 0};
     int fired = 0, hits = 0, targetExplosions = 0, skipped = 0;
+    int stale = 0;             // shot events of an earlier flight of the same shot, dropped
+    double updateSeconds = 0;  // inside the update phase
 
     Soldier* SoldierOf(Collider* c) {
         auto* tag = c->gameObject()->GetComponent<Probe>();
@@ -127,7 +133,11 @@ struct Arena {
         pending.clear();
         for (const Pending& e : delivering) {
             if (e.kind == Pending::ShotEnter) {
-                if (!e.shot->active || e.shot->life != e.life) continue;
+                if (e.shot->life != e.life) {
+                    ++stale;
+                    continue;
+                }
+                if (!e.shot->active) continue;
                 Soldier* s = SoldierOf(e.other);
                 if (!s || !s->alive) continue;
                 Damage(*s, kDamage);
@@ -221,20 +231,54 @@ class Controller : public Behaviour {
 public:
     Arena* arena = nullptr;
     void FixedUpdate() override { arena->Deliver(); }
-    void Update() override { arena->Update(); }
+    void Update() override {
+        const auto t0 = std::chrono::steady_clock::now();
+        arena->Update();
+        arena->updateSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
     void LateUpdate() override { PhysicsSystem::Current()->SyncTransforms(); }
 };
 
+constexpr int kSeconds = kFrames / 60;
+
 struct Result {
-    double wall = 0, update = 0;
+    double wall = 0, update = 0, setup = 0;
     int deaths10 = 0, deaths30 = 0, deaths60 = 0;
     int deathsA = 0, deathsB = 0, fired = 0, hits = 0, targetExplosions = 0, skipped = 0;
+    int stale = 0;
+    int scheduleMismatches = 0;  // frames whose step count differs from floor(5 (f + 1) / 6)
     int64_t steps = 0;
     double allocsPerFrame = 0;
     double p50 = 0, p99 = 0, maxMs = 0;
+    int deathsBySecond[kSeconds] = {};
+    double msBySecond[kSeconds] = {};
+
+    // What the workload decides, as opposed to how long it took: equal in every run.
+    bool SameCounts(const Result& o) const {
+        return deaths10 == o.deaths10 && deaths30 == o.deaths30 && deaths60 == o.deaths60 &&
+               deathsA == o.deathsA && deathsB == o.deathsB && fired == o.fired && hits == o.hits &&
+               targetExplosions == o.targetExplosions && skipped == o.skipped && stale == o.stale &&
+               scheduleMismatches == o.scheduleMismatches && steps == o.steps &&
+               std::equal(std::begin(deathsBySecond), std::end(deathsBySecond),
+                          std::begin(o.deathsBySecond));
+    }
 };
 
+// A JSON list of numbers.
+template <class T>
+std::string List(const T* values, int count, const char* format) {
+    std::string out = "[";
+    char buf[32];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(buf, sizeof buf, format, values[i]);
+        out += (i ? ", " : "") + std::string(buf);
+    }
+    return out + "]";
+}
+
 Result RunOnce(int n) {
+    const auto setupStart = std::chrono::steady_clock::now();
     Engine engine(EngineConfig{0.02f, 0.25f, 1});
     PhysicsSystem physics;
     engine.Install<PhysicsSystem>(&physics);
@@ -319,14 +363,20 @@ Result RunOnce(int n) {
     std::vector<double> frameMs;
     frameMs.reserve(kFrames);
     uint64_t allocStart = 0;
+    const int64_t stepsBefore = engine.fixedStepCount();
     auto start = std::chrono::steady_clock::now();
+    r.setup = std::chrono::duration<double>(start - setupStart).count();
     for (int f = 0; f < kFrames; ++f) {
         if (f == 600) allocStart = bench::AllocationCount();
         auto t0 = std::chrono::steady_clock::now();
         engine.Tick(kDt);
         auto t1 = std::chrono::steady_clock::now();
-        frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        frameMs.push_back(ms);
+        r.msBySecond[f / 60] += ms / 60;
+        if (engine.fixedStepCount() - stepsBefore != 5 * (f + 1) / 6) ++r.scheduleMismatches;
         int d = arena.deaths[0] + arena.deaths[1];
+        if (f % 60 == 59) r.deathsBySecond[f / 60] = d;
         if (f == 599) r.deaths10 = d;
         if (f == 1799) r.deaths30 = d;
         if (f == 3599) r.deaths60 = d;
@@ -340,7 +390,9 @@ Result RunOnce(int n) {
     r.hits = arena.hits;
     r.targetExplosions = arena.targetExplosions;
     r.skipped = arena.skipped;
-    r.steps = engine.fixedStepCount();
+    r.stale = arena.stale;
+    r.update = arena.updateSeconds;
+    r.steps = engine.fixedStepCount() - stepsBefore;
     std::sort(frameMs.begin(), frameMs.end());
     r.p50 = frameMs[frameMs.size() / 2];
     r.p99 = frameMs[frameMs.size() * 99 / 100];
@@ -352,8 +404,10 @@ Result RunOnce(int n) {
 
 const char* const kUsage =
     "usage: arena [--n N] [--runs R] [--help]\n"
-    "  --n N      soldiers per side, one size only (default: 50, 150 and 500 in turn)\n"
-    "  --runs R   runs per size; the median run is printed (default 3)\n";
+    "  --n N      soldiers per side, one size only (default: 50, 150 and 500 in turn; 1500\n"
+    "             makes the 3000-unit size)\n"
+    "  --runs R   runs per size; the median run is printed (default 3), and the counts of\n"
+    "             every run must agree (\"counts_identical\"; the exit status is 1 otherwise)\n";
 
 // A positive whole number, or 0 when the text is not one.
 int PositiveInt(const char* text) {
@@ -388,6 +442,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "arena: unknown flag '%s'\n%s", a.c_str(), kUsage);
         return 2;
     }
+    int status = 0;
     for (int n : sizes) {
         std::vector<Result> results;
         for (int k = 0; k < runs; ++k) results.push_back(RunOnce(n));
@@ -399,19 +454,29 @@ int main(int argc, char** argv) {
         std::string runsText;
         for (size_t k = 0; k < walls.size(); ++k)
             runsText += (k ? "," : "") + std::to_string(walls[k]);
+        bool identical = true;
+        for (const Result& r : results) identical = identical && r.SameCounts(results[0]);
+        if (!identical) {
+            std::fprintf(stderr, "arena: n %d: the counts differ from run to run\n", n);
+            status = 1;
+        }
         std::printf(
             "{\"n_per_side\": %d, \"units\": %d, \"frames\": %d, \"physics_steps\": %lld, "
             "\"wall_s\": %.4f, \"mean_ms_per_frame\": %.4f, \"deaths_10s\": %d, \"deaths_30s\": "
             "%d, "
             "\"deaths_60s\": %d, \"projectiles_fired\": %d, \"deaths_a\": %d, \"deaths_b\": %d, "
-            "\"hits\": %d, \"target_explosions\": %d, \"shots_skipped\": %d, \"p50_ms\": %.4f, "
+            "\"hits\": %d, \"target_explosions\": %d, \"shots_skipped\": %d, "
+            "\"stale_events_dropped\": %d, \"schedule_mismatches\": %d, \"counts_identical\": "
+            "%s, \"setup_s\": %.4f, \"update_s\": %.4f, \"p50_ms\": %.4f, "
             "\"p99_ms\": %.4f, \"max_ms\": %.4f, \"allocs_per_frame\": %.3f, \"wall_s_runs\": "
-            "[%s]}\n",
+            "[%s], \"deaths_by_second\": %s, \"ms_by_second\": %s}\n",
             n, 2 * n, kFrames, static_cast<long long>(m.steps), m.wall, m.wall * 1000 / kFrames,
             m.deaths10, m.deaths30, m.deaths60, m.fired, m.deathsA, m.deathsB, m.hits,
-            m.targetExplosions, m.skipped, m.p50, m.p99, m.maxMs, m.allocsPerFrame,
-            runsText.c_str());
+            m.targetExplosions, m.skipped, m.stale, m.scheduleMismatches,
+            identical ? "true" : "false", m.setup, m.update, m.p50, m.p99, m.maxMs,
+            m.allocsPerFrame, runsText.c_str(), List(m.deathsBySecond, kSeconds, "%d").c_str(),
+            List(m.msBySecond, kSeconds, "%.4f").c_str());
         std::fflush(stdout);
     }
-    return 0;
+    return status;
 }

@@ -1,6 +1,7 @@
 // The hardest level as it is played: scene 5 loaded the way the game loads it (cold, timed
 // up to the end of its first frame), with its enemies, the tank in the middle of them, an army of
-// 50 parked by the tank and 50 sent at the enemies, and 200 shots kept in flight overhead. Nobody
+// 50 parked by the tank and 50 sent at the enemies, and 200 shots kept in flight overhead (a
+// couple launched a frame, as guns fire). Nobody
 // can die, so the fight stays the same from frame to frame. Prints one JSON line: the load time,
 // the cost of a frame (mean, median, 99th percentile) and the heap allocations per frame once the
 // fight is on.
@@ -37,6 +38,9 @@ namespace {
 constexpr int kLevelScene = 5;
 constexpr int kArmy = 50;  // soldiers parked, and as many attacking
 constexpr int kInFlight = 200;
+// Shots launched in one frame at most, so the barrage comes as guns fire it, a few at a time,
+// and lands a few at a time: a shot flies about 4 s, so 2 a frame keeps 200 up.
+constexpr int kLaunchesPerFrame = 2;
 constexpr float kDt = 1.0f / 60;
 constexpr const char* kShotPool = "Bench Shots";
 
@@ -55,7 +59,7 @@ double MsSince(Clock::time_point t) {
 }
 
 // Keeps kInFlight shots of the bench's own pool flying across the field, high above everyone:
-// a shot that lands goes home by itself and is replaced the next frame.
+// a shot that lands goes home by itself and is replaced in one of the next frames.
 struct Barrage {
     Engine& engine;
     Transform* muzzle = nullptr;
@@ -70,7 +74,8 @@ struct Barrage {
         if (tank->HealthPoints() < (1 << 29)) tank->OnHpChanged(1 << 30);
         ObjectPools* pools = engine.PoolsWith(kShotPool);
         int flying = pools->CountAll(kShotPool) - pools->CountInactive(kShotPool);
-        for (; flying < kInFlight; ++flying, ++launched) {
+        for (int now = 0; flying < kInFlight && now < kLaunchesPerFrame;
+             ++flying, ++launched, ++now) {
             const float lane = -90.0f + 180.0f * float(launched % kInFlight) / kInFlight;
             const bool north = launched / kInFlight % 2 == 0;
             muzzle->SetPosition({lane, 30, north ? -90.0f : 90.0f});

@@ -63,25 +63,25 @@ void Unit(Scene& scene, AssetDatabase& db, int k, float x, float z, float yaw) {
         case 0:
         case 1: {  // soldiers, the limbs at their ragdoll places
             const Model* m =
-                db.Load<Model>(k == 0 ? "models/soldier_enemy.gltf" : "models/soldier_friend.gltf");
+                db.Load<Model>(k == 0 ? "models/soldier_enemy.glb" : "models/soldier_friend.glb");
             const std::pair<const char*, Vector3> limbs[] = {
                 {"Hips", {0, 0.95f, 0}},     {"Spine", {0, 1.35f, 0}},
                 {"Head", {0, 1.83f, 0}},     {"ArmL", {-0.28f, 1.33f, 0}},
                 {"ArmR", {0.28f, 1.33f, 0}}, {"LegL", {-0.11f, 0.42f, 0}},
                 {"LegR", {0.11f, 0.42f, 0}}};
             for (const auto& [node, at] : limbs) Part(u, m, node, at);
-            Part(u, db.Load<Model>("models/rifle.gltf"), "Rifle", {0.3f, 1.3f, 0.3f});
+            Part(u, db.Load<Model>("models/rifle.glb"), "Rifle", {0.3f, 1.3f, 0.3f});
             break;
         }
         case 2: {  // an armoured car
-            const Model* m = db.Load<Model>("models/vehicle.gltf");
+            const Model* m = db.Load<Model>("models/vehicle.glb");
             Part(u, m, "Body", {0, 0.7f, 0});
             GameObject* t = Part(u, m, "Turret", {0, 1.5f, 0});
             Part(t, m, "Gun", {0, 0.3f, 0.6f});
             break;
         }
         default: {  // a tank of one of the three tiers
-            const std::string path = "models/tank_tier" + std::to_string(k - 2) + ".gltf";
+            const std::string path = "models/tank_tier" + std::to_string(k - 2) + ".glb";
             const Model* m = db.Load<Model>(path);
             auto body = std::make_unique<GameObject>("Tank");
             body->transform().SetLocalPosition({0, 0.8f, 0});
@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
             const float z = (i / across) * step - across * step * 0.35f;
             Unit(scene, db, kinds[i % std::size(kinds)], x, z, float((i * 37) % 360));
         }
-        const Model* props = db.Load<Model>("models/props.gltf");
+        const Model* props = db.Load<Model>("models/props.glb");
         const char* kinds2[] = {"Tree", "Rock", "Sandbags", "Ruin", "Crate", "Pine"};
         auto propsRoot = std::make_unique<GameObject>("Props");
         propsRoot->SetActive(false);

@@ -204,6 +204,7 @@ void GameApp::Frame() {
 }
 
 std::optional<std::string> GameApp::Failure() const {
+    if (engineInstance && engineInstance->LoadFailure()) return engineInstance->LoadFailure();
     return scripted.Failure();
 }
 
@@ -242,6 +243,7 @@ int GameApp::RunHeadless() {
         if (opts.seconds && engineInstance->time() + 1e-9 >= *opts.seconds) break;
         Frame();
         if (scripted.Failure()) return 3;
+        if (engineInstance->LoadFailure()) return kLoadFailedExit;
         // Headless, a line every five seconds of game time says how the level goes.
         if (engineInstance->time() + 1e-9 >= nextStatus) {
             LogStatus();

@@ -46,9 +46,11 @@ public:
     // One frame that lasted `seconds` of real time (window clock).
     void Frame(float seconds) { engineInstance->Tick(seconds); }
     // Frames until `seconds` of game time have passed (all of them when unset); stops early
-    // when scripted input fails. The process exit code.
+    // when scripted input fails (exit code 3) or a level fails to load (kLoadFailedExit). The
+    // process exit code.
     int RunHeadless();
-    // A message when scripted input could not be carried out.
+    static constexpr int kLoadFailedExit = 4;
+    // A message when a level could not be loaded or scripted input could not be carried out.
     std::optional<std::string> Failure() const;
 
     platform::Engine& engine() { return *engineInstance; }

@@ -11,6 +11,7 @@
 #endif
 
 #include "app/GameApp.h"
+#include "app/LoadErrorScreen.h"
 #include "game/flow/CoinWallet.h"
 #include "game/player/PlayerController.h"
 #include "platform/core/Format.h"
@@ -162,7 +163,14 @@ bool WindowApp::Session::Step() {
         last = now;
     }
     if (!device->open) return false;
-    if (auto failure = game->Failure()) {
+    if (engine.LoadFailure()) {
+        // Once: the screen stays up until the window is closed, and the exit says it failed.
+        if (code != GameApp::kLoadFailedExit) {
+            std::fprintf(stderr, "tankgame: %s\n", engine.LoadFailure()->c_str());
+            ShowLoadError(engine, *engine.LoadFailure());
+            code = GameApp::kLoadFailedExit;
+        }
+    } else if (auto failure = game->Failure()) {
         std::fprintf(stderr, "tankgame: %s\n", failure->c_str());
         code = 3;
         return false;

@@ -1,17 +1,19 @@
-// Seeded mutation runs against each reader of outside text: preferences, save records, input
-// scripts, scenes, prefabs and data assets. Seeds are the files the game ships plus a few
-// hostile ones; each case is a seed with a handful of random edits. A reader passes when every
-// case returns (no crash, no hang), its messages stay short, and what it wrote still reads.
+// Seeded mutation runs against each reader of outside files: preferences, save records, input
+// scripts, scenes, prefabs, data assets, models and kept navigation meshes. Seeds are the files
+// the game ships (or, for meshes, keeps) plus a few hostile ones; each case is a seed with a
+// handful of random edits. A reader passes when every case returns (no crash, no hang), its
+// messages stay short, and what it wrote still reads. A kept mesh's edits are given a good
+// checksum again, so they reach the checks of its tiles rather than stopping at the sum.
 //
 //   tank_fuzz READER [--cases N | --seconds S] [--seed N]
 //
 //   tank_fuzz verify FILE...   (exits 1 unless every file is one whole JSON object)
 //
-// READER is prefs, saves, scripts, scenes, prefabs, assets or all. With --cases the run is N cases
-// per reader, whatever the machine's speed, so it passes or fails by the code alone (CI runs it
-// so); with --seconds it stops after S seconds or 100000 cases, for longer hunts. Without either
-// it is 3 seconds. It prints how many cases ran and how many were refused, and exits 1 at the
-// first broken rule, printing the case; a bad command line exits 2.
+// READER is prefs, saves, scripts, scenes, prefabs, assets, models, navmeshes or all. With --cases
+// the run is N cases per reader, whatever the machine's speed, so it passes or fails by the code
+// alone (CI runs it so); with --seconds it stops after S seconds or 100000 cases, for longer hunts.
+// Without either it is 3 seconds. It prints how many cases ran and how many were refused, and exits
+// 1 at the first broken rule, printing the case; a bad command line exits 2.
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -36,6 +39,8 @@
 #include "platform/data/SceneLoader.h"
 #include "platform/data/TypeRegistry.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/navigation/NavWorld.h"
+#include "platform/render/Model.h"
 #include "platform/storage/JsonText.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/TextFile.h"
@@ -161,10 +166,13 @@ struct Budget {
     size_t maxCases = 100000;
 };
 
+using Mutator = std::function<std::string(std::string, std::mt19937&)>;
+
 // Runs `one` on mutated seeds until the budget is spent. `one` returns false when the input was
-// refused and throws std::logic_error when a rule broke.
+// refused and throws std::logic_error when a rule broke. `mutate` replaces the text edits (for
+// binary files).
 int Run(const char* name, const std::vector<std::string>& shipped, Budget budget, uint32_t seed,
-        const std::function<bool(const std::string&)>& one) {
+        const std::function<bool(const std::string&)>& one, const Mutator& mutate = nullptr) {
     std::vector<std::string> seeds = shipped;
     for (const auto& h : HostileSeeds()) seeds.push_back(h);
     std::mt19937 rng(seed);
@@ -175,11 +183,14 @@ int Run(const char* name, const std::vector<std::string>& shipped, Budget budget
             budget.seconds)
             break;
         // The first round gives each seed unchanged.
-        const std::string input =
-            cases < seeds.size()
-                ? seeds[cases]
-                : Mutate(seeds[std::uniform_int_distribution<size_t>(0, seeds.size() - 1)(rng)],
-                         rng, seeds);
+        std::string input;
+        if (cases < seeds.size()) {
+            input = seeds[cases];
+        } else {
+            const std::string& from =
+                seeds[std::uniform_int_distribution<size_t>(0, seeds.size() - 1)(rng)];
+            input = mutate ? mutate(from, rng) : Mutate(from, rng, seeds);
+        }
         try {
             if (!one(input)) ++refused;
         } catch (const std::exception& e) {
@@ -335,13 +346,142 @@ int FuzzScripts(Budget budget, uint32_t seed) {
     });
 }
 
+// The shipped models, each loaded the way the game loads it: refused with a short message
+// naming the file, or loaded whole.
+int FuzzModels(Budget budget, uint32_t seed) {
+    AssetsCopy copy(TANK_ASSETS_DIR);
+    std::vector<std::string> files;
+    // Shipped models are binary (.glb); an artist's may be text (.gltf), so one text file is
+    // cased too, and each case lands in either kind.
+    for (const auto& e : fs::directory_iterator(copy.root / "models"))
+        if (e.path().extension() == ".gltf" || e.path().extension() == ".glb")
+            files.push_back(fs::relative(e.path(), copy.root).string());
+    std::sort(files.begin(), files.end());
+    if (files.empty()) {
+        std::fprintf(stderr, "models: no model files under %s\n", (copy.root / "models").c_str());
+        return 1;
+    }
+    std::vector<std::string> texts;
+    for (const auto& f : files) texts.push_back(ReadAll(copy.root / f));
+    files.push_back("models/artist.gltf");
+    // An outside buffer beside a model, for the edits that splice in a URI.
+    WriteAll(copy.root / "models/beside.bin", std::string(64, '\0'));
+    texts.push_back(R"({"asset": {"version": "2.0"}, "meshes": [{"primitives": [{"attributes":
+        {"POSITION": 0}}]}], "accessors": [{"bufferView": 0, "componentType": 5126, "type": "VEC3",
+        "count": 3}], "bufferViews": [{"buffer": 0, "byteLength": 36}],
+        "buffers": [{"uri": "beside.bin", "byteLength": 64}]})");
+    std::mt19937 pickFile(seed);
+    return Run("models", texts, budget, seed, [&](const std::string& input) {
+        const std::string path =
+            files[std::uniform_int_distribution<size_t>(0, files.size() - 1)(pickFile)];
+        WriteAll(copy.root / path, input);
+        try {
+            std::unique_ptr<Model> m = Model::Load(copy.root / path, path);
+            Require(m != nullptr, "a load that returned nothing");
+            return true;
+        } catch (const LoadError& e) {
+            ShortMessage(e.what());
+            Require(std::string(e.what()).rfind(path, 0) == 0, "a message not naming the file");
+            return false;
+        }
+    });
+}
+
+// FNV-1a over all but the last eight bytes, written there: the kept mesh's own checksum.
+void SealMesh(std::string& bytes) {
+    if (bytes.size() < 8) return;
+    uint64_t sum = 0xCBF29CE484222325ull;
+    for (size_t i = 0; i + 8 < bytes.size(); ++i)
+        sum = (sum ^ static_cast<unsigned char>(bytes[i])) * 0x100000001B3ull;
+    std::memcpy(bytes.data() + bytes.size() - 8, &sum, 8);
+}
+
+// Edits for a binary file: bytes flipped, whole 32-bit fields set to values at the ends of
+// their ranges, runs cut or repeated; then the checksum is made good again.
+std::string MutateMesh(std::string s, std::mt19937& rng) {
+    auto pick = [&](size_t n) {
+        return n ? std::uniform_int_distribution<size_t>(0, n - 1)(rng) : 0;
+    };
+    static const uint32_t words[] = {0,          1,          2,          3,
+                                     6,          0xFFFF,     0x10000,    0x7FFFFFFF,
+                                     0x80000000, 0xFFFFFFFF, 0xFFFFFFF0, 0x7FC00000 /* NaN */,
+                                     0x7F800000 /* inf */};
+    const int edits = 1 + static_cast<int>(pick(4));
+    for (int e = 0; e < edits && !s.empty(); ++e) {
+        const size_t at = pick(s.size());
+        switch (pick(5)) {
+            case 0:
+                s[at] ^= static_cast<char>(1 << pick(8));
+                break;
+            case 1:
+            case 2: {
+                const size_t word = at & ~size_t(3);
+                if (word + 4 <= s.size())
+                    std::memcpy(s.data() + word, &words[pick(std::size(words))], 4);
+                break;
+            }
+            case 3:
+                s.erase(at, 1 + pick(std::min<size_t>(256, s.size() - at)));
+                break;
+            default:
+                s.insert(at, s.substr(at, 1 + pick(256)));
+                break;
+        }
+    }
+    SealMesh(s);
+    return s;
+}
+
+// Kept navigation meshes: a mesh built and kept, edited, then a level built through it. The
+// build must stand whatever the file held (refused and rebuilt, or read), and a mesh it read
+// must answer paths and move an agent.
+int FuzzNavMeshes(Budget budget, uint32_t seed) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("tank-fuzz-navmesh-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path file = dir / "level.navmesh";
+    NavBuildInput input;
+    input.walkable.vertices = {{0, 0, 0}, {0, 0, 60}, {60, 0, 60}, {60, 0, 0}};
+    input.walkable.indices = {0, 1, 2, 0, 2, 3};
+    input.obstacleBoxes.push_back({{30, 1.5f, 30}, {4, 1.5f, 4}, 0.0f});
+    std::string error;
+    {
+        NavWorld first;
+        if (!first.Build(input, &error, file)) {
+            std::fprintf(stderr, "navmeshes: the seed mesh cannot be built: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    const std::vector<std::string> kept = {ReadAll(file)};
+    const int code = Run(
+        "navmeshes", kept, budget, seed,
+        [&](const std::string& bytes) {
+            WriteAll(file, bytes);
+            NavWorld world;
+            std::string why;
+            Require(world.Build(input, &why, file), "the level was not built: " + why);
+            const bool read = world.LastBuildStats().fromCache;
+            std::vector<glm::vec3> corners;
+            world.FindPath({5, 0, 5}, {55, 0, 55}, corners);
+            world.FindPath({30, 0, 5}, {30, 0, 55}, corners);
+            NavAgentParams params;
+            const NavAgentId agent = world.AddAgent({5, 0, 5}, params);
+            world.SetDestination(agent, {55, 0, 55});
+            for (int i = 0; i < 10; ++i) world.Update(0.1f);
+            return read;
+        },
+        MutateMesh);
+    fs::remove_all(dir);
+    return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr,
-                     "usage: tank_fuzz prefs|saves|scripts|scenes|prefabs|assets|all "
-                     "[--cases N | --seconds S] [--seed N]\n");
+                     "usage: tank_fuzz prefs|saves|scripts|scenes|prefabs|assets|models|navmeshes|"
+                     "all [--cases N | --seconds S] [--seed N]\n");
         return 2;
     }
     const std::string reader = argv[1];
@@ -360,8 +500,8 @@ int main(int argc, char** argv) {
         }
         return bad ? 1 : 0;
     }
-    const char* const readers[] = {"prefs",   "saves",  "scripts", "scenes",
-                                   "prefabs", "assets", "all"};
+    const char* const readers[] = {"prefs",  "saves",  "scripts",   "scenes", "prefabs",
+                                   "assets", "models", "navmeshes", "all"};
     if (std::find(std::begin(readers), std::end(readers), reader) == std::end(readers)) {
         std::fprintf(stderr, "tank_fuzz: unknown reader '%s'\n", reader.c_str());
         return 2;
@@ -421,5 +561,7 @@ int main(int argc, char** argv) {
     if (all || reader == "scenes") code |= FuzzData("scenes", "scenes", budget, seed);
     if (all || reader == "prefabs") code |= FuzzData("prefabs", "prefabs", budget, seed);
     if (all || reader == "assets") code |= FuzzData("assets", "data", budget, seed);
+    if (all || reader == "models") code |= FuzzModels(budget, seed);
+    if (all || reader == "navmeshes") code |= FuzzNavMeshes(budget, seed);
     return code;
 }

@@ -36,10 +36,10 @@ void UnitFactory::OnDisable() {
 
 platform::Routine UnitFactory::Production() {
     for (;;) {
-        // A place freed during the wait is noticed by the next cycle.
-        bool freePlace = positionHandler && positionHandler->PositionsCount() > 0;
+        // A place free when the wait ends takes a unit: the first comes one cooldown after the
+        // start, even when the places are unlocked later in the start's frame.
         co_await PlaySeconds(cooldown);
-        if (freePlace) ProduceOne();
+        if (positionHandler && positionHandler->PositionsCount() > 0) ProduceOne();
     }
 }
 
@@ -51,13 +51,20 @@ void UnitFactory::ProduceOne() {
     if (!bot) return;
     bot->homePool = botPoolName;
     bot->Revive();
-    bot->ChangeDestinationTarget(positionHandler->TakePosition());
+    bot->ChangeDestinationTarget(positionHandler->TakePosition(bot));
+    bot->OnBotDied.Unsubscribe(this, &UnitFactory::OnUnitDied);
+    bot->OnBotDied.Subscribe(this, &UnitFactory::OnUnitDied);
     bot->ChangeState(CharacterStates::Move);
     if (StatsHandler* stats = bot->Stats()) stats->SetUpgrader(upgrader);
     bot->LoadStats();
     if (!botStateProvider) botStateProvider = BotStateProvider::Instance();
     if (botStateProvider) botStateProvider->AddBotToList(bot);
     ++produced;
+}
+
+void UnitFactory::OnUnitDied(BaseBotAI* bot) {
+    bot->OnBotDied.Unsubscribe(this, &UnitFactory::OnUnitDied);
+    if (positionHandler) positionHandler->FreePosition(bot);
 }
 
 }  // namespace game

@@ -15,11 +15,12 @@ class GameObject;
 namespace game {
 
 class BarrackUpgrader;
+class BaseBotAI;
 class BotStateProvider;
 class UnitPositionHandler;
 
-// A built barrack's production: every `cooldown` seconds, when a parking place was free at the
-// start of the wait, a unit comes out of the pool at the door, walks to the place, takes its
+// A built barrack's production: every `cooldown` seconds, when a parking place is free, a unit
+// comes out of the pool at the door, walks to the place, takes its
 // barrack's stats and joins the parked army. Production stops by itself while every unlocked
 // place is taken and resumes when places free or unlock.
 class UnitFactory : public platform::Behaviour {
@@ -53,6 +54,8 @@ public:
 private:
     platform::Routine Production();
     void ProduceOne();
+    // A unit of this barrack died, however it died: a place it still held at the base is free.
+    void OnUnitDied(BaseBotAI* bot);
 
     BotStateProvider* botStateProvider = nullptr;
     bool spawning = false;

@@ -13,6 +13,7 @@ void UnitPositionHandler::Awake() {
     gameObject()->GetComponentsInChildren(positions, true);
     for (UnitPosition* p : positions) p->gameObject()->SetActive(false);
     unlockedPositions.reserve(positions.size());
+    holders.assign(positions.size(), nullptr);
     ResetPositionsCount();
 }
 
@@ -30,12 +31,25 @@ void UnitPositionHandler::OnDisable() {
     subscribed = nullptr;
 }
 
-platform::Vector3 UnitPositionHandler::TakePosition() {
+platform::Vector3 UnitPositionHandler::TakePosition(const void* holder) {
     if (positionCount <= 0 || unlockedPositions.empty()) return {0, 0, 0};
     UnitPosition* p = unlockedPositions.back();
     unlockedPositions.pop_back();
     --positionCount;
+    auto it = std::find(positions.begin(), positions.end(), p);
+    if (it != positions.end()) holders[it - positions.begin()] = holder;
     return p->transform()->position();
+}
+
+void UnitPositionHandler::FreePosition(const void* holder) {
+    if (!holder) return;
+    for (int i = 0; i < maxPosCount; ++i) {
+        if (holders[i] != holder) continue;
+        holders[i] = nullptr;
+        unlockedPositions.push_back(positions[i]);
+        ++positionCount;
+        return;
+    }
 }
 
 void UnitPositionHandler::SetMaxPos(int posCount) {
@@ -57,6 +71,7 @@ void UnitPositionHandler::AddPosition() {
 void UnitPositionHandler::ResetPositionsCount() {
     positionCount = maxPosCount;
     unlockedPositions.clear();
+    std::fill(holders.begin(), holders.end(), nullptr);
     for (int i = 0; i < maxPosCount; ++i) {
         positions[i]->gameObject()->SetActive(true);
         unlockedPositions.push_back(positions[i]);

@@ -20,8 +20,12 @@ public:
     int PositionsCount() const { return positionCount; }
     const std::vector<UnitPosition*>& Positions() const { return positions; }
 
-    // A free place's world position, taken; the world origin, changing nothing, when none is free.
-    platform::Vector3 TakePosition();
+    // A free place's world position, taken (by `holder`, when given); the world origin, changing
+    // nothing, when none is free.
+    platform::Vector3 TakePosition(const void* holder = nullptr);
+    // The place `holder` took is free again (its unit died before it was sent); nothing when it
+    // holds none, as after the army left.
+    void FreePosition(const void* holder);
     // Unlocks exactly the first `posCount` places, all free.
     void SetMaxPos(int posCount);
     // Unlocks the next place, free; nothing when every place is unlocked already.
@@ -40,6 +44,7 @@ private:
     int positionCount = 0;
     std::vector<UnitPosition*> unlockedPositions;
     std::vector<UnitPosition*> positions;
+    std::vector<const void*> holders;  // by index of `positions`: who took the place
     BotStateProvider* subscribed = nullptr;
 };
 

@@ -1,7 +1,9 @@
 #include "game/effects/AudioHandler.h"
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/ui/Button.h"
 
 namespace game {
 
@@ -19,6 +21,21 @@ void AudioHandler::Awake() {
     audioSource = gameObject()->AddComponent<platform::AudioSource>();
     if (auto* audio = platform::AudioSystem::Current())
         for (const Sound& s : sounds) audio->Preload(s.clip);
+}
+
+void AudioHandler::OnEnable() {
+    platform::Button::AnyClick.Subscribe(this, &AudioHandler::OnAnyClick);
+}
+
+void AudioHandler::OnDisable() {
+    platform::Button::AnyClick.Unsubscribe(this, &AudioHandler::OnAnyClick);
+}
+
+void AudioHandler::PlayCoin() {
+    const double now = platform::Engine::Current() ? platform::Engine::Current()->time() : 0;
+    if (lastCoin >= 0 && now - lastCoin < kCoinGap && now >= lastCoin) return;
+    lastCoin = now;
+    PlayEffect(kCoinSound);
 }
 
 void AudioHandler::PlayEffect(std::string_view name) {

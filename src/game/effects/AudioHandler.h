@@ -8,8 +8,9 @@
 
 namespace game {
 
-// The sounds heard the same wherever the player is (the player's gun shots), played by name on
-// one flat source that the handler adds to its object when created.
+// The sounds heard the same wherever the player is (the player's gun shots, coins arriving, the
+// buttons' click), played by name on one flat source that the handler adds to its object when
+// created.
 class AudioHandler : public platform::Singleton<AudioHandler> {
 public:
     std::vector<Sound> sounds;
@@ -22,6 +23,12 @@ public:
     void PlayMusic(std::string_view name);
     void StopPlay(std::string_view name);
 
+    static constexpr const char* kClickSound = "Click";  // every tap a button takes
+    static constexpr const char* kCoinSound = "Coin";    // a coin paid into the wallet
+    static constexpr float kCoinGap = 0.06f;  // seconds: a shower of coins rings, not roars
+    // One coin arrived; a coin within kCoinGap of the last one heard is not heard again.
+    void PlayCoin();
+
     template <class F>
     static void Reflect(F& f) {
         f.Field("sounds", &AudioHandler::sounds);
@@ -29,6 +36,12 @@ public:
 
 protected:
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void OnAnyClick() { PlayEffect(kClickSound); }
+    double lastCoin = -1;
 };
 
 }  // namespace game

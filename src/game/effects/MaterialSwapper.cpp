@@ -21,6 +21,11 @@ void MaterialSwapper::RestartFlicker() {
     flicker = StartRoutine(FlickeringMaterial());
 }
 
+void MaterialSwapper::StopFlicker() {
+    StopRoutine(flicker);
+    flicker = {};
+}
+
 platform::Routine MaterialSwapper::Flicker(const std::vector<platform::MeshRenderer*>& renderers) {
     if (isDead) co_return;
     Paint(renderers, hittedMaterial);
@@ -43,6 +48,12 @@ void RendererMatSwapper::GetHit() {
 void RendererMatSwapper::SetDieMaterial() {
     isDead = true;
     Paint(meshRenderers, deadMaterial);
+}
+
+void RendererMatSwapper::SetStandardMaterial() {
+    MaterialSwapper::SetStandardMaterial();
+    StopFlicker();
+    Paint(meshRenderers, standardMaterial);
 }
 
 platform::Routine RendererMatSwapper::FlickeringMaterial() {

@@ -22,8 +22,9 @@ public:
     virtual void SetDieMaterial() {}
     void ReserveRoutines() override;
     virtual platform::Routine FlickeringMaterial();
-    // Forgets the death only: the renderers keep the dead look until the next hit's flash ends.
-    void SetStandardMaterial() { isDead = false; }
+    // A unit back in play (taken again from its pool): the death is forgotten and the kinds
+    // paint their living look at once, any flash stopped.
+    virtual void SetStandardMaterial() { isDead = false; }
 
     template <class F>
     static void Reflect(F& f) {
@@ -35,6 +36,7 @@ public:
 protected:
     // Stops the running flash, if any, and starts FlickeringMaterial anew.
     void RestartFlicker();
+    void StopFlicker();
     // The kinds' flash: 0.15 s in the hit material, then the standard one for 0.15 s. A death
     // in between ends it, leaving the dead look.
     platform::Routine Flicker(const std::vector<platform::MeshRenderer*>& renderers);
@@ -53,6 +55,7 @@ public:
 
     void GetHit() override;
     void SetDieMaterial() override;
+    void SetStandardMaterial() override;
     platform::Routine FlickeringMaterial() override;
 
     template <class F>

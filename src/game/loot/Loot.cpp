@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/effects/AudioHandler.h"
 #include "game/flow/CoinWallet.h"
 #include "game/flow/GameStateHandler.h"
 #include "game/flow/PauseManager.h"
@@ -15,6 +16,10 @@ void Loot::ReserveRoutines() {
     ReserveRoutine(Appearance());
     ReserveRoutine(PlaySeconds(0));
     ReserveRoutine(Flight());
+}
+
+void Loot::Awake() {
+    startSpeed = speed;
 }
 
 void Loot::Start() {
@@ -94,7 +99,9 @@ void Loot::Release() {
     _progress = 0;
     cooldownIsEnded = false;
     isPikedUp = false;
+    speed = startSpeed;
     if (coinWallet) coinWallet->AddCoinToStorage(1);
+    if (AudioHandler* sound = AudioHandler::Instance()) sound->PlayCoin();
     platform::Engine::Current()->ReleaseToPool(POOL_NAME, gameObject());
 }
 

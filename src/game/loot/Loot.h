@@ -30,8 +30,8 @@ public:
     static constexpr float kRestTime = 1.5f;  // seconds after appearing before it can be taken
 
     float angle = 5;  // arc height at mid-flight, units
-    // Units per second; grows by 0.5 every flight frame and is kept across uses, so a reused
-    // coin starts where its last flight ended.
+    // Units per second; grows by 0.5 every flight frame. Every use starts from the speed the
+    // coin was made with.
     float speed = 5;
 
     platform::Rigidbody* Rb() const { return rb; }
@@ -44,6 +44,7 @@ public:
     void MoveToContainer(platform::GameObject* container);
 
     void ReserveRoutines() override;
+    void Awake() override;
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -68,6 +69,7 @@ private:
     GameStateHandler* level = nullptr;  // whose end this coin listens for while out
     platform::GameObject* container = nullptr;
     platform::Rigidbody* rb = nullptr;
+    float startSpeed = 5;  // `speed` as made
     float _stepScale = 0;  // progress per second: speed / flight distance
     float _progress = 0;   // 0 at the start point, 1 at the container
     bool cooldownIsEnded = false;

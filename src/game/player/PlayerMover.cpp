@@ -2,6 +2,11 @@
 
 #include <cmath>
 
+#include "game/units/BaseBotAI.h"
+#include "platform/core/Engine.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/physics/Collider.h"
+
 #include "game/flow/GameStateHandler.h"
 #include "game/flow/PauseManager.h"
 #include "game/player/PlayerController.h"
@@ -27,6 +32,7 @@ void PlayerMover::Awake() {
     Singleton::Awake();
     rb = GetComponent<platform::Rigidbody>();
     playerController = GetComponent<PlayerController>();
+    touching.reserve(64);
 }
 
 void PlayerMover::Start() {
@@ -92,6 +98,35 @@ void PlayerMover::Move() {
         len > 1e-5f ? direction / len * playerController->MovementSpeed() : platform::Vector3(0);
     v.y = 0;
     rb->SetVelocity(v);
+    ShoveAllies(v);
+}
+
+void PlayerMover::ShoveAllies(const platform::Vector3& velocity) {
+    const float speed = glm::length(velocity);
+    if (speed < 1e-3f) return;
+    const platform::Vector3 heading = velocity / speed;
+    const platform::Vector3 at = transform()->position();
+    const platform::Vector3 front = at + heading * (kShoveReach * 0.5f);
+    touching.clear();
+    platform::Physics::OverlapSphere(front, kShoveReach, alliesMask, touching);
+    const float step = speed * 1.5f * platform::Engine::Current()->fixedDeltaTime();
+    for (platform::Collider* c : touching) {
+        BaseBotAI* bot = c ? c->GetComponentInParent<BaseBotAI>() : nullptr;
+        if (!bot || bot->entityType() != EntityType::Friend ||
+            bot->States() == CharacterStates::Die)
+            continue;
+        platform::Vector3 offset = bot->transform()->position() - at;
+        offset.y = 0;
+        // Aside, to the side of the tank's line it already stands on; straight ahead goes right.
+        platform::Vector3 side(heading.z, 0, -heading.x);
+        if (glm::dot(offset, side) < 0) side = -side;
+        if (glm::dot(offset, heading) < -0.5f) continue;  // behind the hull: out of the way
+        const platform::Vector3 to = bot->transform()->position() + side * step;
+        if (platform::NavMeshAgent* agent = bot->Agent(); agent && agent->enabled())
+            agent->Warp(to);
+        else
+            bot->transform()->SetPosition(to);
+    }
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "game/base/BarracksBuilder.h"
 #include "game/camera/CameraTarget.h"
 #include "game/flow/CoinWallet.h"
+#include "game/flow/GameStateHandler.h"
 #include "game/hud/WayPointer.h"
 #include "game/tutorial/TutorialTargets.h"
 #include "game/tutorial/TutorialUI.h"
@@ -66,6 +67,7 @@ void Tutorial::OnDisable() {
     if (joystick) joystick->OnDragging.UnsubscribeAll(this);
     if (enemyGroup) enemyGroup->AllEnemyDead.UnsubscribeAll(this);
     if (barracksBuilder) barracksBuilder->OnFactoryBuilded.UnsubscribeAll(this);
+    if (attackState) attackState->OnAttackStarted.UnsubscribeAll(this);
 }
 
 void Tutorial::CloseOnDragPanel(bool dragging) {
@@ -121,7 +123,16 @@ void Tutorial::ShowBattleArea() {
     for (EnemyGroup* g : enemyGroups)
         if (g) g->gameObject()->SetActive(true);
     platform::PlayerPrefs::SetInt(kTutorialKey, 1);
+    // The sign asks for the army to be sent: it goes when the army is.
+    attackState = GameStateHandler::Instance();
+    if (attackState) attackState->OnAttackStarted.Subscribe(this, &Tutorial::HideBattleSign);
     step = 6;
+}
+
+void Tutorial::HideBattleSign() {
+    if (attackArea) attackArea->alpha = 0;
+    if (attackState) attackState->OnAttackStarted.Unsubscribe(this, &Tutorial::HideBattleSign);
+    attackState = nullptr;
 }
 
 }  // namespace game

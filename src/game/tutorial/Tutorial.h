@@ -14,6 +14,8 @@ class Joystick;
 
 namespace game {
 
+class GameStateHandler;
+
 class BarracksBuilder;
 class CameraTarget;
 class EnemyGroup;
@@ -39,7 +41,8 @@ class TutorialUI;
 // start has not run yet when the tutorial's does is deactivated a frame later.
 // Listens for its life (from Awake), its exit and damage-upgrade buttons; from Start, the
 // joystick's OnDragging; then, step by step, the first group's AllEnemyDead and the barracks
-// builder's OnFactoryBuilded.
+// builder's OnFactoryBuilded; from the last step until the army is sent, the game state's
+// OnAttackStarted.
 class Tutorial : public platform::Behaviour {
 public:
     static constexpr const char* kTutorialKey = "Tutorial";
@@ -85,6 +88,7 @@ private:
     void ShowExit();
     void ShowBarracks();
     void ShowBattleArea();
+    void HideBattleSign();
     // Deactivates every held-back group that has registered; false while one has not.
     bool HoldBackGroups();
     platform::Routine HoldBackLater();
@@ -92,6 +96,7 @@ private:
     TutorialTargets* tutorialTargets = nullptr;
     CameraTarget* cameraTarget = nullptr;
     int step = 1;
+    GameStateHandler* attackState = nullptr;  // heard from the last step until the army goes
 };
 
 }  // namespace game

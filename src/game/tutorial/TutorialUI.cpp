@@ -1,5 +1,7 @@
 #include "game/tutorial/TutorialUI.h"
 
+#include "game/flow/Game_UI.h"
+#include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -16,8 +18,30 @@ void Show(platform::Image* i, bool shown) {
 }  // namespace
 
 void TutorialUI::Awake() {
-    Show(upgradeHand, false);
-    Show(exitHand, false);
+    hints = GetComponent<platform::CanvasGroup>();
+    ShowHand(upgradeHand, false);
+    ShowHand(exitHand, false);
+    Show(enemyPointer, false);
+    Show(homePointer, false);
+}
+
+void TutorialUI::ShowHand(platform::Image* hand, bool shown) {
+    if (hand == upgradeHand) upgradeHandWanted = shown;
+    if (hand == exitHand) exitHandWanted = shown;
+    Place();
+}
+
+void TutorialUI::LateUpdate() {
+    Place();
+}
+
+void TutorialUI::Place() {
+    const Game_UI* ui = Game_UI::Instance();
+    const WindowType shown = ui ? ui->windowType : WindowType::Game;
+    if (hints) hints->alpha = shown == WindowType::Game ? 1.0f : 0.0f;
+    const bool menu = shown == WindowType::Upgrade;
+    Show(upgradeHand, upgradeHandWanted && menu);
+    Show(exitHand, exitHandWanted && menu);
 }
 
 void TutorialUI::EnableUI(UI ui) {
@@ -32,11 +56,11 @@ void TutorialUI::EnableUI(UI ui) {
             break;
         case UI::Upgrade:
             Show(questPointer, true);
-            Show(upgradeHand, true);
+            ShowHand(upgradeHand, true);
             Show(enemyPointer, false);
             break;
         case UI::Exit:
-            Show(exitHand, true);
+            ShowHand(exitHand, true);
             break;
     }
 }
@@ -52,10 +76,10 @@ void TutorialUI::DisableUI(UI ui) {
             Show(homePointer, false);
             break;
         case UI::Upgrade:
-            Show(upgradeHand, false);
+            ShowHand(upgradeHand, false);
             break;
         case UI::Exit:
-            Show(exitHand, false);
+            ShowHand(exitHand, false);
             break;
     }
 }

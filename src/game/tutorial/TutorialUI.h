@@ -13,6 +13,9 @@ class Image;
 namespace game {
 
 // The tutorial's hint widgets. "Shown" is alpha 1 for a canvas group and enabled for an image.
+// The hints sit under the level's windows: the group on this object hides them all while a
+// window covers the game, and the two hands, which point at the upgrade menu's buttons, show
+// only while that menu is up (their own groups ignore this one's).
 class TutorialUI : public platform::Behaviour {
 public:
     // The hint groups, by the step that shows them.
@@ -36,8 +39,10 @@ public:
     // Every upgrade button takes taps (true) or none (false).
     void SetUpgradeButtons(bool flag);
 
-    // Both hands start hidden (scene data sets no image's enabled flag).
+    // Both hands and both way pointers start hidden (scene data sets no image's enabled flag);
+    // the enemy pointer shows after the first drag.
     void Awake() override;
+    void LateUpdate() override;
 
     template <class F>
     static void Reflect(F& f) {
@@ -49,6 +54,14 @@ public:
         f.Field("exitHand", &TutorialUI::exitHand);
         f.Field("upgradeButtons", &TutorialUI::upgradeButtons);
     }
+
+private:
+    void ShowHand(platform::Image* hand, bool shown);
+    void Place();
+
+    platform::CanvasGroup* hints = nullptr;  // on this object
+    bool upgradeHandWanted = false;
+    bool exitHandWanted = false;
 };
 
 }  // namespace game

@@ -16,6 +16,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/navigation/NavMeshAgent.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace game {
@@ -90,6 +91,9 @@ void BaseBotAI::LoadStats() {
         if (agent) agent->speed = stats.speed;
         healthPoints = stats.health;
         fullHealth = healthPoints;
+        // The barrack's range is how far its units sense, and so shoot.
+        if (triggerArea && triggerArea->Sphere() && stats.range > 0)
+            triggerArea->Sphere()->SetRadius(stats.range);
         return;
     }
     if (agent) agent->speed = Data().movementSpeed;
@@ -99,6 +103,7 @@ void BaseBotAI::LoadStats() {
 
 void BaseBotAI::Revive() {
     currentState = CharacterStates::Idle;
+    vanishing = false;
     resumeState = CharacterStates::Idle;
     turn.Reset();
     if (auto* animator = GetComponent<platform::Animator>()) animator->SetEnabled(true);
@@ -233,28 +238,37 @@ void BaseBotAI::SetPause(bool isPaused) {
 void BaseBotAI::Die() {
     if (animationController) animationController->DisableAnimator();
     if (agent) agent->isStopped = true;
-    PlaySound(Data().dieSound);
-    StartRoutine(DropLoot());
+    if (vanishing) {
+        // The body is switched off in this same call: nothing may wait on it. Its sound plays
+        // on, apart from it, and its loot comes out all at once.
+        if (audioManager) audioManager->PlayEffectDetached(Data().dieSound);
+        for (int i = 0; i < Data().lootCount; ++i) DropOneLoot();
+    } else {
+        PlaySound(Data().dieSound);
+        StartRoutine(DropLoot());
+    }
     if (statsHandler) statsHandler->StatsChanged.Unsubscribe(this, &BaseBotAI::LoadStats);
 }
 
-platform::Routine BaseBotAI::DropLoot() {
+void BaseBotAI::DropOneLoot() {
     platform::Engine* e = platform::Engine::Current();
+    platform::GameObject* loot = e->TakeFromPool(Data().loot, transform()->position());
+    if (!loot) return;
+    platform::Random& r = e->random();
+    int a = r.Range(-90, 91);
+    int b = r.Range(-90, 91);
+    int c = r.Range(-90, 91);
+    loot->transform().SetLocalEulerAngles(
+        {static_cast<float>(a), static_cast<float>(b), static_cast<float>(c)});
+    if (auto* rb = loot->GetComponent<platform::Rigidbody>()) {
+        rb->SyncPose();
+        rb->AddForce(loot->transform().up() * 5.0f * rb->mass, platform::ForceMode::Impulse);
+    }
+}
+
+platform::Routine BaseBotAI::DropLoot() {
     for (int i = 0; i < Data().lootCount; ++i) {
-        platform::GameObject* loot = e->TakeFromPool(Data().loot, transform()->position());
-        if (loot) {
-            platform::Random& r = e->random();
-            int a = r.Range(-90, 91);
-            int b = r.Range(-90, 91);
-            int c = r.Range(-90, 91);
-            loot->transform().SetLocalEulerAngles(
-                {static_cast<float>(a), static_cast<float>(b), static_cast<float>(c)});
-            if (auto* rb = loot->GetComponent<platform::Rigidbody>()) {
-                rb->SyncPose();
-                rb->AddForce(loot->transform().up() * 5.0f * rb->mass,
-                             platform::ForceMode::Impulse);
-            }
-        }
+        DropOneLoot();
         co_await platform::Seconds{0.1f};
     }
 }

@@ -111,6 +111,10 @@ protected:
     void MoveStep();
     void TurnToTarget();
     platform::Routine DropLoot();
+    void DropOneLoot();
+    // Set by a kind whose death switches the object off in the same call (a soldier run over):
+    // Die then drops every loot at once and plays the death sound apart from the body.
+    bool vanishing = false;
 
     CharacterStates currentState = CharacterStates::Idle;
     // What a pause interrupted, given back when it ends: the state (a change asked for while

@@ -41,9 +41,11 @@ void EnemyHandler::OnGroupCleared(EnemyGroup* group) {
 
 platform::GameObject* EnemyHandler::NearestEnemyPos() const {
     if (!playerController) return nullptr;
-    EnemyGroup* nearest =
-        Extentions::Nearest(groups, playerController->transform()->position(),
-                            [](const EnemyGroup& g) { return g.EnemyCount() >= 1; });
+    EnemyGroup* nearest = Extentions::Nearest(
+        groups, playerController->transform()->position(), [](const EnemyGroup& g) {
+            // A group held back (switched off) is not there to be fought.
+            return g.EnemyCount() >= 1 && g.gameObject()->activeInHierarchy();
+        });
     return nearest ? nearest->gameObject() : nullptr;
 }
 

@@ -12,7 +12,8 @@ class MeshCollider;
 
 namespace game {
 
-// Scatters its shots within 5 units of the target and falls apart when destroyed.
+// Scatters its shots within 5 units of the target. Shot down, it falls apart: rotor and tail
+// tumble under physics and the hull drops to the ground, where its wreck stays.
 class Helicopter : public VehicleUnit {
 public:
     std::vector<platform::MeshCollider*> parts;
@@ -22,6 +23,10 @@ public:
     void Awake() override;
     void Shoot() override;
     void Die() override;
+    void ReserveRoutines() override;
+
+    static constexpr float kGravity = 9.81f;          // units per second squared
+    static constexpr uint32_t kGroundMask = 1u << 1;  // the Ground layer the wreck lands on
 
     template <class F>
     static void Reflect(F& f) {
@@ -29,6 +34,10 @@ public:
         f.Field("parts", &Helicopter::parts);
         f.Field("rbs", &Helicopter::rbs);
     }
+
+private:
+    // The hull's fall from where it was hit to the ground below it, nose dipping a little.
+    platform::Routine Fall();
 };
 
 }  // namespace game

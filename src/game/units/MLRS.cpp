@@ -2,6 +2,7 @@
 
 #include "game/flow/PauseManager.h"
 #include "game/units/BaseWeapon.h"
+#include "game/units/RocketLauncher.h"
 #include "game/units/TriggerArea.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -25,6 +26,14 @@ void MLRS::GetEnemyPosition() {
     float r = Data().offsetRadius / 10.0f;
     if (attackArea) attackArea->transform().SetLocalScale({r, r, r});
     if (weapon) weapon->SetAttackZone(attackCanvas);
+}
+
+void MLRS::Die() {
+    VehicleUnit::Die();
+    auto* launcher = dynamic_cast<RocketLauncher*>(weapon);
+    const bool inFlight = launcher && launcher->ProjectileCount() > 0;
+    if (attackCanvas && !inFlight) attackCanvas->SetActive(false);
+    isHasTarget = false;
 }
 
 void MLRS::ReserveRoutines() {

@@ -15,6 +15,9 @@ public:
     void ReserveRoutines() override;
     void Shoot() override;
     platform::Routine Cooldown() override;
+    // Destroyed with a circle marked and no volley on its way there, it takes the marker away:
+    // nothing will fall into it. A volley already in flight hides it when it lands.
+    void Die() override;
 
     bool IsHasTarget() const { return isHasTarget; }
     const platform::Vector3& LastEnemyPosition() const { return lastEnemyPosition; }

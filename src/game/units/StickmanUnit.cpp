@@ -66,7 +66,9 @@ void StickmanUnit::Revive() {
 }
 
 void StickmanUnit::GetSmash() {
+    if (currentState == CharacterStates::Die) return;
     ChangeState(CharacterStates::Die);
+    vanishing = true;
     Die();
     platform::Engine::Current()->TakeFromPool("Blood Splatter", transform()->position());
     gameObject()->SetActive(false);

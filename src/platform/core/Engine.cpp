@@ -548,7 +548,12 @@ void Engine::ApplyPendingLoad() {
     if (pendingLoad < 0) return;
     int index = std::exchange(pendingLoad, -1);
     std::string error;
-    if (!LoadSceneNow(index, &error)) Log::Error(error);
+    if (LoadSceneNow(index, &error)) {
+        loadFailure.reset();
+    } else {
+        Log::Error(error);
+        loadFailure = error;
+    }
 }
 
 bool Engine::LoadSceneNow(int buildIndex, std::string* error) {

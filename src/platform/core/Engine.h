@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -108,6 +109,10 @@ public:
     Scene* GetActiveScene() const { return activeScene.get(); }
     Scene& persistentScene() { return *dontDestroyScene; }
     int pendingSceneLoad() const { return pendingLoad; }
+    // Why the last load asked for with LoadScene failed (the active scene stays as it was);
+    // cleared by the next load that succeeds. The app says so and stops: a game left on the
+    // scene it was leaving has no way on.
+    const std::optional<std::string>& LoadFailure() const { return loadFailure; }
     // Fired after a scene became active, with its build index and name.
     std::function<void(const Scene&)> onSceneLoaded;
 
@@ -289,6 +294,7 @@ private:
     std::unique_ptr<Scene> activeScene;
     std::unique_ptr<Scene> dontDestroyScene;
     int pendingLoad = -1;
+    std::optional<std::string> loadFailure;
 
     // Running behaviours in scene order, one list per moment holding only the behaviours that act
     // at it: those not started yet for Start, the started ones whose type does something there

@@ -104,7 +104,7 @@ struct NavAgentParams {
     // arrives. [0, 10000]
     float stoppingDistance = 0.0f;
     // How strongly neighbours within 8 radii are pushed away while walking; 0 turns it off.
-    // [0, 100]
+    // An agent at rest looks only as far as a neighbour could touch it. [0, 100]
     float separationWeight = 2.0f;
     NavAvoidance avoidance = NavAvoidance::Medium;
 };

@@ -30,7 +30,11 @@ constexpr float kMinStoppingDistance = 0.1f;  // m
 constexpr float kSnapAcross = 0.01f;          // m
 constexpr int kSlotBits = 16;
 constexpr int kMaxAgentsLimit = (1 << kSlotBits) - 1;
-// Ranges over which neighbours are seen and the path is shortcut, in agent radii.
+// Ranges over which neighbours are seen and the path is shortcut, in agent radii. An agent at
+// rest wants no speed, so separation and avoidance give it none: it needs only the neighbours
+// that may touch it, to be pushed out of their way, so it looks its own radius plus the widest
+// agent's around it, a far smaller patch of the crowd's grid (standing and parked units are
+// most of a level's agents).
 constexpr float kCollisionQueryRadii = 8.0f;
 constexpr float kPathOptimizationRadii = 30.0f;
 // Side of the crowd's neighbour grid cells: about the neighbour range of a soldier-sized agent
@@ -114,7 +118,8 @@ void ApplyParams(NavWorldState& s, const NavAgentSlot& slot) {
     // A halted agent keeps its path but wants no speed, so it brakes and stays put. Velocity
     // sampling is left off then: it divides by the wanted speed.
     cp.maxSpeed = moving ? p.maxSpeed : 0.0f;
-    cp.collisionQueryRange = p.radius * kCollisionQueryRadii;
+    const float walking = p.radius * kCollisionQueryRadii;
+    cp.collisionQueryRange = moving ? walking : std::min(walking, p.radius + s.widestAgent);
     cp.pathOptimizationRange = p.radius * kPathOptimizationRadii;
     cp.separationWeight = p.separationWeight;
     cp.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
@@ -196,6 +201,14 @@ void RequestPath(NavWorldState& s, NavAgentSlot& slot) {
         slot.planned = false;
         slot.status = NavPathStatus::Failed;
     }
+}
+
+// Makes room in every resting agent's neighbour range for an agent of `radius`.
+void Widen(NavWorldState& s, float radius) {
+    if (radius <= s.widestAgent) return;
+    s.widestAgent = radius;
+    for (const NavAgentSlot& slot : s.slots)
+        if (slot.live) ApplyParams(s, slot);
 }
 
 // Puts a live slot's agent into the crowd at `placed` and sends it on to its destination.
@@ -449,6 +462,7 @@ NavAgentId NavWorld::AddAgent(const glm::vec3& pos, const NavAgentParams& params
     slot.generation = generation == 0 ? 1 : generation;
     slot.live = true;
     slot.params = params;
+    Widen(s, params.radius);
     EnterCrowd(s, slot, placed);
     if (slot.crowdIndex < 0) {
         slot.live = false;
@@ -560,6 +574,7 @@ bool NavWorld::SetParams(NavAgentId id, const NavAgentParams& params) {
         return false;
     }
     slot->params = params;
+    Widen(*state, params.radius);
     ApplyParams(*state, *slot);
     return true;
 }

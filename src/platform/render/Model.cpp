@@ -3,6 +3,7 @@
 #include <tiny_gltf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
@@ -34,35 +35,52 @@ bool RowsFit(const tinygltf::BufferView& view, size_t accessorOffset, size_t cou
     return (count - 1) <= (view.byteLength - accessorOffset - element) / stride;
 }
 
-// Reads accessor `index` as `count` rows of up to four floats (normalised integers scaled to
-// 0..1), or throws naming `where`.
-std::vector<glm::vec4> ReadFloats(const tinygltf::Model& m, int index, int minComponents,
-                                  const std::string& file, const std::string& where) {
+// Accessor `index`, or throws naming `where`.
+const tinygltf::Accessor& AccessorAt(const tinygltf::Model& m, int index, const std::string& file,
+                                     const std::string& where) {
     if (index < 0 || index >= static_cast<int>(m.accessors.size()))
         throw LoadError(file, where, "no accessor " + std::to_string(index));
-    const auto& a = m.accessors[index];
+    return m.accessors[index];
+}
+
+// The first row of accessor `index` (`a`) in its buffer and the step to the next, once its
+// buffer view and buffer exist and all `a.count` rows of `element` bytes lie inside both.
+struct AccessorRows {
+    const unsigned char* first;
+    size_t stride;
+};
+AccessorRows LocateRows(const tinygltf::Model& m, const tinygltf::Accessor& a, int index,
+                        size_t element, const std::string& file) {
     const std::string at = Ptr("accessors", index);
-    const int components = tinygltf::GetNumComponentsInType(a.type);
-    if (components < minComponents || components > 4)
-        throw LoadError(
-            file, at + "/type",
-            "expected a vector of " + std::to_string(minComponents) + " to 4 components");
     if (a.bufferView < 0 || a.bufferView >= static_cast<int>(m.bufferViews.size()))
         throw LoadError(file, at + "/bufferView", "missing buffer view");
     const auto& view = m.bufferViews[a.bufferView];
     if (view.buffer < 0 || view.buffer >= static_cast<int>(m.buffers.size()))
         throw LoadError(file, Ptr("bufferViews", a.bufferView) + "/buffer", "missing buffer");
     const auto& data = m.buffers[view.buffer].data;
-    const int size = tinygltf::GetComponentSizeInBytes(a.componentType);
-    if (size <= 0) throw LoadError(file, at + "/componentType", "unknown component type");
-    const size_t element = static_cast<size_t>(size) * components;
     const size_t stride = view.byteStride ? view.byteStride : element;
     if (!RowsFit(view, a.byteOffset, a.count, stride, element, data.size()))
         throw LoadError(file, at + "/count", "reaches past the end of its buffer");
-    const size_t start = view.byteOffset + a.byteOffset;
+    return {data.data() + view.byteOffset + a.byteOffset, stride};
+}
+
+// Reads accessor `index` as `count` rows of up to four floats (normalised integers scaled to
+// 0..1), or throws naming `where`.
+std::vector<glm::vec4> ReadFloats(const tinygltf::Model& m, int index, int minComponents,
+                                  const std::string& file, const std::string& where) {
+    const auto& a = AccessorAt(m, index, file, where);
+    const std::string at = Ptr("accessors", index);
+    const int components = tinygltf::GetNumComponentsInType(a.type);
+    if (components < minComponents || components > 4)
+        throw LoadError(
+            file, at + "/type",
+            "expected a vector of " + std::to_string(minComponents) + " to 4 components");
+    const int size = tinygltf::GetComponentSizeInBytes(a.componentType);
+    if (size <= 0) throw LoadError(file, at + "/componentType", "unknown component type");
+    const AccessorRows rows = LocateRows(m, a, index, static_cast<size_t>(size) * components, file);
     std::vector<glm::vec4> out(a.count, glm::vec4(0, 0, 0, 1));
     for (size_t i = 0; i < a.count; ++i) {
-        const unsigned char* p = data.data() + start + stride * i;
+        const unsigned char* p = rows.first + rows.stride * i;
         for (int c = 0; c < components; ++c) {
             const unsigned char* q = p + c * size;
             float v = 0;
@@ -91,29 +109,18 @@ std::vector<glm::vec4> ReadFloats(const tinygltf::Model& m, int index, int minCo
 
 std::vector<uint32_t> ReadIndices(const tinygltf::Model& m, int index, size_t vertexCount,
                                   const std::string& file, const std::string& where) {
-    if (index < 0 || index >= static_cast<int>(m.accessors.size()))
-        throw LoadError(file, where, "no accessor " + std::to_string(index));
-    const auto& a = m.accessors[index];
+    const auto& a = AccessorAt(m, index, file, where);
     const std::string at = Ptr("accessors", index);
     if (a.type != TINYGLTF_TYPE_SCALAR)
         throw LoadError(file, at + "/type", "expected SCALAR indices");
-    if (a.bufferView < 0 || a.bufferView >= static_cast<int>(m.bufferViews.size()))
-        throw LoadError(file, at + "/bufferView", "missing buffer view");
-    const auto& view = m.bufferViews[a.bufferView];
-    if (view.buffer < 0 || view.buffer >= static_cast<int>(m.buffers.size()))
-        throw LoadError(file, Ptr("bufferViews", a.bufferView) + "/buffer", "missing buffer");
-    const auto& data = m.buffers[view.buffer].data;
     const int size = tinygltf::GetComponentSizeInBytes(a.componentType);
     if (size != 1 && size != 2 && size != 4)
         throw LoadError(file, at + "/componentType", "expected unsigned integer indices");
-    const size_t stride = view.byteStride ? view.byteStride : size;
-    if (!RowsFit(view, a.byteOffset, a.count, stride, size, data.size()))
-        throw LoadError(file, at + "/count", "reaches past the end of its buffer");
-    const size_t start = view.byteOffset + a.byteOffset;
+    const AccessorRows rows = LocateRows(m, a, index, static_cast<size_t>(size), file);
     if (a.count % 3 != 0) throw LoadError(file, at + "/count", "not a whole number of triangles");
     std::vector<uint32_t> out(a.count);
     for (size_t i = 0; i < a.count; ++i) {
-        const unsigned char* p = data.data() + start + stride * i;
+        const unsigned char* p = rows.first + rows.stride * i;
         uint32_t v = 0;
         if (size == 1)
             v = *p;
@@ -180,7 +187,26 @@ void Model::TakeRetired(std::vector<uint64_t>& out) {
     out.swap(Retired());
 }
 
+void Model::Mesh::FitBounds() {
+    if (vertices.empty()) {
+        center = Vector3(0);
+        radius = 0;
+        return;
+    }
+    Vector3 lo = vertices[0].position, hi = lo;
+    for (const Vertex& v : vertices) {
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+    }
+    center = (lo + hi) * 0.5f;
+    float reach = 0;
+    for (const Vertex& v : vertices)
+        reach = std::max(reach, glm::dot(v.position - center, v.position - center));
+    radius = std::sqrt(reach);
+}
+
 void Model::Finish() {
+    for (Mesh& m : meshes) m.FitBounds();
     whole.clear();
     own.assign(nodes.size(), {});
     // Parents come before their children once the tree is walked from its roots.
@@ -389,6 +415,26 @@ std::unique_ptr<Model> Model::Load(const std::filesystem::path& file,
                     if (len > 1e-12f) a.normal = b.normal = c.normal = n / len;
                 }
             for (uint32_t i : indices) out.indices.push_back(first + i);
+        }
+    }
+    // Levels of detail: a chain through later meshes only, so it always ends.
+    for (size_t mi = 0; mi < g.meshes.size(); ++mi) {
+        const auto& extras = g.meshes[mi].extras;
+        if (!extras.IsObject()) continue;
+        const std::string at = Ptr("meshes", mi) + "/extras";
+        if (extras.Has("coarse")) {
+            const auto& c = extras.Get("coarse");
+            const int coarse = c.IsInt() ? c.GetNumberAsInt() : -1;
+            if (coarse <= static_cast<int>(mi) || coarse >= static_cast<int>(g.meshes.size()))
+                throw LoadError(assetPath, at + "/coarse", "expected the index of a later mesh");
+            model->meshes[mi].coarse = coarse;
+        }
+        if (extras.Has("error")) {
+            const auto& e = extras.Get("error");
+            const double error = e.IsNumber() ? e.GetNumberAsDouble() : -1;
+            if (!(error >= 0 && error < 1e6))
+                throw LoadError(assetPath, at + "/error", "expected metres, 0 or more");
+            model->meshes[mi].error = static_cast<float>(error);
         }
     }
 

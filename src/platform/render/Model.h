@@ -18,7 +18,9 @@ namespace platform {
 // its node tree with names, and per node one mesh with every primitive merged into one
 // vertex list. A primitive's material is baked into its vertices: the colour is the
 // material's base colour times the vertex colour (COLOR_0), the emission is the material's
-// emissive factor. Textures are not read. Loaded by path like any data asset and shared
+// emissive factor. A mesh may name a coarser mesh of itself in its extras ({"coarse": index}
+// of a later mesh), and a coarse mesh its error ({"error": metres}), as the model tool writes
+// them. Textures are not read. Loaded by path like any data asset and shared
 // read-only; the renderer uploads each mesh once.
 //
 // Units are metres, +Y up, +Z the model's front (glTF's own convention).
@@ -34,6 +36,18 @@ public:
         std::vector<Vertex> vertices;
         std::vector<uint32_t> indices;  // triangles
         bool seeThrough = false;        // some colour has alpha below 1
+        // The index in meshes of a coarser mesh of the same shape, drawn once this one is
+        // small on screen and for shadows; -1 when there is none. A coarse mesh may have one
+        // of its own; each comes later in the list than the mesh it stands for.
+        int coarse = -1;
+        // How far, in metres, this mesh's surface may stand from the finest mesh of its chain
+        // (0 for the finest).
+        float error = 0;
+        // A sphere around every vertex, in the mesh's own frame (FitBounds fills it).
+        Vector3 center{0, 0, 0};
+        float radius = 0;
+
+        void FitBounds();
     };
     struct Node {
         std::string name;
@@ -76,8 +90,8 @@ public:
     static std::unique_ptr<Model> Load(const std::filesystem::path& file,
                                        const std::string& assetPath);
 
-    // Fills world matrices and the part lists from nodes and meshes; Load calls it, and so
-    // does code that builds a model by hand (tests, the model tool).
+    // Fills world matrices, the part lists and the meshes' bounds from nodes and meshes; Load
+    // calls it, and so does code that builds a model by hand (tests, a level's merged props).
     void Finish();
 
 private:

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/core/Format.h"
+#include "platform/core/Log.h"
 
 namespace platform {
 
@@ -20,6 +21,14 @@ std::optional<FolderLock> FolderLock::Acquire(const DataFolder& folder, std::str
     // Never through a link, and never blocking on whatever else stands at the name.
     const int fd =
         ::open(path->c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        // A folder the game cannot write: its saves fail and say so; it still plays.
+        Log::Warning(
+            Format("Data folder: cannot make the lock file {0} ({1}); another game on "
+                   "this folder would not be noticed",
+                   path->string(), std::strerror(errno)));
+        return FolderLock(-1);
+    }
     if (fd < 0) {
         why = Format("cannot open the lock file {0} ({1})", path->string(),
                      errno == ELOOP ? "it is a symbolic link" : std::strerror(errno));
@@ -37,9 +46,14 @@ std::optional<FolderLock> FolderLock::Acquire(const DataFolder& folder, std::str
         char text[32] = {};
         const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
         ::close(fd);
-        if (error != EWOULDBLOCK) {
-            why = Format("cannot lock {0} ({1})", path->string(), std::strerror(error));
-            return std::nullopt;
+        if (error != EWOULDBLOCK && error != EAGAIN) {
+            // A file system without locks (some network folders, the browser's store): the
+            // game goes on unguarded rather than not at all.
+            Log::Warning(
+                Format("Data folder: cannot lock {0} ({1}); another game on this "
+                       "folder would not be noticed",
+                       path->string(), std::strerror(error)));
+            return FolderLock(-1);
         }
         const long pid = n > 0 ? std::strtol(text, nullptr, 10) : 0;
         why = pid > 0 ? Format("another game (process {0}) is using the data folder {1}", pid,

@@ -17,8 +17,10 @@ class FolderLock {
 public:
     static constexpr std::string_view kFileName = "game.lock";
 
-    // The lock, or nullopt with `why` ("another game (process 1234) is using DIR", or why the
-    // lock file could not be had).
+    // The lock, or nullopt with `why` ("another game (process 1234) is using the data folder
+    // DIR", or that something other than a plain file stands at the lock file's name). Where
+    // the folder cannot be written or its file system has no locks, a lock that guards nothing
+    // (with a log line): the game still plays, as it did before.
     static std::optional<FolderLock> Acquire(const DataFolder& folder, std::string& why);
 
     FolderLock(FolderLock&& other) noexcept : fd(other.fd) { other.fd = -1; }

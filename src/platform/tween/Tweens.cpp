@@ -9,8 +9,6 @@
 namespace platform {
 
 struct TweenSequenceData {
-    uint32_t generation = 1;
-    bool live = false;
     bool realTime = false;
     int loops = 1;  // -1: without end
     int loopsDone = 0;
@@ -78,9 +76,8 @@ bool HasTarget(const TweenStep& s) {
 
 TweenSequenceData* Sequence::Resolve() const {
     // Only through the engine's service: a handle kept past its service's end names nothing.
-    if (!owner || owner != Tweens::Current() || slot >= owner->slots.size()) return nullptr;
-    TweenSequenceData* d = owner->slots[slot].get();
-    return d->live && d->generation == generation ? d : nullptr;
+    if (!owner || owner != Tweens::Current() || !owner->handles.IsLive(handle)) return nullptr;
+    return owner->slots[HandleAllocator::Slot(handle)].get();
 }
 
 bool Sequence::IsActive() const {
@@ -88,7 +85,7 @@ bool Sequence::IsActive() const {
 }
 
 void Sequence::Kill() {
-    if (Resolve()) owner->Finish(slot);
+    if (Resolve()) owner->Finish(HandleAllocator::Slot(handle));
 }
 
 Sequence& Sequence::Append(const TweenStep& step) {
@@ -179,19 +176,14 @@ Tweens* Tweens::Current() {
 }
 
 Sequence Tweens::CreateSequence() {
-    uint32_t slot;
-    if (!freeSlots.empty()) {
-        slot = freeSlots.back();
-        freeSlots.pop_back();
-    } else {
-        slot = static_cast<uint32_t>(slots.size());
-        slots.push_back(std::make_unique<TweenSequenceData>());
-    }
+    const uint32_t handle = handles.Allocate();
+    // A million sequences at once: the new one names nothing and plays nothing.
+    if (!handle) return Sequence(this, 0);
+    const uint32_t slot = HandleAllocator::Slot(handle);
+    if (slot >= slots.size()) slots.push_back(std::make_unique<TweenSequenceData>());
     TweenSequenceData& d = *slots[slot];
-    const uint32_t generation = d.generation;
     d.steps.clear();
     d.onComplete = nullptr;
-    d.live = true;
     d.realTime = false;
     d.loops = 1;
     d.loopsDone = 0;
@@ -201,17 +193,14 @@ Sequence Tweens::CreateSequence() {
     d.inLeadIn = true;
     d.stepStarted = false;
     ++active;
-    return Sequence(this, slot, generation);
+    return Sequence(this, handle);
 }
 
 void Tweens::Finish(uint32_t slot) {
+    if (!handles.Free(handles.HandleOf(slot))) return;
     TweenSequenceData& d = *slots[slot];
-    if (!d.live) return;
-    d.live = false;
-    ++d.generation;
     for (TweenStep& s : d.steps) s.callback = nullptr;  // let go of what callbacks hold
     d.onComplete = nullptr;
-    freeSlots.push_back(slot);
     --active;
 }
 
@@ -224,16 +213,16 @@ void Tweens::OnUpdate(float) {
     if (!e || active == 0) return;
     // By index: a callback may create sequences (growing `slots`) or kill this one.
     for (uint32_t i = 0; i < slots.size(); ++i) {
+        if (!handles.HandleOf(i)) continue;
         const TweenSequenceData& d = *slots[i];
-        if (!d.live) continue;
         Advance(i, d.realTime ? e->unscaledDeltaTime() : e->deltaTime());
     }
 }
 
 void Tweens::Advance(uint32_t slot, float dt) {
     TweenSequenceData& d = *slots[slot];
-    const uint32_t generation = d.generation;
-    auto stillMine = [&] { return d.live && d.generation == generation; };
+    const uint32_t handle = handles.HandleOf(slot);
+    auto stillMine = [&] { return handles.IsLive(handle); };
     // A loop that passes without using any time would spin for ever: one per frame at most.
     bool loopedWithoutTime = false;
     float timeUsedThisLoop = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/HandleAllocator.h"
 #include "platform/core/Math.h"
 #include "platform/tween/Ease.h"
 
@@ -74,13 +75,11 @@ public:
 
 private:
     friend class Tweens;
-    Sequence(Tweens* owner, uint32_t slot, uint32_t generation)
-        : owner(owner), slot(slot), generation(generation) {}
+    Sequence(Tweens* owner, uint32_t handle) : owner(owner), handle(handle) {}
     TweenSequenceData* Resolve() const;
 
     Tweens* owner = nullptr;
-    uint32_t slot = 0;
-    uint32_t generation = 0;
+    uint32_t handle = 0;  // from the service's HandleAllocator
 };
 
 // The tween service: runs every live sequence each frame, after the Update moment. Sequence
@@ -108,8 +107,9 @@ private:
     void Advance(uint32_t slot, float dt);
     void Finish(uint32_t slot);
 
+    // A sequence's data by its handle's slot; a slot is live while its handle is.
     std::vector<std::unique_ptr<TweenSequenceData>> slots;
-    std::vector<uint32_t> freeSlots;
+    HandleAllocator handles;
     int active = 0;
 };
 

@@ -24,6 +24,7 @@ bool Button::Click(std::string* why) {
     if (!IsClickable(why)) return false;
     // Before the handlers: they may load a scene or destroy this very button.
     if (WidgetObserver* o = WidgetObserver::Current()) o->Clicked(*this);
+    AnyClick.Invoke();
     onClick.Invoke();
     return true;
 }

@@ -13,6 +13,9 @@ class Button : public Behaviour {
 public:
     bool interactable = true;
     Event<> onClick;
+    // Every tap a button takes, whichever button: what all buttons share (their click sound)
+    // listens here. Invoked before the button's own handlers.
+    inline static Event<> AnyClick;
 
     // A tap on the button. False (with the reason in `why`) when the tap is ignored.
     bool Click(std::string* why = nullptr);

@@ -3,9 +3,13 @@
 #include "game/base/BarrackUpgrader.h"
 #include "game/base/SupportMeshSwapper.h"
 #include "game/base/UnitPosition.h"
+#include "game/effects/StickmanMatSwapper.h"
 #include "game/units/StatsHandler.h"
+#include "game/units/StickmanUnit.h"
+#include "game/units/TriggerArea.h"
 #include "platform/core/Log.h"
 #include "platform/navigation/NavMeshAgent.h"
+#include "platform/physics/Collider.h"
 #include "support/BaseRig.h"
 
 using namespace game;
@@ -44,6 +48,25 @@ protected:
         w.Frames(3);
     }
 
+    // Two units parked and killed by `kill`: their places are free at once and two more come
+    // out; units sent into battle hold no place, so their deaths free nothing twice.
+    void KillParkedAndProduceAgain(void (*kill)(BaseBotAI*)) {
+        parking->SetMaxPos(2);
+        UntilProduced(2, 10);
+        ASSERT_EQ(Army()->BotsOnBase().size(), 2u);
+        EXPECT_EQ(parking->PositionsCount(), 0);
+        for (BaseBotAI* b : std::vector<BaseBotAI*>(Army()->BotsOnBase())) kill(b);
+        EXPECT_TRUE(Army()->BotsOnBase().empty());
+        EXPECT_EQ(parking->PositionsCount(), 2);
+        UntilProduced(4, 10);
+        EXPECT_EQ(factory->Produced(), 4);
+        ASSERT_EQ(Army()->BotsOnBase().size(), 2u);
+        EXPECT_NE(Army()->BotsOnBase()[0]->Destination(), Army()->BotsOnBase()[1]->Destination());
+        StartAttack();
+        for (BaseBotAI* b : std::vector<BaseBotAI*>(Army()->BotsInAttack())) kill(b);
+        EXPECT_EQ(parking->PositionsCount(), 2);
+    }
+
     platform::GameObject* barrack = nullptr;
     UnitFactory* factory = nullptr;
     UnitPositionHandler* parking = nullptr;
@@ -70,6 +93,18 @@ TEST_F(Barracks, ProductionFillsTheUnlockedPlacesThenWaitsForTheArmyToLeave) {
     EXPECT_EQ(factory->Produced(), 6);
     w.Seconds(10);
     EXPECT_EQ(factory->Produced(), 6);
+}
+
+// The first unit comes out one cooldown (3 s) after the barrack starts, the next one a cooldown
+// later.
+TEST_F(Barracks, TheFirstUnitComesOneCooldownAfterTheStart) {
+    parking->SetMaxPos(3);
+    w.Seconds(factory->cooldown - 0.1f);
+    EXPECT_EQ(factory->Produced(), 0);
+    w.Seconds(0.2f);
+    EXPECT_EQ(factory->Produced(), 1);
+    w.Seconds(factory->cooldown);
+    EXPECT_EQ(factory->Produced(), 2);
 }
 
 TEST_F(Barracks, PlacesAreHandedOutNewestFirstAndAllFreedWhenTheArmyLeaves) {
@@ -207,17 +242,32 @@ TEST_F(Barracks, AnUpgradeReloadsTheUnitsInTheFieldAndChangesTheirLook) {
     EXPECT_TRUE(look->meshes[0]->activeSelf());
     unit->GetDamage(30);
     EXPECT_FLOAT_EQ(unit->HealthPoints(), 40);
+    ASSERT_TRUE(unit->Area() && unit->Area()->Sphere());
+    const float range = unit->Area()->Sphere()->radius;
+    EXPECT_FLOAT_EQ(range, upgrader->BarrackStats().range);
     Coins(1000);
     UpgradeOnce();
     ASSERT_EQ(upgrader->BarrackStats().level, 2);
     EXPECT_FLOAT_EQ(unit->HealthPoints(), 84);  // 70 + 20 %, and healed
     EXPECT_FLOAT_EQ(unit->Agent()->speed, 4.2f);
+    // The rifleman barrack's range grows with its health: its units sense and shoot farther.
+    EXPECT_FLOAT_EQ(unit->Area()->Sphere()->radius, range * 1.2f);
     EXPECT_TRUE(look->meshes[1]->activeSelf());
     EXPECT_FALSE(look->meshes[0]->activeSelf());
     // A unit produced later starts with the new values.
     parking->AddPosition();
     UntilProduced(2, 10);
     EXPECT_FLOAT_EQ(Army()->BotsOnBase().back()->HealthPoints(), 84);
+}
+
+// Units killed while parked (shot, or run over) free their places: the barrack goes on
+// producing without waiting for an attack that has nobody to send.
+TEST_F(Barracks, UnitsShotAtTheBaseFreeTheirPlacesAndProductionGoesOn) {
+    KillParkedAndProduceAgain([](BaseBotAI* b) { b->GetDamage(1000); });
+}
+
+TEST_F(Barracks, UnitsRunOverAtTheBaseFreeTheirPlacesAndProductionGoesOn) {
+    KillParkedAndProduceAgain([](BaseBotAI* b) { dynamic_cast<StickmanUnit*>(b)->GetSmash(); });
 }
 
 TEST_F(Barracks, AKilledUnitGoesBackToItsPoolAndComesOutWhole) {
@@ -227,11 +277,20 @@ TEST_F(Barracks, AKilledUnitGoesBackToItsPoolAndComesOutWhole) {
     EXPECT_TRUE(Army()->BotsOnBase().empty());  // a dead bot is never sent
     w.Seconds(4);                               // it falls, then goes home
     EXPECT_FALSE(unit->gameObject()->activeSelf());
+    // Its place was free at once: a new unit took it while it fell.
+    ASSERT_EQ(factory->Produced(), 2);
     StartAttack();  // the place is free again
-    UntilProduced(2, 10);
+    UntilProduced(3, 10);
     ASSERT_EQ(Army()->BotsOnBase().size(), 1u);
     BaseBotAI* again = Army()->BotsOnBase()[0];
     EXPECT_EQ(again, unit);  // the same object, reused
     EXPECT_EQ(again->States(), CharacterStates::Move);
     EXPECT_FLOAT_EQ(again->HealthPoints(), 70);
+    // It wears its side's colours again, not the dead look it fell in.
+    auto* look = again->GetComponent<StickmanMatSwapper>();
+    ASSERT_TRUE(look && look->standardMaterial);
+    for (platform::MeshRenderer* r : look->meshRenderers) {
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->material, look->standardMaterial) << r->gameObject()->name;
+    }
 }

@@ -11,6 +11,7 @@
 #include "platform/audio/RegisterAudioTypes.h"
 #include "platform/core/Log.h"
 #include "platform/data/SceneLoader.h"
+#include "platform/ui/Button.h"
 
 using namespace game;
 using platform::AudioSource;
@@ -139,4 +140,36 @@ TEST(AudioHandler, SoundListsLoadFromData) {
     EXPECT_EQ(w.audio.ActiveVoiceCount(), 3);
     w.engine.UnloadAll();
     std::filesystem::remove_all(root);
+}
+
+// Every tap a button takes is heard as the "Click" sound, a tap it refuses is not; coins ring
+// as they arrive, a shower of them at most once every kCoinGap.
+TEST(AudioHandler, TapsClickAndArrivingCoinsRing) {
+    AudioWorld w;
+    auto* handler = w.Make("Audio")->AddComponent<AudioHandler>();
+    Sound click, coin;
+    click.name = "Click";
+    click.clip = w.Tone(1, "Click");
+    coin.name = "Coin";
+    coin.clip = w.Tone(1, "Coin");
+    handler->sounds = {click, coin};
+    auto* button = w.Make("Button")->AddComponent<platform::Button>();
+    w.Frames(1);
+    auto playing = [&](const platform::AudioClip* clip) {
+        int n = 0;
+        for (int i = 0; i < w.audio.VoiceCapacity(); ++i)
+            if (w.audio.VoiceAt(i).source && w.audio.VoiceAt(i).clip == clip) ++n;
+        return n;
+    };
+    ASSERT_TRUE(button->Click());
+    EXPECT_EQ(playing(click.clip), 1);
+    button->interactable = false;
+    EXPECT_FALSE(button->Click());
+    EXPECT_EQ(playing(click.clip), 1);
+
+    for (int i = 0; i < 5; ++i) handler->PlayCoin();
+    EXPECT_EQ(playing(coin.clip), 1);
+    w.Seconds(AudioHandler::kCoinGap + 0.02f);
+    handler->PlayCoin();
+    EXPECT_EQ(playing(coin.clip), 2);
 }

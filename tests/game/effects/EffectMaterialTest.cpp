@@ -110,17 +110,19 @@ TYPED_TEST(Swappers, HitsOnADeadUnitChangeNothing) {
     EXPECT_TRUE(this->Shows(&this->dead));
 }
 
-// Taken again from its pool, a unit clears the death when enabled; the look follows only with
-// the first flash.
-TYPED_TEST(Swappers, AUnitBackFromItsPoolKeepsTheDeadLookUntilItsFirstHit) {
+// Taken again from its pool, a unit looks new at once: the dead look is gone before the first
+// hit, and a hit flashes and returns to the living look as on a new unit.
+TYPED_TEST(Swappers, AUnitBackFromItsPoolLooksNewAtOnce) {
+    this->swapper->GetHit();
     this->swapper->SetDieMaterial();
     GameObject* unit = this->swapper->gameObject();
     unit->SetActive(false);
     unit->SetActive(true);
     this->swapper->SetStandardMaterial();
     EXPECT_FALSE(this->swapper->isDead);
+    EXPECT_TRUE(this->Shows(&this->standard));
     this->w.Seconds(1);
-    EXPECT_TRUE(this->Shows(&this->dead));
+    EXPECT_TRUE(this->Shows(&this->standard));
 
     this->swapper->GetHit();
     EXPECT_TRUE(this->Shows(&this->hit));

@@ -149,7 +149,7 @@ TEST(RagdollPrefab, ASoldiersSwapperPaintsTheRagdollParts) {
     const std::filesystem::path real = w.assets.root();
     for (const char* path :
          {"prefabs/effects/soldier_ragdoll.json", "data/materials/stickman.json",
-          "data/materials/hit.json", "data/materials/dead.json", "models/soldier_enemy.gltf"}) {
+          "data/materials/hit.json", "data/materials/dead.json", "models/soldier_enemy.glb"}) {
         std::filesystem::create_directories((dir.Path() / path).parent_path());
         std::filesystem::copy_file(real / path, dir.Path() / path);
     }

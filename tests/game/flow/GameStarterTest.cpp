@@ -48,7 +48,7 @@ TEST(GameStarter, ChoosesTheSceneFromTheTutorialAndTheBuild) {
 
 // Level n is the scene n - 1 wins lead to by the win window's rule, from the first level played:
 // the tutorial where the build has one, else the first map. A tutorial already done is not
-// played again; a damaged or huge counter still names one of the level scenes.
+// played again; a damaged counter, or one past any game's reach, counts as the first level's.
 TEST(GameStarter, TheSavedLevelNumberChoosesTheSceneTheNextLevelRuleReaches) {
     struct Case {
         int levelNumber;
@@ -56,9 +56,10 @@ TEST(GameStarter, TheSavedLevelNumberChoosesTheSceneTheNextLevelRuleReaches) {
         int scene;
     };
     const Case cases[] = {
-        {1, true, 2},  {2, true, 2},  {3, true, 3},  {5, true, 5},   {6, true, 4},
-        {7, true, 5},  {8, true, 4},  {1, false, 2}, {4, false, 5},  {5, false, 4},
-        {6, false, 5}, {8, false, 5}, {0, true, 2},  {-7, false, 2}, {2147483647, true, 5},
+        {1, true, 2},  {2, true, 2},   {3, true, 3},       {5, true, 5},
+        {6, true, 4},  {7, true, 5},   {8, true, 4},       {1, false, 2},
+        {4, false, 5}, {5, false, 4},  {6, false, 5},      {8, false, 5},
+        {0, true, 2},  {-7, false, 2}, {1000001, true, 5}, {2147483647, true, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message()

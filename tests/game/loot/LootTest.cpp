@@ -129,19 +129,27 @@ TEST_F(Coins, TheArcIsAngleHighAtMidFlightAndFlatAtBothEnds) {
     w.engine.Tick(0.0625f);
     EXPECT_FALSE(loot->gameObject()->activeSelf());
     EXPECT_EQ(loot->transform()->position(), Vector3(10, 1, 30));
-    EXPECT_FLOAT_EQ(loot->speed, 81);
+    EXPECT_FLOAT_EQ(loot->speed, 5);  // home, it is as it was made for its next use
 }
 
-TEST_F(Coins, AReusedCoinStartsAtTheSpeedItsLastFlightEndedWith) {
-    Loot* loot = Drop({0, 0.5f, 30});
-    w.Seconds(Loot::kRestTime + 0.1f);
-    loot->MoveToContainer(Marker({0, 1, 45}));
-    int frames = FramesUntil([&] { return !loot->gameObject()->activeSelf(); });
-    ASSERT_GT(frames, 2);
-    Loot* again = Drop({0, 0.5f, 30});
-    ASSERT_EQ(again, loot);  // the pool hands back the last released
-    EXPECT_FLOAT_EQ(again->speed, 5 + 0.5f * frames);
-    EXPECT_FALSE(again->CooldownIsEnded());
+// A coin taken again from its pool flies as a new one, however often it was used: the same
+// flight takes the same frames the sixtieth time as the first.
+TEST_F(Coins, AReusedCoinStartsAsNew) {
+    Loot* loot = nullptr;
+    GameObject* tank = Marker({0, 1, 38});
+    std::vector<int> frames;
+    for (int use = 0; use < 60; ++use) {
+        Loot* again = Drop({0, 0.5f, 30});
+        if (!loot) loot = again;
+        ASSERT_EQ(again, loot);  // the pool hands back the last released
+        EXPECT_FLOAT_EQ(again->speed, 5);
+        EXPECT_FALSE(again->CooldownIsEnded());
+        w.Seconds(Loot::kRestTime + 0.1f);
+        loot->MoveToContainer(tank);
+        frames.push_back(FramesUntil([&] { return !loot->gameObject()->activeSelf(); }));
+    }
+    EXPECT_GT(frames.front(), 10);  // 8 units from 5 units a second, speeding up
+    EXPECT_EQ(frames.back(), frames.front());
 }
 
 TEST_F(Coins, EveryTakeThrowsTheCoinUpTheFirstOneToo) {

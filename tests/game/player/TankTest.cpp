@@ -12,6 +12,7 @@
 #include "game/player/TouchInput.h"
 #include "game/player/TowerRotater.h"
 #include "platform/animation/Animator.h"
+#include "platform/navigation/NavMeshAgent.h"
 #include "platform/ui/Joystick.h"
 #include "support/CombatWorld.h"
 
@@ -89,6 +90,21 @@ TEST_F(TankWorld, StandsStillAfterTheLevelEndsButTurns) {
     w.Seconds(1);
     EXPECT_NEAR(glm::length(Velocity()), 0, 1e-3);
     EXPECT_NEAR(Heading(), 90, 1.0f);
+}
+
+// The tank's own soldiers never stop it: driving into one standing in its way, the tank goes
+// on at its speed and the soldier is shoved aside, off the tank's line.
+TEST_F(TankWorld, DrivesPastItsOwnSoldiersShovingThemAside) {
+    GameObject* soldier = w.LoadPrefab("prefabs/units/soldier_friend.json");
+    ASSERT_TRUE(soldier);
+    soldier->transform().SetPosition({0.3f, 0, 6});
+    if (auto* agent = soldier->GetComponent<NavMeshAgent>()) agent->Warp({0.3f, 0, 6});
+    w.Frames(2);
+    stick->Drag({0, 1});
+    w.Seconds(2.5f);
+    stick->Release();
+    EXPECT_GT(tank->transform().position().z, 12);  // 2.5 s at 8 units a second, unhindered
+    EXPECT_GT(std::abs(soldier->transform().position().x), 1.5f);  // out of the hull's width
 }
 
 TEST_F(TankWorld, DamageDeathAndHeal) {

@@ -5,6 +5,7 @@
 #include "game/base/BarracksBuilder.h"
 #include "game/flow/CoinWallet.h"
 #include "game/flow/GameStateHandler.h"
+#include "game/flow/Game_UI.h"
 #include "game/tutorial/RegisterTutorialTypes.h"
 #include "game/tutorial/TutorialTargets.h"
 #include "game/tutorial/TutorialUI.h"
@@ -45,6 +46,7 @@ protected:
         if (!tutorialFirst) script = w.Make("Tutorial", nullptr, false);
 
         GameObject* hud = w.Make("Hud");
+        hints = hud->AddComponent<CanvasGroup>();
         ui = hud->AddComponent<TutorialUI>();
         ui->dragToMovePanel = w.Make("DragToMove", hud)->AddComponent<CanvasGroup>();
         ui->enemyPointer = w.Make("EnemyPointer", hud)->AddComponent<CanvasGroup>();
@@ -131,6 +133,7 @@ protected:
     GameObject* barrack = nullptr;
     BarracksBuilder* builder = nullptr;
     CanvasGroup* pad = nullptr;
+    CanvasGroup* hints = nullptr;  // the group over every hint
     int bought = 0;
 };
 
@@ -154,6 +157,10 @@ TEST_F(TutorialLevel, EachStepOpensTheNextPartOfTheLevel) {
     EXPECT_EQ(tutorial->Step(), 3);
     EXPECT_TRUE(upgradeArea->activeSelf());
     EXPECT_EQ(Coins(), coins + Tutorial::kGift);
+    // The hand points at the menu's damage button: it waits for the menu.
+    EXPECT_FALSE(ui->upgradeHand->enabled());
+    Game_UI::Instance()->OpenWindow(WindowType::Upgrade);
+    w.Frames(1);
     EXPECT_TRUE(ui->upgradeHand->enabled());
     EXPECT_EQ(ui->questPointer->alpha, 1);
     EXPECT_EQ(ui->enemyPointer->alpha, 0);
@@ -167,6 +174,7 @@ TEST_F(TutorialLevel, EachStepOpensTheNextPartOfTheLevel) {
     EXPECT_TRUE(exit->IsClickable());
 
     EXPECT_TRUE(exit->Click());
+    Game_UI::Instance()->OpenWindow(WindowType::Game);  // the menu closes
     EXPECT_EQ(tutorial->Step(), 5);
     EXPECT_FALSE(ui->exitHand->enabled());
     EXPECT_TRUE(barrack->activeSelf());
@@ -187,6 +195,40 @@ TEST_F(TutorialLevel, EachStepOpensTheNextPartOfTheLevel) {
     Drag();
     EXPECT_EQ(tutorial->Step(), 6);
     EXPECT_EQ(Coins(), coins + Tutorial::kGift);
+}
+
+// The hints sit under the level's windows and leave with their step: the battle sign goes when
+// the army is sent, nothing of the tutorial covers a window, and the red pointer never leads to
+// a group that is held back.
+TEST_F(TutorialLevel, HintsSitUnderTheWindowsAndLeaveWithTheirStep) {
+    Build(false);
+    EnemyHandler* enemies = EnemyHandler::Instance();
+    EXPECT_EQ(enemies->NearestEnemyPos(), first->gameObject());
+    Drag();
+    Clear(first);
+    w.Frames(1);
+    EXPECT_EQ(enemies->NearestEnemyPos(), nullptr);  // the held group is not there yet
+    struct Case {
+        WindowType window;
+        float hints;
+    };
+    for (const Case c :
+         {Case{WindowType::Upgrade, 0}, Case{WindowType::Settings, 0}, Case{WindowType::Game, 1}}) {
+        Game_UI::Instance()->OpenWindow(c.window);
+        w.Frames(1);
+        EXPECT_EQ(hints->alpha, c.hints) << static_cast<int>(c.window);
+    }
+    damage->Click();
+    exit->Click();
+    builder->OnFactoryBuilded.Invoke();
+    w.Frames(1);
+    EXPECT_EQ(enemies->NearestEnemyPos(), held->gameObject());
+    EXPECT_EQ(pad->alpha, 1);
+    GameStateHandler::Instance()->ChangeState(GameState::Attack);
+    EXPECT_EQ(pad->alpha, 0);
+    GameStateHandler::Instance()->ChangeState(GameState::Win);
+    w.Frames(1);
+    EXPECT_EQ(hints->alpha, 0);  // the rate-us and win titles stand clear
 }
 
 TEST_F(TutorialLevel, OnlyTheStepsOwnTriggerAdvancesIt) {

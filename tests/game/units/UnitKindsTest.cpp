@@ -85,16 +85,44 @@ TEST_F(Kinds, AKilledSoldierIsCountedOnceAndPuffsWhereItsRagdollLies) {
     EXPECT_LT(Distance(puff->transform().position(), body), 0.5f);
 }
 
-TEST_F(Kinds, ASmashedSoldierDropsOneLootAndGoesAtOnce) {
+// Run over, a soldier goes at once, yet pays all its loot (6 coins for the game's soldier) and
+// its death is heard: the sound plays apart from the body switched off in the same call.
+TEST_F(Kinds, ASmashedSoldierGoesAtOnceWithAllItsLootAndItsDeathSound) {
+    w.scene().pools().Declare(
+        "Hit Sound",
+        [this] { return w.loader.InstantiatePrefab("prefabs/effects/hit_sound.json"); }, 1);
     auto* s = Unit<StickmanUnit>("prefabs/units/soldier_enemy.json", {0, 0, 0});
     w.Frames(3);
-    const_cast<BotData&>(s->Data()).lootCount = 3;
+    ASSERT_EQ(s->Data().lootCount, 6);
     s->GetSmash();
     EXPECT_FALSE(s->gameObject()->activeSelf());
+    EXPECT_EQ(
+        w.scene().pools().CountAll("Hit Sound") - w.scene().pools().CountInactive("Hit Sound"), 1);
     w.Seconds(1);
-    EXPECT_EQ(ActiveLoot(), 1);
+    EXPECT_EQ(ActiveLoot(), 6);
     EXPECT_EQ(GameStatistic::Instance()->stickmanDied, 1);
-    const_cast<BotData&>(s->Data()).lootCount = 1;
+    s->GetSmash();  // what is gone pays nothing twice
+    EXPECT_EQ(ActiveLoot(), 6);
+    EXPECT_EQ(GameStatistic::Instance()->stickmanDied, 1);
+}
+
+// Shot down, the whole helicopter comes down: the hull lands on the ground below it within a
+// few seconds (from 6 units up: about 1.1 s) and stays there, its rotor and tail beside it.
+TEST_F(Kinds, AShotDownHelicopterFallsToTheGround) {
+    auto* h = Unit<Helicopter>("prefabs/units/helicopter_enemy.json", {0, 6, 0});
+    w.Frames(3);
+    ASSERT_NEAR(h->transform()->position().y, 6, 0.01f);
+    h->GetDamage(100000);
+    w.Seconds(0.5f);
+    const float midway = h->transform()->position().y;
+    EXPECT_LT(midway, 6);
+    EXPECT_GT(midway, 0);
+    w.Seconds(4.5f);
+    EXPECT_NEAR(h->transform()->position().y, 0, 0.01f);
+    for (platform::Rigidbody* piece : h->rbs) {
+        ASSERT_TRUE(piece);
+        EXPECT_LT(piece->transform()->position().y, 3) << piece->gameObject()->name;
+    }
 }
 
 TEST_F(Kinds, ASoldierAtTheBlastsCentreFliesStraightUp) {
@@ -133,6 +161,49 @@ TEST_F(Kinds, TheRocketLauncherMarksOnceThenCoolsDown) {
     EXPECT_FALSE(mlrs->IsHasTarget());
     EXPECT_EQ(mlrs->States(), CharacterStates::Attack);  // something is still in its sphere
     (void)target;
+}
+
+// Destroyed between marking its circle and firing into it, a launcher takes its marker with it.
+TEST_F(Kinds, ARocketLauncherKilledBeforeItsVolleyLeavesNoMarker) {
+    auto* mlrs = Unit<MLRS>("prefabs/units/mlrs_enemy.json", {0, 0, 0});
+    Target({0, 0, 20});
+    w.Frames(3);
+    mlrs->GetComponent<Animator>()->SetEnabled(false);  // the test plays the animation's events
+    mlrs->GetEnemyPosition();
+    ASSERT_TRUE(mlrs->attackCanvas->activeSelf());
+    mlrs->GetDamage(100000);
+    ASSERT_EQ(mlrs->States(), CharacterStates::Die);
+    EXPECT_FALSE(mlrs->attackCanvas->activeSelf());
+    w.Seconds(3);
+    EXPECT_FALSE(mlrs->attackCanvas->activeSelf());
+}
+
+// A group far from every friendly unit hides its members' models: nothing of an enemy is
+// drawn then, its weapon included, and everything comes back when it is shown.
+TEST_F(Kinds, AHiddenEnemyDrawsNothing) {
+    for (const char* prefab :
+         {"prefabs/units/soldier_enemy.json", "prefabs/units/vehicle_enemy.json",
+          "prefabs/units/helicopter_enemy.json", "prefabs/units/mlrs_enemy.json",
+          "prefabs/units/sniper_enemy.json"}) {
+        SCOPED_TRACE(prefab);
+        auto* bot = Unit<BaseRangeAI>(prefab, {0, 0, 0});
+        w.Frames(2);
+        std::vector<MeshRenderer*> renderers;
+        bot->gameObject()->GetComponentsInChildren(renderers, true);
+        auto drawn = [&] {
+            int n = 0;
+            for (MeshRenderer* r : renderers)
+                if (r->enabled() && r->gameObject()->activeInHierarchy()) ++n;
+            return n;
+        };
+        const int shown = drawn();
+        EXPECT_GT(shown, 0);
+        bot->SetMesh(false);
+        EXPECT_EQ(drawn(), 0);
+        bot->SetMesh(true);
+        EXPECT_EQ(drawn(), shown);
+        bot->gameObject()->SetActive(false);
+    }
 }
 
 TEST_F(Kinds, TheSnipersAimFreezeShotCooldownCycle) {

@@ -171,6 +171,28 @@ TEST_F(Bars, AnAdPaysForOneUpgradeOnlyWhenWatchedAndWaitsOutItsCooldown) {
     EXPECT_EQ(wallet->Coins(), 0);
 }
 
+// The player asks for an ad, then buys the type up to its maximum with coins before the ad
+// ends: the ad's reward finds nothing left to give, and no file ever holds a level above the
+// maximum.
+TEST_F(Bars, AnAdThatEndsAfterTheTypeWasMaxedWithCoinsGivesNothing) {
+    FakeAds ads;
+    Open(0);
+    ASSERT_EQ(Face(UpgradeType::Health), ButtonState::Ads);
+    EXPECT_TRUE(Click(UpgradeType::Health));
+    ASSERT_EQ(ads.asked.size(), 1u);
+    wallet->AddCoinToStorage(1000);
+    w.Seconds(8.1f);  // the ad's cooldown face is over
+    while (panel->healthStats.level < panel->healthStats.maxLevel) {
+        ASSERT_EQ(Face(UpgradeType::Health), ButtonState::Standard);
+        EXPECT_TRUE(Click(UpgradeType::Health));
+    }
+    ASSERT_EQ(Label(UpgradeType::Health), "MAX");
+    ads.Answer(true);
+    EXPECT_EQ(panel->healthStats.level, 3);
+    EXPECT_EQ(Label(UpgradeType::Health), "MAX");
+    EXPECT_NE(Read("HEALTH_SAVE.json").find("\"level\": 3"), std::string::npos);
+}
+
 TEST_F(Bars, LabelsCountUpToMax) {
     Open(100000);
     for (UpgradeType t : {UpgradeType::Damage, UpgradeType::Health}) {

@@ -12,39 +12,21 @@
 #include "game/upgrades/UpgradePanel.h"
 #include "platform/core/GameObject.h"
 #include "platform/data/Reflection.h"
-#include "platform/storage/TempDir.h"
+#include "support/ScriptedGame.h"
 
 using namespace game;
 
 namespace {
 
-// The whole game headless on a fresh data folder, played by a script only, as the executable
-// runs it.
-class UpgradeScenario : public ::testing::Test {
+// The first level, played by a script only.
+class UpgradeScenario : public testing_support::ScriptedGame {
 protected:
-    void TearDown() override { app.reset(); }
-    void Start(const std::string& script) {
-        app.reset();
-        app::Options o;
-        o.headless = true;
-        o.dataDir = dir.string();
-        o.scene = 2;
-        o.cheats = true;  // the scripts buy with Space's coins
-        if (!script.empty()) {
-            std::ofstream(dir / "script.json") << script;
-            o.inputFile = (dir / "script.json").string();
-        }
-        app = std::make_unique<app::GameApp>(o);
-        std::string error;
-        ASSERT_TRUE(app->Init(error)) << error;
-    }
+    // The scripts buy with the coins of Space, a development cheat.
+    void Start(const std::string& script) { ScriptedGame::Start(2, script, true); }
     std::string Label(const std::string& path) {
         platform::GameObject* o =
             app->engine().FindObject("Level/Canvas/Windows/UpgradeWindow/" + path);
         return o ? o->GetComponent<platform::Text>()->text : "(no " + path + ")";
-    }
-    void RunTo(double t) {
-        while (app->engine().time() < t - 1e-6) app->Frame();
     }
     std::string Read(const std::string& name) const {
         std::ifstream in(dir / name);
@@ -56,10 +38,6 @@ protected:
         platform::GameObject* o = app->engine().FindObject(path);
         return o && o->activeInHierarchy();
     }
-
-    platform::testing::TempDir tmp;
-    const std::filesystem::path dir = tmp.Path();
-    std::unique_ptr<app::GameApp> app;
 };
 
 // Two presses of Space pay for everything; the tank turns about and drives back past the heal pad

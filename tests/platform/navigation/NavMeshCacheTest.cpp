@@ -218,6 +218,12 @@ TEST(NavMeshCache, ACraftedTileWithAGoodChecksumIsRefused) {
                  t.Polys() + kPolyBytes * size_t(t.Get(kPolys)) + 12 * size_t(t.Get(kLinks));
              t.Poke<uint32_t>(details, 0xfffffff0u);
          }},
+        {"a polygon whose detail has no triangles",
+         [](Tile& t) {
+             const size_t details =
+                 t.Polys() + kPolyBytes * size_t(t.Get(kPolys)) + 12 * size_t(t.Get(kLinks));
+             t.Poke<uint8_t>(details + 9, 0);  // the first detail's triangle count
+         }},
         {"a bounding node past the tree",
          [](Tile& t) {
              // The nodes end the tile (no off-mesh links); the last node's index is its last int.

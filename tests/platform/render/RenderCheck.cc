@@ -105,7 +105,7 @@ struct Stage {
         auto root = std::make_unique<GameObject>("Tank");
         root->transform().SetPosition(at + Vector3(0, 0.8f, 0));
         GameObject* tank = scene->AddRoot(std::move(root));
-        const char* m = "models/tank_tier1.gltf";
+        const char* m = "models/tank_tier1.glb";
         Part(tank, m, "Hull", {});
         Part(tank, m, "Tracks", {});
         GameObject* turret = Part(tank, m, "Turret", {0, 0.65f, -0.15f});
@@ -156,7 +156,7 @@ void TurretTurnsToTheTarget(GlRenderer& renderer, const std::string& out) {
         Vector3 to = target - turret->transform().position();
         to.y = 0;
         turret->transform().SetRotation(LookRotation(glm::normalize(to)));
-        s.Part(nullptr, "models/target_marker.gltf", "Marker", target + Vector3(0, 0.05f, 0));
+        s.Part(nullptr, "models/target_marker.glb", "Marker", target + Vector3(0, 0.05f, 0));
         const Picture p = s.Draw(2, out + (side > 0 ? "/turret_right.png" : "/turret_left.png"));
         // The barrel reaches 1 to 3 m out from the turret towards the target.
         const auto [cx, cy] = s.Pixel({0, 2, 0});

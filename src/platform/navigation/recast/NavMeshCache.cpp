@@ -192,12 +192,19 @@ std::string CheckTile(const unsigned char* data, size_t size, const dtNavMeshPar
         if (size_t(d.vertBase) + d.vertCount > size_t(h.detailVertCount) ||
             size_t(d.triBase) + d.triCount > size_t(h.detailTriCount))
             return Format("polygon {0}'s detail reaches past its arrays", i);
+        // Heights and nearest points walk the detail's triangles and, failing those, its
+        // boundary edges, with nothing to fall back on: each polygon's detail needs a triangle
+        // and an edge marked boundary (Detour's flags, two bits an edge).
+        bool boundary = false;
         for (int t = 0; t < d.triCount; ++t) {
             const unsigned char* tri = data + detailTris + 4 * (size_t(d.triBase) + t);
-            for (int k = 0; k < 3; ++k)
+            for (int k = 0; k < 3; ++k) {
                 if (tri[k] >= p.vertCount + d.vertCount)
                     return Format("polygon {0}'s detail names no vertex", i);
+                boundary = boundary || ((tri[3] >> (2 * k)) & 1) != 0;
+            }
         }
+        if (!boundary) return Format("polygon {0}'s detail has no boundary", i);
     }
     for (int i = 0; i < h.bvNodeCount; ++i) {
         dtBVNode n;

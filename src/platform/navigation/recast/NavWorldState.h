@@ -52,6 +52,9 @@ struct NavWorldState {
     std::vector<NavAgentSlot> slots;
     std::vector<uint16_t> freeSlots;  // popped from the back
     int liveCount = 0;
+    // The widest radius of any agent added so far: how far an agent at rest looks for the
+    // neighbours that may touch it.
+    float widestAgent = 0;
 
     // Scratch for queries, sized once.
     std::vector<dtPolyRef> polys;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/physics/HandleAllocator.h"
+#include "platform/core/HandleAllocator.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/bullet/BulletDispatcher.h"
 #include "platform/physics/bullet/BulletOverlapFilter.h"

@@ -297,6 +297,7 @@ bool GlScenePass::Init(std::string* error) {
         for (const auto& v : g.vertices)
             m.vertices.push_back(Model::Vertex{v.position, v.normal, {1, 1, 1, 1}, {0, 0, 0}});
         m.indices.assign(g.indices.begin(), g.indices.end());
+        m.FitBounds();
         meshes.push_back(Upload(m));
     }
     {
@@ -331,6 +332,9 @@ bool GlScenePass::Init(std::string* error) {
 
 GlScenePass::Mesh GlScenePass::Upload(const Model::Mesh& m) {
     Mesh out;
+    out.center = m.center;
+    out.radius = m.radius;
+    out.error = m.error;
     std::vector<GpuVertex> vertices;
     vertices.reserve(m.vertices.size());
     for (const auto& v : m.vertices)
@@ -398,7 +402,10 @@ int GlScenePass::MeshOf(const Model* model) {
     auto it = modelMeshes.find(model->Serial());
     if (it != modelMeshes.end()) return it->second.first;
     const int first = static_cast<int>(meshes.size());
-    for (const Model::Mesh& m : model->meshes) meshes.push_back(Upload(m));
+    for (const Model::Mesh& m : model->meshes) {
+        meshes.push_back(Upload(m));
+        if (m.coarse >= 0) meshes.back().coarse = first + m.coarse;
+    }
     modelMeshes.emplace(model->Serial(),
                         std::make_pair(first, static_cast<int>(model->meshes.size())));
     opaque.resize(meshes.size());
@@ -429,7 +436,32 @@ void GlScenePass::DropRetired() {
     }
 }
 
-void GlScenePass::Collect(const RenderList& list) {
+void GlScenePass::AddPart(int mesh, const glm::mat4& model, Vector4 tint, Vector4 glow,
+                          bool castShadows, const Frustum& eye, const DetailChoice& detail,
+                          const Frustum* sun) {
+    const Mesh& m = meshes[mesh];
+    const Vector3 center = Vector3(model * Vector4(m.center, 1));
+    const float scale = LargestScale(model);
+    const float radius = m.radius * scale;
+    const Instance inst{model, tint, glow};
+    const bool see = tint.w < 0.999f || m.seeThrough;
+    // The coarsest level of the chain whose error stays under `pixels`.
+    auto level = [&](float pixels) {
+        int drawn = mesh;
+        while (meshes[drawn].coarse >= 0 &&
+               detail.Hides(center, meshes[meshes[drawn].coarse].error * scale, pixels))
+            drawn = meshes[drawn].coarse;
+        return drawn;
+    };
+    if (eye.Sees(center, radius))
+        Add(see ? blended : opaque, see ? blendedListed : opaqueListed,
+            level(DetailChoice::kErrorPixels), inst);
+    if (castShadows && !see && sun && sun->Sees(center, radius))
+        Add(casters, castersListed, level(DetailChoice::kShadowErrorPixels), inst);
+}
+
+void GlScenePass::Collect(const RenderList& list, const Frustum& eye, const DetailChoice& detail,
+                          const Frustum* sun) {
     DropRetired();
     if (opaque.size() < meshes.size()) {
         opaque.resize(meshes.size());
@@ -454,21 +486,13 @@ void GlScenePass::Collect(const RenderList& list) {
         const Vector4 tint = r->BaseColor();
         const Vector4 glow(r->Emission(), r->Unlit() ? 1.0f : 0.0f);
         if (!r->model) {
-            const int mesh = static_cast<int>(r->mesh);
-            const Instance inst{world, tint, glow};
-            Add(tint.w < 0.999f ? blended : opaque, tint.w < 0.999f ? blendedListed : opaqueListed,
-                mesh, inst);
-            if (r->castShadows && tint.w >= 0.999f) Add(casters, castersListed, mesh, inst);
+            AddPart(static_cast<int>(r->mesh), world, tint, glow, r->castShadows, eye, detail, sun);
             continue;
         }
         const int first = MeshOf(r->model);
-        for (const Model::Part& part : r->ModelParts()) {
-            const int mesh = first + part.mesh;
-            const Instance inst{world * part.transform, tint, glow};
-            const bool see = tint.w < 0.999f || meshes[mesh].seeThrough;
-            Add(see ? blended : opaque, see ? blendedListed : opaqueListed, mesh, inst);
-            if (r->castShadows && !see) Add(casters, castersListed, mesh, inst);
-        }
+        for (const Model::Part& part : r->ModelParts())
+            AddPart(first + part.mesh, world * part.transform, tint, glow, r->castShadows, eye,
+                    detail, sun);
     }
 }
 
@@ -530,12 +554,6 @@ void GlScenePass::Draw(const RenderList& list, const CameraView& view, Vector2 s
     const Vector3 skyAmbient = Vector3(sky) * 0.45f + Vector3(0.12f);
     const Vector3 earthAmbient = groundColor * 0.5f + Vector3(0.05f);
 
-    const auto gatherStarted = std::chrono::steady_clock::now();
-    Collect(list);
-    stats.gatherMilliseconds +=
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - gatherStarted)
-            .count();
-
     // The shadow map covers a square around the point the camera looks at, snapped to whole
     // texels so edges do not crawl as the camera moves.
     const Vector3 forward = glm::normalize(view.rotation) * Vector3(0, 0, 1);
@@ -555,7 +573,16 @@ void GlScenePass::Draw(const RenderList& list, const CameraView& view, Vector2 s
         const Vector3 snapped = Vector3(glm::inverse(turn) * p);
         const CameraView sunView = CameraView::LookingAt(snapped - sun * 150.0f, snapped);
         lightViewProj = Ortho(reach, 1, 320) * sunView.ViewMatrix();
-
+    }
+    const Frustum sunBox(lightViewProj);
+    const bool shadows = sunUp && shadowFbo;
+    const auto gatherStarted = std::chrono::steady_clock::now();
+    Collect(list, Frustum(viewProj), DetailChoice(view.position, view.fieldOfView, screen.y),
+            shadows ? &sunBox : nullptr);
+    stats.gatherMilliseconds +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - gatherStarted)
+            .count();
+    if (shadows) {
         GLint target = 0;
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
         GLint viewport[4];

@@ -10,6 +10,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Model.h"
 #include "platform/render/PrimitiveMesh.h"
+#include "platform/render/Visibility.h"
 #include "platform/render/gl/GlShader.h"
 
 namespace platform {
@@ -32,6 +33,9 @@ struct ScenePassStats {
 //  2. the ground (one endless plane at y = 0, the only ground there is) and every opaque mesh,
 //     lit by the sun (shadowed by the map) and a sky/earth hemisphere, fading into the fog;
 //  3. see-through meshes and the effects (lines, trails, particles), blended on top.
+// What neither the eye's frustum nor the sun's shadow box holds is left out of that pass; a
+// mesh small on screen is drawn from a coarser mesh of its model, and its shadow from one
+// coarser still (see Visibility.h).
 // Meshes are drawn instanced: every mesh (a built-in shape or a model's node mesh) is one draw
 // call per pass however many objects show it, with each object's transform, tint and glow as
 // instance data. Draw calls therefore grow with the distinct meshes on screen, not the units.
@@ -53,6 +57,10 @@ private:
         unsigned vao = 0, vbo = 0, ibo = 0;
         int count = 0;  // indices
         bool seeThrough = false;
+        int coarse = -1;          // the next coarser GPU mesh, -1 at the end of the chain
+        float error = 0;          // metres from the finest mesh of the chain
+        Vector3 center{0, 0, 0};  // bounds in the mesh's own frame
+        float radius = 0;
     };
     // One drawn copy of a mesh: std140-free plain floats, uploaded as instance attributes.
     struct Instance {
@@ -73,7 +81,13 @@ private:
     Mesh Upload(const Model::Mesh& mesh);
     static void Free(Mesh& mesh);
     int MeshOf(const Model* model);  // first GPU mesh of the model's meshes, uploaded once
-    void Collect(const RenderList& list);
+    // Sorts the renderers into the passes' buckets: what the eye's frustum sees into the
+    // opaque or blended lists, what the sun's box holds into the casters, each at the coarsest
+    // level of detail whose error is not seen (DetailChoice).
+    void Collect(const RenderList& list, const Frustum& eye, const DetailChoice& detail,
+                 const Frustum* sun);
+    void AddPart(int mesh, const glm::mat4& model, Vector4 tint, Vector4 glow, bool castShadows,
+                 const Frustum& eye, const DetailChoice& detail, const Frustum* sun);
     void Add(std::vector<Bucket>& buckets, std::vector<int>& listed, int mesh,
              const Instance& instance);
     void DrawBuckets(std::vector<Bucket>& buckets, const std::vector<int>& listed);

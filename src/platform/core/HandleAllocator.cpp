@@ -1,0 +1,49 @@
+#include "platform/core/HandleAllocator.h"
+
+namespace platform {
+
+uint32_t HandleAllocator::Allocate() {
+    uint32_t slot;
+    if (freeCount > 0) {
+        slot = freeRing[freeHead];
+        freeHead = (freeHead + 1) % freeRing.size();
+        --freeCount;
+    } else {
+        if (generations.size() >= kMaxSlots) return 0;
+        slot = static_cast<uint32_t>(generations.size());
+        generations.push_back(0);
+        live.push_back(false);
+        // Nothing is free here, so the ring can be laid out anew at the table's length.
+        if (freeRing.size() < generations.size()) {
+            freeRing.resize(generations.capacity());
+            freeHead = 0;
+        }
+    }
+    uint32_t generation = (generations[slot] + 1u) & kGenerationMask;
+    if (generation == 0) generation = 1;
+    generations[slot] = static_cast<uint16_t>(generation);
+    live[slot] = true;
+    return (slot << kGenerationBits) | generation;
+}
+
+bool HandleAllocator::Free(uint32_t handle) {
+    if (!IsLive(handle)) return false;
+    const uint32_t slot = Slot(handle);
+    live[slot] = false;
+    freeRing[(freeHead + freeCount) % freeRing.size()] = slot;
+    ++freeCount;
+    return true;
+}
+
+bool HandleAllocator::IsLive(uint32_t handle) const {
+    const uint32_t slot = Slot(handle);
+    if (handle == 0 || slot >= generations.size() || !live[slot]) return false;
+    return generations[slot] == (handle & kGenerationMask);
+}
+
+uint32_t HandleAllocator::HandleOf(uint32_t slot) const {
+    if (slot >= generations.size() || !live[slot]) return 0;
+    return (slot << kGenerationBits) | generations[slot];
+}
+
+}  // namespace platform

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+// The engine's one slot list with generations (physics bodies and joints, tween sequences).
+// Hands out 32-bit handles: slot index in the high 20 bits, generation (1..4095) in the low 12,
+// so sorting handles sorts by slot and 0 is never issued. Freed slots are reused oldest first,
+// which spreads reuse over all slots and keeps a generation from wrapping soon.
+class HandleAllocator {
+public:
+    static constexpr uint32_t kIndexBits = 20;
+    static constexpr uint32_t kGenerationBits = 12;
+    static constexpr uint32_t kMaxSlots = 1u << kIndexBits;
+
+    // 0 when all kMaxSlots slots are live.
+    uint32_t Allocate();
+    // False (and nothing changes) for a handle that is not live.
+    bool Free(uint32_t handle);
+    bool IsLive(uint32_t handle) const;
+
+    static constexpr uint32_t Slot(uint32_t handle) { return handle >> kGenerationBits; }
+    // Live handle of a slot; 0 when the slot is free.
+    uint32_t HandleOf(uint32_t slot) const;
+
+private:
+    static constexpr uint32_t kGenerationMask = (1u << kGenerationBits) - 1;
+
+    std::vector<uint16_t> generations;
+    std::vector<bool> live;
+    // Free slots, oldest first: a ring as long as the slot table (every slot may be free), so
+    // freeing and reusing never allocate; it grows with the table.
+    std::vector<uint32_t> freeRing;
+    size_t freeHead = 0;
+    size_t freeCount = 0;
+};
+
+}  // namespace platform

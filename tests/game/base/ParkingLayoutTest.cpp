@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/GameApp.h"
+#include "game/base/UnitPosition.h"
+#include "platform/core/GameObject.h"
+#include "platform/storage/TempDir.h"
+
+namespace {
+
+// Distance on the ground from `p` to the segment a-b.
+float ToSegment(platform::Vector3 p, platform::Vector3 a, platform::Vector3 b) {
+    p.y = a.y = b.y = 0;
+    const platform::Vector3 ab = b - a;
+    const float len2 = glm::dot(ab, ab);
+    const float t = len2 > 0 ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0;
+    return glm::length(p - (a + ab * t));
+}
+
+}  // namespace
+
+// Every parking place of every level lies clear of the tank's straight drives from its start to
+// the pads it uses (the heal pad, the upgrade pad, the battle pad, each barrack's build place
+// and upgrade area): half the hull's width (1.2) and a soldier's radius (0.5) apart at least.
+TEST(ParkingLayout, ParkedUnitsStandClearOfTheTanksDrivesToItsPads) {
+    for (int scene : {2, 3, 4, 5, 6}) {
+        SCOPED_TRACE(scene);
+        platform::testing::TempDir tmp;
+        app::Options o;
+        o.headless = true;
+        o.dataDir = tmp.Path().string();
+        o.scene = scene;
+        app::GameApp game(o);
+        std::string error;
+        ASSERT_TRUE(game.Init(error)) << error;
+        game.Frame();
+        platform::Engine& e = game.engine();
+        platform::GameObject* tank = e.FindObject("Tank");
+        ASSERT_TRUE(tank);
+        const platform::Vector3 start = tank->transform().position();
+        std::vector<platform::Vector3> pads;
+        for (const char* name :
+             {"HealArea", "UpgradeArea", "BattlePad", "Rifleman", "Rifleman/Building/UpgradeArea",
+              "Rocketeers", "Rocketeers/Building/UpgradeArea"})
+            if (platform::GameObject* pad = e.FindObject(name))
+                pads.push_back(pad->transform().position());
+        ASSERT_GE(pads.size(), 5u);
+        int places = 0;
+        for (const char* barrack : {"Rifleman", "Rocketeers"}) {
+            platform::GameObject* root = e.FindObject(barrack);
+            ASSERT_TRUE(root);
+            std::vector<game::UnitPosition*> markers;
+            root->GetComponentsInChildren(markers, true);
+            for (game::UnitPosition* m : markers) {
+                ++places;
+                for (const platform::Vector3& pad : pads)
+                    EXPECT_GE(ToSegment(m->transform()->position(), start, pad), 1.7f)
+                        << barrack << " place " << m->gameObject()->name << " on the drive to ("
+                        << pad.x << ", " << pad.z << ")";
+            }
+        }
+        EXPECT_GE(places, 9);
+    }
+}

@@ -1,0 +1,31 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/core/HandleAllocator.h"
+
+using platform::HandleAllocator;
+
+// Freed slots come back oldest first, also when frees and reuses go round the free ring many
+// times and the table grows in between; a freed handle stays dead after its slot is reused.
+TEST(HandleAllocator, FreedSlotsComeBackOldestFirstAcrossTheRing) {
+    HandleAllocator a;
+    std::vector<uint32_t> live;
+    for (int i = 0; i < 5; ++i) live.push_back(a.Allocate());
+    for (int round = 0; round < 12; ++round) {
+        const uint32_t first = live[0], second = live[1];
+        ASSERT_TRUE(a.Free(first));
+        ASSERT_TRUE(a.Free(second));
+        EXPECT_FALSE(a.Free(first));  // twice: refused
+        live.erase(live.begin(), live.begin() + 2);
+        const uint32_t reused1 = a.Allocate(), reused2 = a.Allocate();
+        EXPECT_EQ(HandleAllocator::Slot(reused1), HandleAllocator::Slot(first));
+        EXPECT_EQ(HandleAllocator::Slot(reused2), HandleAllocator::Slot(second));
+        EXPECT_FALSE(a.IsLive(first));
+        EXPECT_TRUE(a.IsLive(reused1));
+        live.push_back(reused1);
+        live.push_back(reused2);
+        if (round % 4 == 3) live.push_back(a.Allocate());  // a new slot: the table grows
+    }
+    for (uint32_t h : live) EXPECT_TRUE(a.IsLive(h));
+}

@@ -1,0 +1,25 @@
+# A level that cannot be loaded in the window: the window shows the error screen until it is
+# closed (here: until --seconds), says why on stderr and exits with code 4.
+#   cmake -DXVFB_RUN=... -DGAME=... -DCHECK=... -DASSETS=dir -DOUT=dir -P WindowLoadError.cmake
+include("${CMAKE_CURRENT_LIST_DIR}/../support/RunUnderXvfb.cmake")
+file(REMOVE_RECURSE "${OUT}")
+file(MAKE_DIRECTORY "${OUT}/data")
+file(COPY "${ASSETS}/" DESTINATION "${OUT}/assets")
+file(WRITE "${OUT}/assets/scenes/tutorial.json" "{\"name\": ")
+file(WRITE "${OUT}/data/prefs.json" "{\"GDPR Accept\": 1}")
+set(shot "${OUT}/shot.png")
+run_under_xvfb(30 COMMAND "${GAME}" --data-dir "${OUT}/data" --assets "${OUT}/assets"
+               --seconds 3 --screenshot "${shot}")
+if(NOT xvfb_result EQUAL 4)
+  message(FATAL_ERROR "the window run ended with '${xvfb_result}', not 4: ${xvfb_errors}")
+endif()
+if(NOT xvfb_errors MATCHES "Scene 1 was not loaded: scenes/tutorial.json")
+  message(FATAL_ERROR "the window run did not say why: ${xvfb_errors}")
+endif()
+if(NOT EXISTS "${shot}")
+  message(FATAL_ERROR "the window run left no screenshot: ${xvfb_errors}")
+endif()
+execute_process(COMMAND "${CHECK}" "${shot}" RESULT_VARIABLE checked)
+if(NOT checked EQUAL 0)
+  message(FATAL_ERROR "the error screen shows nothing: ${shot}")
+endif()

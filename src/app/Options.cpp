@@ -130,14 +130,16 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (x == std::string::npos || !ParseNumber(v.substr(0, x), o.windowWidth) ||
                 !ParseNumber(v.substr(x + 1), o.windowHeight) || o.windowWidth < 180 ||
                 o.windowHeight < 320) {
-                error = "--window takes a size like 1080x1920 (at least 180x320), not '" + v + "'";
+                error = "--window takes a size like 1080x1920 (at least 180x320), not '" +
+                        platform::PrintableText(v, 40) + "'";
                 return false;
             }
         } else if (a == "--fps") {
             if (!value(v)) return false;
             int n = 0;
             if (!ParseNumber(v, n) || n < 0) {
-                error = "--fps takes a whole number of frames per second, not '" + v + "'";
+                error = "--fps takes a whole number of frames per second, not '" +
+                        platform::PrintableText(v, 40) + "'";
                 return false;
             }
             o.fps = n;

@@ -26,6 +26,12 @@ TEST(Options, BadArgumentListsAreRefusedWithOneClearMessage) {
         {{"--scene", "-1"}, "--scene takes a build index, not '-1'"},
         {{"--seed", "x"}, "--seed takes a whole number, not 'x'"},
         {{"--bogus"}, "unknown flag '--bogus'"},
+        // A value is echoed printable and cut short, whichever flag it was given to.
+        {{"--window", "9x9\x1b[2J"},
+         "--window takes a size like 1080x1920 (at least 180x320), "
+         "not '9x9?[2J'"},
+        {{"--fps", std::string(100, '9')},
+         "--fps takes a whole number of frames per second, not '" + std::string(40, '9') + "...'"},
         {{std::string(1000, '-')}, "unknown flag '" + std::string(40, '-') + "...'"},
     };
     for (const Case& c : cases) {

@@ -537,8 +537,9 @@ int main(int argc, char** argv) {
             return 2;
         }
         if (!end || value.empty()) {
-            std::fprintf(stderr, "tank_fuzz: %s takes a positive number, not '%s'\n", flag.c_str(),
-                         value.c_str());
+            // --seed takes 0 as well; the counts and times must be above it.
+            std::fprintf(stderr, "tank_fuzz: %s takes a %s number, not '%s'\n", flag.c_str(),
+                         flag == "--seed" ? "whole" : "positive", value.c_str());
             return 2;
         }
     }

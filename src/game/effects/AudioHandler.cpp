@@ -24,11 +24,12 @@ void AudioHandler::Awake() {
 }
 
 void AudioHandler::OnEnable() {
-    platform::Button::AnyClick.Subscribe(this, &AudioHandler::OnAnyClick);
+    if (auto* e = platform::Engine::Current())
+        e->Install<platform::ButtonTapListener>(this, platform::SubsystemRuns::WhenCalled);
 }
 
 void AudioHandler::OnDisable() {
-    platform::Button::AnyClick.Unsubscribe(this, &AudioHandler::OnAnyClick);
+    if (auto* e = platform::Engine::Current()) e->Uninstall<platform::ButtonTapListener>(this);
 }
 
 void AudioHandler::PlayCoin() {

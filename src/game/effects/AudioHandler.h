@@ -5,13 +5,15 @@
 
 #include "game/effects/Sound.h"
 #include "platform/core/Singleton.h"
+#include "platform/ui/Button.h"
 
 namespace game {
 
 // The sounds heard the same wherever the player is (the player's gun shots, coins arriving, the
 // buttons' click), played by name on one flat source that the handler adds to its object when
 // created.
-class AudioHandler : public platform::Singleton<AudioHandler> {
+// While enabled it is its engine's ButtonTapListener.
+class AudioHandler : public platform::Singleton<AudioHandler>, public platform::ButtonTapListener {
 public:
     std::vector<Sound> sounds;
     platform::AudioSource* audioSource = nullptr;
@@ -40,7 +42,7 @@ protected:
     void OnDisable() override;
 
 private:
-    void OnAnyClick() { PlayEffect(kClickSound); }
+    void AnyButtonTapped() override { PlayEffect(kClickSound); }
     double lastCoin = -1;
 };
 

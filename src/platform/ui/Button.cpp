@@ -1,5 +1,6 @@
 #include "platform/ui/Button.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/WidgetObserver.h"
@@ -24,7 +25,7 @@ bool Button::Click(std::string* why) {
     if (!IsClickable(why)) return false;
     // Before the handlers: they may load a scene or destroy this very button.
     if (WidgetObserver* o = WidgetObserver::Current()) o->Clicked(*this);
-    AnyClick.Invoke();
+    if (auto* l = Engine::CurrentService<ButtonTapListener>()) l->AnyButtonTapped();
     onClick.Invoke();
     return true;
 }

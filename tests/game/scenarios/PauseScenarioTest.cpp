@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "app/GameApp.h"
 #include "game/camera/CameraManager.h"
@@ -18,6 +17,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/storage/TempDir.h"
 #include "platform/ui/Text.h"
+#include "support/TextFiles.h"
 
 using namespace game;
 
@@ -58,17 +58,9 @@ protected:
     static std::string Clock() { return TimerDisplay::Instance()->timerText->text; }
     static WindowType Shown() { return Game_UI::Instance()->windowType; }
     static bool Paused() { return PauseManager::Paused(); }
-    std::string Analytics() const {
-        std::ifstream in(dir / "analytics.jsonl");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    std::string Analytics() const { return testsupport::ReadAll(dir / "analytics.jsonl"); }
     static int Count(const std::string& text, const std::string& what) {
-        int n = 0;
-        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-            ++n;
-        return n;
+        return testsupport::Count(text, what);
     }
     void TearDown() override { app.reset(); }
 

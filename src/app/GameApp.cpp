@@ -7,6 +7,9 @@
 #include "game/flow/CoinWallet.h"
 #include "game/flow/GameStarter.h"
 #include "game/flow/GameStateHandler.h"
+#include "game/flow/Saver.h"
+#include "game/flow/Timer.h"
+#include "game/hud/Settings.h"
 #include "game/player/PlayerController.h"
 #include "game/units/BaseBotAI.h"
 #include "platform/core/Format.h"
@@ -14,12 +17,13 @@
 #include "platform/data/TypeRegistry.h"
 #include "platform/physics/PhysicsLayers.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/PrintableText.h"
 
 namespace app {
 
 // Advances the services that keep their own time (ads, haptic patterns) by real frame time.
-// Like a phone's ad mediation, the ad service does nothing before the player's consent, which
-// is the "GDPR Accept" preference the consent panel sets.
+// Like a phone's ad mediation, the ad service does nothing before the player has answered the
+// consent panel ("GDPR Accept": 1 accepted, -1 declined); declined, its ads are not personalised.
 class GameApp::ServiceClock : public platform::EngineSystem {
 public:
     // Where earlier versions kept the ad service's own copy of the consent. Read once, as
@@ -34,12 +38,13 @@ public:
                 prefs.SetInt(game::GameStarter::GDPR_SAVE, 1);
             prefs.DeleteKey(kOldConsentKey);
         }
-        if (prefs.GetInt(game::GameStarter::GDPR_SAVE, 0) > 0) ads.SetUserConsent(true);
+        if (const int answer = prefs.GetInt(game::GameStarter::GDPR_SAVE, 0); answer != 0)
+            ads.SetUserConsent(answer > 0);
     }
     void OnUpdate(float) override {
         float dt = platform::Engine::Current()->unscaledDeltaTime();
         haptics.Tick(dt);
-        if (!ads.HasUserConsent()) return;
+        if (!ads.ConsentAnswered()) return;
         ads.Tick(dt);
     }
 
@@ -100,6 +105,10 @@ bool GameApp::Init(std::string& error) {
     web = std::make_unique<platform::Browser>(opts.headless);
     e.Install<platform::Browser>(web.get());
     e.Install<platform::Haptics>(&haptic);
+    if (opts.cheats) {
+        cheats.coinKey = true;
+        e.Install<game::Cheats>(&cheats);
+    }
     adService = std::make_unique<platform::AdService>(opts.ads, net);
     e.Install<platform::AdService>(adService.get());
 
@@ -125,6 +134,7 @@ bool GameApp::Init(std::string& error) {
 
     std::string assetsDir = opts.assetsDir.empty() ? DefaultAssetsDir() : opts.assetsDir;
     assets = std::make_unique<platform::AssetDatabase>(assetsDir);
+    if (!ChooseLanguage(assetsDir, error)) return false;
 
     physicsSystem = std::make_unique<platform::PhysicsSystem>();
     e.Install<platform::PhysicsSystem>(physicsSystem.get());
@@ -164,6 +174,31 @@ bool GameApp::Init(std::string& error) {
     return e.LoadSceneNow(opts.scene, &error);
 }
 
+// The words on screen: --lang, else the settings' choice, else the system's locale, else
+// English. A locale or a saved choice without a table is passed over; a --lang without one is
+// an error, as any other bad flag.
+bool GameApp::ChooseLanguage(const std::string& assetsDir, std::string& error) {
+    const std::string path = (std::filesystem::path(assetsDir) / "data/ui/strings.json").string();
+    if (!strings.LoadFile(path, &error)) return false;
+    engineInstance->Install<platform::StringTable>(&strings);
+    if (!opts.language.empty()) {
+        if (strings.SetLanguage(opts.language)) return true;
+        std::string known;
+        for (const std::string& code : strings.Languages())
+            known += (known.empty() ? "" : ", ") + code;
+        error = "--lang: no texts for '" + platform::PrintableText(opts.language, 20) + "' (" +
+                known + ")";
+        return false;
+    }
+    game::SettingStats saved;
+    if (game::Saver::LoadInto(game::Settings::SAVE_KEY, saved) && !saved.language.empty() &&
+        strings.SetLanguage(saved.language))
+        return true;
+    strings.SetLanguage(
+        platform::StringTable::LanguageOfLocale(platform::StringTable::SystemLocale()));
+    return true;
+}
+
 void GameApp::Frame() {
     engineInstance->Tick(1.0f / 60.0f);
 }
@@ -192,6 +227,8 @@ void GameApp::LogStatus() {
                 ++alive;
         line += platform::Format(", {0} enemies standing", alive);
     }
+    if (const game::Timer* timer = e.FindObjectOfType<game::Timer>())
+        line += platform::Format(", {0} s left", timer->currentTime);
     if (game::GameStateHandler* state = game::GameStateHandler::Instance()) {
         static const char* const names[] = {"Game", "Attack", "OnUpgrade", "Win", "Lose"};
         line += std::string(", state ") + names[static_cast<int>(state->gameState())];
@@ -201,6 +238,7 @@ void GameApp::LogStatus() {
 
 int GameApp::RunHeadless() {
     double nextStatus = 5;
+    game::GameState lastState = game::GameState::Game;
     for (;;) {
         if (opts.seconds && engineInstance->time() + 1e-9 >= *opts.seconds) break;
         Frame();
@@ -211,6 +249,13 @@ int GameApp::RunHeadless() {
             LogStatus();
             nextStatus += 5;
         }
+        // And one at the moment a level is won or lost, with the tank as it ends.
+        game::GameStateHandler* handler = game::GameStateHandler::Instance();
+        const game::GameState state = handler ? handler->gameState() : game::GameState::Game;
+        if (handler && state != lastState &&
+            (state == game::GameState::Win || state == game::GameState::Lose))
+            LogStatus();
+        lastState = state;
     }
     reporter->Send();
     return 0;

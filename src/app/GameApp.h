@@ -6,6 +6,7 @@
 
 #include "app/Options.h"
 #include "app/autopilot/Autopilot.h"
+#include "game/flow/Cheats.h"
 #include "game/units/BaseBotAI.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -25,6 +26,7 @@
 #include "platform/storage/FolderLock.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/StringTable.h"
 
 namespace app {
 
@@ -75,6 +77,7 @@ public:
     platform::AssetDatabase& assetDatabase() { return *assets; }
 
 private:
+    bool ChooseLanguage(const std::string& assetsDir, std::string& error);
     class ServiceClock;
     void LogStatus();
 
@@ -87,6 +90,8 @@ private:
     platform::NetworkReachability net;
     std::unique_ptr<platform::Browser> web;
     platform::Haptics haptic;
+    game::Cheats cheats;
+    platform::StringTable strings;
     std::unique_ptr<platform::AdService> adService;
     platform::Input keys;
     platform::ScriptedInput scripted;

@@ -23,9 +23,9 @@ bool ParseNumber(const std::string& s, T& out) {
 std::string UsageText() {
     return "usage: tankgame [--headless] [--data-dir DIR] [--scene N] [--seconds S] [--seed N]\n"
            "                [--input FILE] [--record FILE] [--autoplay] [--autoplay-no-shop]\n"
-           "                [--offline] [--ads KINDS] [--screenshot FILE] [--assets DIR]\n"
-           "                [--window WxH] [--fps N] [--navmesh-cache DIR] [--bake-navmeshes]\n"
-           "                [--verbose]\n"
+           "                [--offline] [--cheats] [--ads KINDS] [--screenshot FILE]\n"
+           "                [--assets DIR] [--window WxH] [--fps N] [--navmesh-cache DIR]\n"
+           "                [--bake-navmeshes] [--lang CODE] [--verbose]\n"
            "  --headless        no window or sound; fixed 1/60 s frames as fast as the CPU allows\n"
            "  --data-dir DIR    where saves, prefs.json and analytics.jsonl live\n"
            "  --scene N         start at build index N instead of the boot scene\n"
@@ -38,6 +38,7 @@ std::string UsageText() {
            "  --autoplay-no-shop  the pilot plays but spends no coins and sends no army unless\n"
            "                    the level waits for it (the tutorial)\n"
            "  --offline         the network counts as unreachable\n"
+           "  --cheats          development cheats: Space adds 1000 coins\n"
            "  --ads KINDS       ad kinds the local ad service offers: reward,inter,banner | all | "
            "none\n"
            "  --screenshot FILE write a PNG of the last frame (window builds)\n"
@@ -48,6 +49,8 @@ std::string UsageText() {
            "                    (the build does this, so a level's first load reads its mesh)\n"
            "  --window WxH      the window's size in pixels (1080x1920: a phone's screen)\n"
            "  --fps N           window frames per second at most (0: no cap)\n"
+           "  --lang CODE       the language of the texts (en, zh); without it the settings'\n"
+           "                    choice, then the system's locale, then English\n"
            "  --verbose         also print each system's running commentary (ads, input, pauses)\n";
 }
 
@@ -74,6 +77,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.verbose = true;
         } else if (a == "--offline") {
             o.offline = true;
+        } else if (a == "--cheats") {
+            o.cheats = true;
         } else if (a == "--bake-navmeshes") {
             o.bakeNavmeshes = true;
         } else if (a == "--help" || a == "-h") {
@@ -84,6 +89,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!value(o.assetsDir)) return false;
         } else if (a == "--navmesh-cache") {
             if (!value(o.navmeshDir)) return false;
+        } else if (a == "--lang") {
+            if (!value(o.language)) return false;
         } else if (a == "--input") {
             if (!value(o.inputFile)) return false;
         } else if (a == "--record") {

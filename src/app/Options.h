@@ -23,6 +23,8 @@ struct Options {
     bool autoplay = false;
     bool autoplayShops = true;  // false: the pilot never spends coins of its own accord
     bool offline = false;
+    std::string language;  // --lang: the string table to show; empty: the setting, then the locale
+    bool cheats = false;   // development conveniences (Space adds 1000 coins)
     platform::AdSettings ads;
     std::string screenshot;
     std::string assetsDir;                  // empty: the assets folder the build knows

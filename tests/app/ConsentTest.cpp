@@ -17,13 +17,15 @@ TEST(AdConsent, ComesFromTheConsentPanelsPreference) {
         const char* prefs;
         bool consent;
         bool gdprAfter;
+        bool answered;  // the ads run (personalised or not)
     };
     const Case cases[] = {
-        {"accepted, starting at a level", R"({"GDPR Accept": 1})", true, true},
-        {"a fresh folder", "{}", false, false},
-        {"an old folder", R"({"AdServiceConsent": 1})", true, true},
-        {"an old folder, declined", R"({"AdServiceConsent": 0})", false, false},
-        {"both keys", R"({"GDPR Accept": 1, "AdServiceConsent": 1})", true, true},
+        {"accepted, starting at a level", R"({"GDPR Accept": 1})", true, true, true},
+        {"declined, starting at a level", R"({"GDPR Accept": -1})", false, false, true},
+        {"a fresh folder", "{}", false, false, false},
+        {"an old folder", R"({"AdServiceConsent": 1})", true, true, true},
+        {"an old folder, declined", R"({"AdServiceConsent": 0})", false, false, false},
+        {"both keys", R"({"GDPR Accept": 1, "AdServiceConsent": 1})", true, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -39,6 +41,7 @@ TEST(AdConsent, ComesFromTheConsentPanelsPreference) {
         auto* ads = game.engine().Service<platform::AdService>();
         ASSERT_TRUE(ads);
         EXPECT_EQ(ads->HasUserConsent(), c.consent);
+        EXPECT_EQ(ads->ConsentAnswered(), c.answered);
         EXPECT_FALSE(game.prefs().HasKey("AdServiceConsent"));
         EXPECT_EQ(game.prefs().GetInt("GDPR Accept", 0) > 0, c.gdprAfter);
         game.Frame();

@@ -18,6 +18,7 @@
 #include "platform/services/Haptics.h"
 #include "platform/services/NetworkReachability.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/ui/StringTable.h"
 #include "support/TestWorld.h"
 
 namespace testing_support {
@@ -42,6 +43,11 @@ public:
         engine.Install<platform::NetworkReachability>(&network);
         engine.Install<platform::AdService>(&ads);
         engine.Install<platform::Input>(&input);
+        std::string why;
+        EXPECT_TRUE(
+            strings.LoadFile(app::GameApp::DefaultAssetsDir() + "/data/ui/strings.json", &why))
+            << why;
+        engine.Install<platform::StringTable>(&strings);
         engine.Install(&adClock);
     }
 
@@ -70,6 +76,7 @@ public:
 
     bool online = true;
     platform::PreferenceStore prefs;
+    platform::StringTable strings;  // the shipped tables, English chosen
     platform::AnalyticsReporter analytics;
     platform::Haptics haptics;
     platform::Browser browser{true};

@@ -17,13 +17,15 @@ namespace testing_support {
 class ScriptedGame : public ::testing::Test {
 protected:
     void TearDown() override { app.reset(); }
-    // Scene `scene` with `script` as its input file (none when empty).
-    void Start(int scene, const std::string& script) {
+    // Scene `scene` with `script` as its input file (none when empty), with the development
+    // cheats (--cheats) when `cheats` says.
+    void Start(int scene, const std::string& script, bool cheats = false) {
         app.reset();
         app::Options o;
         o.headless = true;
         o.dataDir = dir.string();
         o.scene = scene;
+        o.cheats = cheats;
         if (!script.empty()) {
             std::ofstream(dir / "script.json") << script;
             o.inputFile = (dir / "script.json").string();

@@ -205,6 +205,7 @@ void Autopilot::Think(double now) {
         return;
     }
     if (name == "GameWindow") {
+        adsRefused = 0;
         Play(now);
         return;
     }
@@ -223,10 +224,14 @@ bool Autopilot::Answer(const std::string& window, double shownFor) {
     if (window == "LoseWindow") return Tap(w, "RestartButton");
     if (window == "RateUsWindow") return Tap(w, "ExcellentButton");
     if (window == "UpgradeWindow") return Shop(w);
+    if (window == "AdsAlertWindow") {
+        ++adsRefused;
+        return Tap(w, "CloseButton");
+    }
     if (window == "BonusLifeWindow") {
-        // The ad may still be loading; give up on it only after a long wait.
-        if (Tap(w, "AdButton")) return true;
-        return shownFor > 20 && Tap(w, "CloseButton");
+        // The ad may still be loading; give up on it only after a long wait or a few refusals.
+        if (adsRefused < 3 && Tap(w, "AdButton")) return true;
+        return (shownFor > 20 || adsRefused >= 3) && Tap(w, "CloseButton");
     }
     return false;
 }

@@ -123,6 +123,7 @@ private:
     bool looked = false;
     double lookedAt = 0;
     double shownSince = 0;
+    int adsRefused = 0;  // "no ad" alerts seen since the game window was last shown
     double tapAgainAt = 0;
     std::string lastShown;
     std::string doing;

@@ -1,5 +1,7 @@
 #include "game/ads/ADManager.h"
 
+#include "game/flow/Game_UI.h"
+
 #include "game/flow/Analytics.h"
 #include "game/flow/PauseManager.h"
 #include "platform/core/Format.h"
@@ -55,6 +57,8 @@ void ADManager::ShowReward(OnFinishAd onFinish, const std::string& rewardPlaceme
 
     Log::Debug("Not Show");
     if (onFinish) onFinish(false);
+    // The player asked for an ad: say that none can be shown rather than do nothing.
+    if (Game_UI* ui = Game_UI::Instance()) ui->OpenAdsAlert();
 }
 
 void ADManager::HoldWhileShown() {

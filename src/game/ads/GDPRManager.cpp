@@ -17,16 +17,36 @@ void OpenWebPage(const std::string& url) {
         platform::Log::Warning("No browser to open " + url);
 }
 
+void OpenPrivacyPolicyPage(const WebLinks* links) {
+    if (links)
+        OpenWebPage(links->privacyPolicy);
+    else
+        platform::Log::Warning("No web links: the privacy policy cannot be opened");
+}
+
 bool GDPRManager::IsAcceptGDPR() const {
     return platform::PlayerPrefs::GetInt(GDPR_SAVE, 0) > 0;
 }
 
+bool GDPRManager::IsAnswered() {
+    return platform::PlayerPrefs::GetInt(GDPR_SAVE, 0) != 0;
+}
+
+void GDPRManager::Answer(bool accepted) {
+    if (auto* ads = platform::Engine::Current()->Service<platform::AdService>())
+        ads->SetUserConsent(accepted);
+    platform::PlayerPrefs::SetInt(GDPR_SAVE, accepted ? 1 : -1);
+    platform::Log::Info(accepted ? "Consent: accepted"
+                                 : "Consent: declined; ads are not personalised");
+}
+
 void GDPRManager::Awake() {
-    if (IsAcceptGDPR()) return;
+    if (IsAnswered()) return;
     if (privacyPolicyButton)
         privacyPolicyButton->onClick.Subscribe(this, &GDPRManager::ShowPrivacyPolicy);
     if (termsButton) termsButton->onClick.Subscribe(this, &GDPRManager::ShowTermsOfService);
     if (acceptButton) acceptButton->onClick.Subscribe(this, &GDPRManager::AcceptGDPR);
+    if (declineButton) declineButton->onClick.Subscribe(this, &GDPRManager::DeclineGDPR);
     ShowPanel(1, true);
 }
 
@@ -42,17 +62,23 @@ void GDPRManager::Save() {
 }
 
 void GDPRManager::ShowPrivacyPolicy() {
-    OpenWebPage(PRIVACY_POLICY);
+    OpenPrivacyPolicyPage(links);
 }
 void GDPRManager::ShowTermsOfService() {
-    OpenWebPage(TERMS_OF_SERVICE);
+    OpenPrivacyPolicyPage(links);
 }
 
 void GDPRManager::AcceptGDPR() {
-    if (auto* ads = platform::Engine::Current()->Service<platform::AdService>())
-        ads->SetUserConsent(true);
+    Leave(true);
+}
+
+void GDPRManager::DeclineGDPR() {
+    Leave(false);
+}
+
+void GDPRManager::Leave(bool accepted) {
     ShowPanel(0, false);
-    Save();
+    Answer(accepted);
     if (gameStarter) gameStarter->LoadScene();
 }
 

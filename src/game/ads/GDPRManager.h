@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/ads/WebLinks.h"
 #include "game/flow/GameStarter.h"
 #include "platform/core/Behaviour.h"
 #include "platform/ui/Button.h"
@@ -10,25 +11,29 @@
 namespace game {
 
 // The consent panel of the boot scene. On the first run it shows and holds the boot until the
-// player accepts; afterwards it never shows again.
-// Listens for its life (from Awake), its privacy, terms and accept buttons.
+// player accepts or declines; afterwards it never shows again (the settings' privacy window
+// changes the answer). "GDPR Accept" is 1 after accepting, -1 after declining, 0 or absent while
+// unanswered. Declined, the game plays the same with ads that are not personalised.
+// Listens for its life (from Awake), its privacy, terms, accept and decline buttons.
 class GDPRManager : public platform::Behaviour {
 public:
     static constexpr const char* GDPR_SAVE = GameStarter::GDPR_SAVE;
-    static constexpr const char* kDefaultPrivacyPolicy = "https://tankstudio.games/privacy-policy";
 
     platform::Button* privacyPolicyButton = nullptr;
     platform::Button* termsButton = nullptr;
     platform::Button* acceptButton = nullptr;
+    platform::Button* declineButton = nullptr;
     platform::CanvasGroup* canvasGroup = nullptr;
     GameStarter* gameStarter = nullptr;
-    // Both link buttons open the privacy-policy page.
-    std::string PRIVACY_POLICY = kDefaultPrivacyPolicy;
-    std::string TERMS_OF_SERVICE = kDefaultPrivacyPolicy;
+    const WebLinks* links = nullptr;  // both link buttons open its privacy-policy page
 
     bool IsAcceptGDPR() const;
+    // Accepted or declined: the panel is not asked again.
+    static bool IsAnswered();
     void ShowPanel(float _alpha, bool _flag);
     void Save();
+    // Records the player's answer: the ad service's consent flag and the preference.
+    static void Answer(bool accepted);
 
     void Awake() override;
 
@@ -37,19 +42,23 @@ public:
         f.Field("privacyPolicyButton", &GDPRManager::privacyPolicyButton);
         f.Field("termsButton", &GDPRManager::termsButton);
         f.Field("acceptButton", &GDPRManager::acceptButton);
+        f.Field("declineButton", &GDPRManager::declineButton);
         f.Field("canvasGroup", &GDPRManager::canvasGroup);
         f.Field("gameStarter", &GDPRManager::gameStarter);
-        f.Field("PRIVACY_POLICY", &GDPRManager::PRIVACY_POLICY);
-        f.Field("TERMS_OF_SERVICE", &GDPRManager::TERMS_OF_SERVICE);
+        f.Field("links", &GDPRManager::links);
     }
 
 private:
     void ShowPrivacyPolicy();
     void ShowTermsOfService();
     void AcceptGDPR();
+    void DeclineGDPR();
+    void Leave(bool accepted);
 };
 
 // Opens a web page through the platform browser.
 void OpenWebPage(const std::string& url);
+// Opens the privacy-policy page of `links` (logged when there are none).
+void OpenPrivacyPolicyPage(const WebLinks* links);
 
 }  // namespace game

@@ -1,6 +1,8 @@
 #include "game/ads/GDPRPanel.h"
 
 #include "game/flow/Game_UI.h"
+#include "platform/storage/PlayerPrefs.h"
+#include "platform/ui/StringTable.h"
 
 namespace game {
 
@@ -8,10 +10,22 @@ void GDPRPanel::Awake() {
     privacyPolicyButton->onClick.Subscribe(this, &GDPRPanel::OpenPrivacyPolicy);
     termsOfServiceButton->onClick.Subscribe(this, &GDPRPanel::OpenTermsOfService);
     acceptButton->onClick.Subscribe(this, &GDPRPanel::Accept);
+    if (declineButton) declineButton->onClick.Subscribe(this, &GDPRPanel::Decline);
+    ShowStatus();
+    if (platform::StringTable* strings = platform::CurrentStringTable())
+        strings->onLanguageChanged.Subscribe(this, &GDPRPanel::ShowStatus);
 }
 
-void GDPRPanel::Accept() {
+void GDPRPanel::Choose(bool accepted) {
+    GDPRManager::Answer(accepted);
+    ShowStatus();
     if (Game_UI* ui = Game_UI::Instance()) ui->OpenWindow(WindowType::Settings);
+}
+
+void GDPRPanel::ShowStatus() {
+    const bool on = platform::PlayerPrefs::GetInt(GDPRManager::GDPR_SAVE, 0) > 0;
+    if (statusText)
+        statusText->text = platform::Tr(on ? "privacy.status_on" : "privacy.status_off");
 }
 
 }  // namespace game

@@ -5,19 +5,23 @@
 #include "game/ads/GDPRManager.h"
 #include "platform/core/Behaviour.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 
 namespace game {
 
-// The privacy window of a level, reached from the settings window: the same links again; its
-// accept button goes back to the settings and stores nothing.
-// Listens for its life (from Awake), its privacy, terms and accept buttons.
+// The privacy window of a level, reached from the settings window: the same links again, the
+// answer to the consent question as it stands, and the way to change it. Accept and decline
+// both store the new answer and go back to the settings (the game stays paused).
+// Listens for its life (from Awake), its privacy, terms, accept and decline buttons, and the
+// string table's change of language.
 class GDPRPanel : public platform::Behaviour {
 public:
     platform::Button* privacyPolicyButton = nullptr;
     platform::Button* termsOfServiceButton = nullptr;
     platform::Button* acceptButton = nullptr;
-    std::string PRIVACY_POLICY = GDPRManager::kDefaultPrivacyPolicy;
-    std::string TERMS_OF_SERVICE = GDPRManager::kDefaultPrivacyPolicy;
+    platform::Button* declineButton = nullptr;
+    platform::Text* statusText = nullptr;  // "Personalised ads: ON" or "OFF"
+    const WebLinks* links = nullptr;
 
     void Awake() override;
 
@@ -26,14 +30,18 @@ public:
         f.Field("privacyPolicyButton", &GDPRPanel::privacyPolicyButton).Required();
         f.Field("termsOfServiceButton", &GDPRPanel::termsOfServiceButton).Required();
         f.Field("acceptButton", &GDPRPanel::acceptButton).Required();
-        f.Field("PRIVACY_POLICY", &GDPRPanel::PRIVACY_POLICY);
-        f.Field("TERMS_OF_SERVICE", &GDPRPanel::TERMS_OF_SERVICE);
+        f.Field("declineButton", &GDPRPanel::declineButton);
+        f.Field("statusText", &GDPRPanel::statusText);
+        f.Field("links", &GDPRPanel::links);
     }
 
 private:
-    void OpenPrivacyPolicy() { OpenWebPage(PRIVACY_POLICY); }
-    void OpenTermsOfService() { OpenWebPage(TERMS_OF_SERVICE); }
-    void Accept();
+    void OpenPrivacyPolicy() { OpenPrivacyPolicyPage(links); }
+    void OpenTermsOfService() { OpenPrivacyPolicyPage(links); }
+    void Accept() { Choose(true); }
+    void Decline() { Choose(false); }
+    void Choose(bool accepted);
+    void ShowStatus();
 };
 
 }  // namespace game

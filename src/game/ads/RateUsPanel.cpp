@@ -4,6 +4,7 @@
 #include "game/flow/Analytics.h"
 #include "game/flow/GameStateHandler.h"
 #include "game/flow/Game_UI.h"
+#include "platform/core/Log.h"
 
 namespace game {
 
@@ -11,6 +12,7 @@ void RateUsPanel::Awake() {
     exitButton->onClick.Subscribe(this, &RateUsPanel::Exit);
     notVeryButton->onClick.Subscribe(this, &RateUsPanel::DontRate);
     excellentButton->onClick.Subscribe(this, &RateUsPanel::RateUs);
+    if (laterButton) laterButton->onClick.Subscribe(this, &RateUsPanel::Later);
 }
 
 void RateUsPanel::Start() {
@@ -24,8 +26,16 @@ WindowType RateUsPanel::windowType() const {
 }
 
 void RateUsPanel::RateUs() {
-    OpenWebPage(storePage);
+    if (links)
+        OpenWebPage(links->store);
+    else
+        platform::Log::Warning("No web links: the store page cannot be opened");
     Answer(5);
+}
+
+void RateUsPanel::Later() {
+    platform::Log::Info("Rate us: later");
+    if (gameUI) gameUI->OpenWindow(windowType());
 }
 
 void RateUsPanel::Answer(int result) {

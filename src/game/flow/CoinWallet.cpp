@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "game/flow/Cheats.h"
 #include "game/flow/CoinDisplay.h"
+#include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/storage/PlayerPrefs.h"
 
@@ -12,11 +14,13 @@ namespace game {
 
 void CoinWallet::Start() {
     coinDisplay = CoinDisplay::Instance();
+    if (platform::Engine* e = platform::Engine::Current()) cheats = e->Service<Cheats>();
     coins = platform::PlayerPrefs::GetInt(COINS_KEY, 0);
     if (coinDisplay) coinDisplay->SetCurrencyText(coins);
 }
 
 void CoinWallet::Update() {
+    if (!cheats || !cheats->coinKey) return;
     platform::Input* input = platform::Input::Current();
     if (input && input->GetKeyDown(platform::Key::Space)) AddCoinToStorage(1000);
 }

@@ -6,9 +6,11 @@
 namespace game {
 
 class CoinDisplay;
+struct Cheats;
 
 // The coin balance: persisted under "Coins" after every change, shown on the counter, and
-// announced through UpdateCoinsValue. Spenders check Coins against the price first.
+// announced through UpdateCoinsValue. Spenders check Coins against the price first. With the
+// development cheats on (--cheats), Space adds 1000 coins.
 class CoinWallet : public platform::Singleton<CoinWallet> {
 public:
     static constexpr const char* COINS_KEY = "Coins";
@@ -28,6 +30,7 @@ private:
     void Changed();
 
     CoinDisplay* coinDisplay = nullptr;
+    const Cheats* cheats = nullptr;  // taken at start; none in a player's build
     int coins = 0;
 };
 

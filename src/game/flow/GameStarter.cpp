@@ -8,8 +8,9 @@
 namespace game {
 
 void GameStarter::Awake() {
-    // Until consent is given the consent panel holds the boot and starts the load itself.
-    if (platform::PlayerPrefs::GetInt(GDPR_SAVE, 0) > 0) LoadScene();
+    // Until consent is accepted or declined the consent panel holds the boot and starts the
+    // load itself.
+    if (platform::PlayerPrefs::GetInt(GDPR_SAVE, 0) != 0) LoadScene();
 }
 
 void GameStarter::LoadScene() {

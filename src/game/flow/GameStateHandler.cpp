@@ -40,6 +40,12 @@ void GameStateHandler::AdvanceLevelCounters() {
     Analytics::SetLevel(level > 3 ? 0 : level + 1);
 }
 
+void GameStateHandler::Lose(LoseReason reason) {
+    if (Ended() || currentState == GameState::Lose) return;
+    lastLoseReason = reason;
+    ChangeState(GameState::Lose);
+}
+
 void GameStateHandler::ChangeState(GameState newState) {
     // A level ends once: after a win or the final defeat nothing changes its state again.
     if (currentState == GameState::Win || ended) return;
@@ -59,6 +65,7 @@ void GameStateHandler::EnterState(GameState newState) {
     Game_UI* ui = Game_UI::Instance();
     switch (newState) {
         case GameState::Lose:
+            OnDefeated.Invoke();
             if (currentTry < tryCount) {
                 if (ui) ui->OpenWindow(WindowType::BonusLife);
                 Vibration::MadeVibration(HapticType::Failure);

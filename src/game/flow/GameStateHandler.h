@@ -23,6 +23,8 @@ public:
     platform::Event<> OnAttackStarted;
     platform::Event<> OnWinned;
     platform::Event<> OnLosed;
+    // Every defeat, the first (bonus-life offer) and the final one, before its window opens.
+    platform::Event<> OnDefeated;
 
     GameState gameState() const { return currentState; }
     int CurrentTry() const { return currentTry; }
@@ -32,6 +34,10 @@ public:
     void GiveUp();
     // The level has ended: won, or lost for good.
     bool Ended() const { return ended || currentState == GameState::Win; }
+    // A defeat with its reason, when it is one (not while the offer stands or after the end);
+    // GiveUp keeps the reason the bonus life was offered for.
+    void Lose(LoseReason reason);
+    LoseReason loseReason() const { return lastLoseReason; }
     void RateUsSave();
 
     void Start() override;
@@ -51,6 +57,7 @@ private:
     GameState currentState = GameState::Game;
     int currentTry = 1;
     bool ended = false;  // the final defeat happened
+    LoseReason lastLoseReason = LoseReason::None;
 };
 
 }  // namespace game

@@ -18,16 +18,28 @@ void Game_UI::Awake() {
     Singleton::Awake();
     winButton->onClick.Subscribe(this, &Game_UI::NextLevel);
     loseButton->onClick.Subscribe(this, &Game_UI::Restart);
+    if (adsAlertButton) adsAlertButton->onClick.Subscribe(this, &Game_UI::CloseAdsAlert);
 }
 
 void Game_UI::Start() {
     OpenWindow(WindowType::Game);
 }
 
+void Game_UI::OpenAdsAlert() {
+    if (windowType == WindowType::AdsAlert) return;
+    alertReturn = windowType;
+    OpenWindow(WindowType::AdsAlert);
+}
+
+void Game_UI::CloseAdsAlert() {
+    if (windowType == WindowType::AdsAlert) OpenWindow(alertReturn);
+}
+
 bool Game_UI::PausesTheGame(WindowType type) {
     switch (type) {
         case WindowType::Upgrade:
         case WindowType::BonusLife:
+        case WindowType::AdsAlert:  // over the upgrade menu or the bonus-life offer
         case WindowType::Settings:
         case WindowType::GDPR:
             return true;

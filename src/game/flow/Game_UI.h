@@ -16,7 +16,7 @@ class BonusLifeDisplay;
 // that leave the level. The windows that cover the game while it goes on underneath (the
 // upgrade menu, the bonus-life offer, the settings and the privacy window) hold it paused while
 // they are shown, so every way out of one, to whichever window, lets the game go on.
-// Listens for its life (from Awake), its win and lose buttons.
+// Listens for its life (from Awake), its win, lose and ads alert buttons.
 class Game_UI : public platform::Singleton<Game_UI> {
 public:
     std::vector<platform::CanvasGroup*> windows;  // nine, in WindowType order
@@ -25,6 +25,7 @@ public:
     UpgradeMenu* upgradeWindow = nullptr;
     platform::Button* winButton = nullptr;
     platform::Button* loseButton = nullptr;
+    platform::Button* adsAlertButton = nullptr;  // closes the ads alert
 
     WindowType windowType = WindowType::Game;
 
@@ -36,6 +37,8 @@ public:
     // levels 2 to 4 go on to the next, 5 goes back to 4; any other scene plays again.
     static int NextLevelScene(int index);
     void Restart();
+    // "No ad can be shown": the ads alert over the window that asked; its button goes back.
+    void OpenAdsAlert();
 
     static void ShowGroup(platform::CanvasGroup* group, bool shown);
     // Whether the game stands while `type` is shown.
@@ -47,7 +50,12 @@ public:
         f.Field("bonusLifeDisplay", &Game_UI::bonusLifeDisplay);
         f.Field("winButton", &Game_UI::winButton).Required();
         f.Field("loseButton", &Game_UI::loseButton).Required();
+        f.Field("adsAlertButton", &Game_UI::adsAlertButton);
     }
+
+private:
+    void CloseAdsAlert();
+    WindowType alertReturn = WindowType::Game;
 };
 
 }  // namespace game

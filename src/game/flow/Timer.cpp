@@ -78,7 +78,7 @@ platform::Routine Timer::Countdown(int from) {
             Show();
         }
         if (currentTime <= 0) {
-            if (stateHandler) stateHandler->ChangeState(GameState::Lose);
+            if (stateHandler) stateHandler->Lose(LoseReason::TimeUp);
             co_return;
         }
     }

@@ -1,11 +1,15 @@
 #include "game/hud/Bars.h"
 
+#include "game/effects/FeedbackOptions.h"
+#include "platform/ui/Image.h"
+
 #include "game/combat/BaseEntity.h"
 #include "game/flow/Analytics.h"
 #include "platform/core/Format.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/StringTable.h"
 #include "platform/ui/WorldAnchor.h"
 
 namespace game {
@@ -47,6 +51,8 @@ void PlayerBar::LateUpdate() {
 void HealthBar::Awake() {
     PlayerBar::Awake();
     seat.Take(this);
+    picture = GetComponent<platform::Image>();
+    if (picture) restColor = picture->color;
 }
 
 void HealthBar::Start() {
@@ -55,17 +61,35 @@ void HealthBar::Start() {
         if (BaseEntity* tank = BaseEntity::Player()) anchor->target = tank->gameObject();
 }
 
+void HealthBar::SetMaxValue(int _maxValue, int currentValue) {
+    PlayerBar::SetMaxValue(_maxValue, currentValue);
+    lastValue = currentValue;
+}
+
 void HealthBar::SetCurrentValue(int currentValue) {
     BaseBar::SetCurrentValue(currentValue);
+    const bool hit = currentValue < lastValue;
+    lastValue = currentValue;
+    if (!hit || !picture || !FeedbackOptions::Current().healthFlash) return;
+    picture->color = flashColor;
+    flashLeft = flashSeconds;
+}
+
+void HealthBar::Update() {
+    if (flashLeft <= 0) return;
+    flashLeft -= platform::Engine::Current()->deltaTime();
+    if (flashLeft <= 0 && picture) picture->color = restColor;
 }
 
 void ProgressBar::Awake() {
     BaseBar::Awake();
     seat.Take(this);
+    if (platform::StringTable* strings = platform::CurrentStringTable())
+        strings->onLanguageChanged.Subscribe(this, &ProgressBar::ShowLevel);
 }
 
 void ProgressBar::ShowLevel() {
-    if (levelText) levelText->text = platform::Format("级. {0}", level);
+    if (levelText) levelText->text = platform::Format(platform::Tr("level.label"), level);
 }
 
 void ProgressBar::Start() {
@@ -82,7 +106,14 @@ void ProgressBar::SetCurrentValue(int currentValue) {
 }
 
 void LevelDisplay::Awake() {
-    if (levelText) levelText->text = platform::Format("级. {0}", Analytics::levelNumber());
+    Show();
+    if (platform::StringTable* strings = platform::CurrentStringTable())
+        strings->onLanguageChanged.Subscribe(this, &LevelDisplay::Show);
+}
+
+void LevelDisplay::Show() {
+    if (levelText)
+        levelText->text = platform::Format(platform::Tr("level.label"), Analytics::levelNumber());
 }
 
 }  // namespace game

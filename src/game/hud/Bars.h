@@ -2,6 +2,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Singleton.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
@@ -49,15 +50,35 @@ class HealthBar : public PlayerBar {
 public:
     static HealthBar* Instance() { return platform::Engine::CurrentService<HealthBar>(); }
 
+    // A lower value than the last (a hit) flashes the bar's picture in `flashColor` for
+    // `flashSeconds` of game time, unless the settings switch the flash off.
+    platform::Vector4 flashColor{1, 0.42f, 0.36f, 1};
+    float flashSeconds = 0.18f;
+
     void SetCurrentValue(int currentValue) override;
+    void SetMaxValue(int _maxValue, int currentValue) override;
     void Awake() override;
     void Start() override;
+    void Update() override;
+    bool Flashing() const { return flashLeft > 0; }
+
+    template <class F>
+    static void Reflect(F& f) {
+        PlayerBar::Reflect(f);
+        f.Field("flashColor", &HealthBar::flashColor);
+        f.Field("flashSeconds", &HealthBar::flashSeconds);
+    }
 
 private:
     platform::SubsystemSeat<HealthBar> seat;
+    platform::Image* picture = nullptr;
+    platform::Vector4 restColor{1, 1, 1, 1};
+    float flashLeft = 0;
+    int lastValue = 0;
 };
 
 // A bar that counts levels as it fills: reaching the maximum empties it and raises `level`.
+// Listens for its life (from Awake), the string table's change of language.
 class ProgressBar : public BaseBar {
 public:
     static ProgressBar* Instance() { return platform::Engine::CurrentService<ProgressBar>(); }
@@ -80,7 +101,9 @@ private:
     platform::SubsystemSeat<ProgressBar> seat;
 };
 
-// The level's number as "级. {0}", from the persisted level counter (1 on a fresh install).
+// The level's number in the string table's "level.label" format ("LV. {0}"), from the persisted
+// level counter (1 on a fresh install).
+// Listens for its life (from Awake), the string table's change of language.
 class LevelDisplay : public platform::Behaviour {
 public:
     platform::Text* levelText = nullptr;
@@ -91,6 +114,9 @@ public:
     static void Reflect(F& f) {
         f.Field("levelText", &LevelDisplay::levelText);
     }
+
+private:
+    void Show();
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "game/hud/Animations.h"
 #include "game/hud/Bars.h"
+#include "game/hud/DamageNumbers.h"
 #include "game/hud/Settings.h"
 #include "game/hud/UnitBars.h"
 #include "game/hud/WayPointer.h"
@@ -25,6 +26,7 @@ void RegisterHudTypes(platform::TypeRegistry& r) {
     r.RegisterComponent<LoopingHelpAnimation>("LoopingHelpAnimation");
     r.RegisterComponent<Scaler>("Scaler");
     r.RegisterComponent<UnitBars>("UnitBars");
+    r.RegisterComponent<DamageNumbers>("DamageNumbers");
 }
 
 }  // namespace game

@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "game/effects/FeedbackOptions.h"
 #include "game/flow/IPauseHandler.h"
 #include "platform/core/Behaviour.h"
+#include "platform/core/Singleton.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 
@@ -11,26 +13,44 @@ namespace game {
 
 class Game_UI;
 
-// The player's settings, saved whole under "SETTINGS" after every toggle. No save: both on.
+// The player's settings, saved whole under "SETTINGS" after every change. No save: sound and
+// vibration on, both volumes full, the system's language.
 struct SettingStats {
     bool sound = true;
-    bool vibration = true;  // kept with the record; nothing offers a toggle for it
+    bool vibration = true;
+    std::string language;   // a string table's code; empty: the system's locale
+    int musicVolume = 100;  // percent, in steps of 25
+    int effectsVolume = 100;
+    bool damageNumbers = true;  // the hit feedback (FeedbackOptions)
+    bool cameraShake = true;
+    bool healthFlash = true;
+    bool enemyCounter = true;
 
     template <class F>
     static void Reflect(F& f) {
         f.Field("sound", &SettingStats::sound);
         f.Field("vibration", &SettingStats::vibration);
+        f.Field("language", &SettingStats::language);
+        f.Field("musicVolume", &SettingStats::musicVolume);
+        f.Field("effectsVolume", &SettingStats::effectsVolume);
+        f.Field("damageNumbers", &SettingStats::damageNumbers);
+        f.Field("cameraShake", &SettingStats::cameraShake);
+        f.Field("healthFlash", &SettingStats::healthFlash);
+        f.Field("enemyCounter", &SettingStats::enemyCounter);
     }
 };
 
 // The settings window: pauses the game while open, switches the sound as a whole through the
-// master volume (1 on, 0 off; 0 while paused whatever the choice) and leads to the privacy
-// window, which keeps the game paused.
+// master volume (1 on, 0 off; 0 while paused whatever the choice), steps the music and effects
+// volumes (100, 75, 50, 25, 0 %), switches vibration, picks the language among the string
+// tables, and leads to the privacy window, which keeps the game paused. Each button's label
+// says its state ("SOUND: ON", "MUSIC: 75%").
 //
 // Like a phone game's back button, Escape opens the window during play and closes it again
 // (from the privacy window it goes back to the settings window); losing the window's focus
 // opens it, so the game waits paused for the player's return.
-// Listens for its life (from Awake), its sound, open, exit and privacy buttons.
+// Listens for its life (from Awake), its sound, open, exit, privacy, volume, vibration, language
+// and feedback buttons, and the string table's change of language.
 class Settings : public platform::Behaviour, public IPauseHandler {
 public:
     static constexpr const char* SAVE_KEY = "SETTINGS";
@@ -42,6 +62,14 @@ public:
     platform::Button* privacyPolicyButton = nullptr;
     platform::Button* openButton = nullptr;
     platform::Button* exitButton = nullptr;
+    platform::Button* musicButton = nullptr;
+    platform::Button* effectsButton = nullptr;
+    platform::Button* vibrationButton = nullptr;
+    platform::Button* languageButton = nullptr;
+    platform::Button* numbersButton = nullptr;  // the four hit feedback switches
+    platform::Button* shakeButton = nullptr;
+    platform::Button* flashButton = nullptr;
+    platform::Button* counterButton = nullptr;
     Game_UI* gameUI = nullptr;  // taken at start
     SettingStats settingStats;
 
@@ -62,6 +90,14 @@ public:
         f.Field("privacyPolicyButton", &Settings::privacyPolicyButton).Required();
         f.Field("openButton", &Settings::openButton).Required();
         f.Field("exitButton", &Settings::exitButton).Required();
+        f.Field("musicButton", &Settings::musicButton);
+        f.Field("effectsButton", &Settings::effectsButton);
+        f.Field("vibrationButton", &Settings::vibrationButton);
+        f.Field("languageButton", &Settings::languageButton);
+        f.Field("numbersButton", &Settings::numbersButton);
+        f.Field("shakeButton", &Settings::shakeButton);
+        f.Field("flashButton", &Settings::flashButton);
+        f.Field("counterButton", &Settings::counterButton);
     }
 
 private:
@@ -69,10 +105,25 @@ private:
     void OpenSettingsWindow();
     void CloseSettingsWindow();
     void OpenPrivacyPolicy();
+    void ChangeMusicVolume();
+    void ChangeEffectsVolume();
+    void ChangeVibration();
+    void ChangeLanguage();
+    void ChangeNumbers() { Switch(settingStats.damageNumbers); }
+    void ChangeShake() { Switch(settingStats.cameraShake); }
+    void ChangeFlash() { Switch(settingStats.healthFlash); }
+    void ChangeCounter() { Switch(settingStats.enemyCounter); }
+    void Switch(bool& setting);
+    void ApplyFeedback();
     void ShowIcon();
+    void ShowState();
+    void ApplyVolumes() const;
+    void ApplyVibration() const;
     static void SetMasterVolume(float volume);
 
     bool registered = false;
+    FeedbackOptions feedback;  // what the game's hit feedback reads, installed in the engine
+    platform::SubsystemSeat<FeedbackOptions> feedbackSeat;
 };
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "game/player/PlayerController.h"
 
+#include "game/camera/CameraShake.h"
+
 #include <algorithm>
 
 #include "game/effects/AnimationController.h"
@@ -101,12 +103,13 @@ void PlayerController::ChangeState(CharacterStates newState, int animName) {
 void PlayerController::GetDamage(int damagePoints) {
     if (healthPoints <= 0) return;
     healthPoints -= damagePoints;
+    if (damagePoints >= heavyHitDamage) CameraShake::Kick(heavyHitShake, 0.25f);
     // An overkill leaves the health below 0; the bar shows an empty tank.
     if (healthBar) healthBar->SetCurrentValue(std::max(healthPoints, 0));
     if (healthPoints <= 0) {
         if (meshHandler) meshHandler->ChangeTankMaterial(false);
         state = CharacterStates::Die;
-        if (stateHandler) stateHandler->ChangeState(GameState::Lose);
+        if (stateHandler) stateHandler->Lose(LoseReason::TankDestroyed);
         if (animator) animator->SetEnabled(false);
     }
 }

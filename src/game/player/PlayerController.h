@@ -59,7 +59,13 @@ public:
         BaseEntity::Reflect(f);
         f.Field("playerData", &PlayerController::playerData);
         f.Field("animator", &PlayerController::animator);
+        f.Field("heavyHitDamage", &PlayerController::heavyHitDamage);
+        f.Field("heavyHitShake", &PlayerController::heavyHitShake);
     }
+
+    // A hit of at least this much shakes the camera by heavyHitShake world units.
+    int heavyHitDamage = 10;
+    float heavyHitShake = 0.3f;
 
 private:
     bool LoadStats();

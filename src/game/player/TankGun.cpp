@@ -5,6 +5,7 @@
 
 #include "game/effects/AudioHandler.h"
 
+#include "game/camera/CameraShake.h"
 #include "game/combat/Projectile.h"
 #include "game/player/PlayerController.h"
 #include "game/player/TowerRotater.h"
@@ -13,6 +14,10 @@
 #include "platform/core/Log.h"
 
 namespace game {
+
+namespace {
+constexpr float kShotShakeSeconds = 0.18f;
+}  // namespace
 
 const TankWeaponData& TankGun::WeaponData() const {
     static const TankWeaponData defaults;
@@ -33,6 +38,7 @@ void TankGun::Launch(Projectile* projectile) {
         towerRotater ? towerRotater->NearestEnemyPos() : transform()->position();
     projectile->SetupProjectile(aim, EntityType::Enemy, data.projectilePoolName, ShotDamage());
     if (AudioHandler* sound = AudioHandler::Instance()) sound->PlayEffect(data.shootSound);
+    if (data.shake > 0) CameraShake::Kick(data.shake, kShotShakeSeconds);
     OnShot.Invoke();
 }
 

@@ -14,6 +14,7 @@ public:
     int damagePoints = 0;      // per projectile
     std::string projectilePoolName;
     std::string shootSound;
+    float shake = 0;  // world units the camera shakes by at each shot (0: none)
 
     template <class F>
     static void Reflect(F& f) {
@@ -22,6 +23,7 @@ public:
         f.Field("damagePoints", &TankWeaponData::damagePoints).Range(0, 10000, "hit points");
         f.Field("projectilePoolName", &TankWeaponData::projectilePoolName);
         f.Field("shootSound", &TankWeaponData::shootSound);
+        f.Field("shake", &TankWeaponData::shake);
     }
 };
 

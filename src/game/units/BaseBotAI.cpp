@@ -1,4 +1,5 @@
 #include "game/units/BaseBotAI.h"
+#include "game/hud/DamageNumbers.h"
 #include "game/hud/UnitBars.h"
 
 #include <cmath>
@@ -203,8 +204,11 @@ void BaseBotAI::GetDamage(int damagePoints) {
     healthPoints -= static_cast<float>(damagePoints);
     if (hitFlash) hitFlash->GetHit();
     // Enemies show their health over them while they are being hit.
-    if (type == EntityType::Enemy)
+    if (type == EntityType::Enemy) {
         if (UnitBars* bars = UnitBars::Instance()) bars->Report(this, healthPoints, fullHealth);
+        if (DamageNumbers* numbers = DamageNumbers::Instance())
+            numbers->Show(gameObject(), damagePoints);
+    }
     if (healthPoints <= 0) {
         OnLethalHit();
         ChangeState(CharacterStates::Die);

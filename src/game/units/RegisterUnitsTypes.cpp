@@ -1,11 +1,13 @@
 #include "game/units/RegisterUnitsTypes.h"
 
+#include "game/units/ArmyPadLabel.h"
 #include "game/units/BarrackStats.h"
 #include "game/units/BaseBotAI.h"
 #include "game/units/BaseWeapon.h"
 #include "game/units/BatteringRam.h"
 #include "game/units/BotData.h"
 #include "game/units/BotStateProvider.h"
+#include "game/units/EnemiesLeftCounter.h"
 #include "game/units/EnemyGroup.h"
 #include "game/units/EnemyHandler.h"
 #include "game/units/Helicopter.h"
@@ -47,6 +49,8 @@ void RegisterUnitsTypes(platform::TypeRegistry& r) {
     r.RegisterComponent<EnemyGroup>("EnemyGroup");
     r.RegisterComponent<TutorEnemyGroup>("TutorEnemyGroup");
     r.RegisterComponent<EnemyHandler>("EnemyHandler");
+    r.RegisterComponent<EnemiesLeftCounter>("EnemiesLeftCounter");
+    r.RegisterComponent<ArmyPadLabel>("ArmyPadLabel");
     r.RegisterAsset<BarrackData>("BarrackData");
     r.RegisterComponent<StatsHandler>("StatsHandler");
     r.RegisterComponent<BotStateProvider>("BotStateProvider");

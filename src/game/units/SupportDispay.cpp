@@ -1,12 +1,25 @@
 #include "game/units/SupportDispay.h"
 
 #include "platform/core/Format.h"
+#include "platform/ui/StringTable.h"
 #include "platform/ui/Text.h"
 
 namespace game {
 
+void SupportDispay::Awake() {
+    Singleton::Awake();
+    if (platform::StringTable* strings = platform::CurrentStringTable())
+        strings->onLanguageChanged.Subscribe(this, &SupportDispay::Show);
+}
+
 void SupportDispay::SetText(int value) {
-    if (aliveCount) aliveCount->text = platform::Format("{0} 存活", value);
+    shown = value;
+    Show();
+}
+
+void SupportDispay::Show() {
+    if (aliveCount && shown >= 0)
+        aliveCount->text = platform::Format(platform::Tr("army.alive"), shown);
 }
 
 }  // namespace game

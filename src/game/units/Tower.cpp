@@ -1,5 +1,7 @@
 #include "game/units/Tower.h"
 
+#include "game/hud/DamageNumbers.h"
+
 #include "game/flow/GameStatistic.h"
 #include "game/units/BaseBotAI.h"
 #include "platform/core/GameObject.h"
@@ -20,6 +22,8 @@ void Tower::Awake() {
 void Tower::GetDamage(int damagePoints) {
     if (broken) return;
     healthPoint -= damagePoints;
+    if (DamageNumbers* numbers = DamageNumbers::Instance())
+        numbers->Show(gameObject(), damagePoints);
     if (healthPoint <= 0) Die();
 }
 

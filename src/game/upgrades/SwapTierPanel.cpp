@@ -7,6 +7,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/StringTable.h"
 
 namespace game {
 
@@ -41,7 +42,8 @@ void SwapTierPanel::UnlockButton(int _tier) {
     const TierUpgradeData* data = Offered();
     if (panelStat.tierIsBought < tier && data) {
         if (priseText) priseText->text = platform::Format("{0}", data->tierBuyPrise);
-        if (tierNameText) tierNameText->text = platform::Format("TIER {0}", data->tier);
+        if (tierNameText)
+            tierNameText->text = platform::Format(platform::Tr("tier.name"), data->tier);
         Game_UI::ShowGroup(canvasGroup, true);
     }
 }

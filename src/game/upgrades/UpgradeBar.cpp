@@ -110,6 +110,10 @@ void UpgradeBar::UpdateButtonState() {
     else
         state = ButtonState::Ads;
     if (button) button->ChangeState(state);
+    if (gainText)
+        gainText->text = state == ButtonState::Max || !upgradePanel
+                             ? std::string()
+                             : upgradePanel->NextGain(upgradeType);
 }
 
 void UpgradeBar::OnTierUpdated(int /*tier*/) {

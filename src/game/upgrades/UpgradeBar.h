@@ -74,6 +74,7 @@ public:
     const UpPriseData* priseData = nullptr;
     UpgradeType upgradeType = UpgradeType::Health;
     BaseUpgradeButton* button = nullptr;
+    platform::Text* gainText = nullptr;  // what the next level adds; empty at the maximum
     PriseStats priseStats;
     int adsCooldown = 8;  // seconds of game time between two ad offers of this bar
     int timeLeft = 0;     // adsCooldown while the cooldown runs, else 0
@@ -96,6 +97,7 @@ public:
         f.Field("priseData", &UpgradeBar::priseData);
         f.Field("upgradeType", &UpgradeBar::upgradeType);
         f.Field("button", &UpgradeBar::button);
+        f.Field("gainText", &UpgradeBar::gainText);
         f.Field("adsCooldown", &UpgradeBar::adsCooldown);
     }
 

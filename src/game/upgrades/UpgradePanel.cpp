@@ -12,6 +12,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/storage/PlayerPrefs.h"
+#include "platform/ui/StringTable.h"
 
 namespace game {
 
@@ -45,7 +46,29 @@ UpgradeStats LoadRecord(UpgradeType type, const char* saveKey) {
     return s;
 }
 
+// What one level of health and of speed adds to the tank: percent of health (whole points,
+// truncated), tenths of a percent of speed. Damage grows by kDamageStep percent.
+constexpr int32_t kHealthGrowth = 10;
+constexpr int kSpeedGrowthTenths = 15;
+
 }  // namespace
+
+std::string UpgradePanel::NextGain(UpgradeType type) const {
+    switch (type) {
+        case UpgradeType::Health:
+            return platform::Format(
+                platform::Tr("upgrade.gain_hp"),
+                platform::GrowByPercent(playerStats.healthPoint, kHealthGrowth) -
+                    playerStats.healthPoint);
+        case UpgradeType::Damage:
+            return platform::Format(platform::Tr("upgrade.gain_damage"), kDamageStep);
+        case UpgradeType::Speed:
+            return platform::Format(platform::Tr("upgrade.gain_speed"),
+                                    std::to_string(kSpeedGrowthTenths / 10) + "." +
+                                        std::to_string(kSpeedGrowthTenths % 10));
+    }
+    return {};
+}
 
 const PlayerData& UpgradePanel::Data() const {
     static const PlayerData defaults;
@@ -169,7 +192,8 @@ void UpgradePanel::TryUpgrade(UpgradeType upgradeType) {
     switch (upgradeType) {
         case UpgradeType::Health:
             UpgradeRecord(healthStats, HEALTH_SAVE_KEY);
-            playerStats.healthPoint = platform::GrowByPercent(playerStats.healthPoint, 10);
+            playerStats.healthPoint =
+                platform::GrowByPercent(playerStats.healthPoint, kHealthGrowth);
             Saver::Save(playerStats, PLAYER_STATS_KEY);
             OnHPLevelChanged.Invoke(Tier(), healthStats.level);
             OnHpChanged.Invoke(playerStats.healthPoint);
@@ -183,7 +207,7 @@ void UpgradePanel::TryUpgrade(UpgradeType upgradeType) {
             return;
         case UpgradeType::Speed:
             UpgradeRecord(speedStats, SPEED_SAVE_KEY);
-            playerStats.speedPoint += playerStats.speedPoint * 1.5f / 100;
+            playerStats.speedPoint += playerStats.speedPoint * (kSpeedGrowthTenths / 10.0f) / 100;
             Saver::Save(playerStats, PLAYER_STATS_KEY);
             OnSpeedLevelChanged.Invoke(Tier(), speedStats.level);
             OnSpeedChanged.Invoke(playerStats.speedPoint);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "game/flow/UpgradeMenu.h"
@@ -66,6 +67,8 @@ public:
     bool IsOpened() const { return isOpened; }
     UpgradeStats GetStatsForUI(UpgradeType upgradeType) const;
     int CheckPrise(UpgradeType type) const;
+    // What the next level of `type` adds, as the upgrade window shows it ("+20 HP").
+    std::string NextGain(UpgradeType type) const;
     // One upgrade of that type; the caller has already paid. Nothing at the type's maximum.
     void TryUpgrade(UpgradeType upgradeType);
     // Raises "maxTier" (at most 3) once every type is at its maximum and offers that tier.

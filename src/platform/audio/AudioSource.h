@@ -24,6 +24,7 @@ public:
     float pitch = 1;   // playback rate: 2 plays an octave up in half the time
     bool loop = false;
     bool playOnAwake = true;  // Play() whenever the source starts running
+    bool music = false;       // heard at the music volume instead of the effects volume
     float spatialBlend = 0;   // 0: heard flat at the listener; 1: from the object's place
     float minDistance = 1;    // units; full loudness up to here
     float maxDistance = 500;  // units; silent from here on
@@ -46,6 +47,7 @@ public:
         f.Field("pitch", &AudioSource::pitch);
         f.Field("loop", &AudioSource::loop);
         f.Field("playOnAwake", &AudioSource::playOnAwake);
+        f.Field("music", &AudioSource::music);
         f.Field("spatialBlend", &AudioSource::spatialBlend);
         f.Field("minDistance", &AudioSource::minDistance);
         f.Field("maxDistance", &AudioSource::maxDistance);

@@ -79,6 +79,11 @@ void AudioSystem::SetMasterVolume(float volume) {
     PushListener();
 }
 
+void AudioSystem::SetChannelVolumes(float music, float effects) {
+    musicVolume = Clamp01(music);
+    effectsVolume = Clamp01(effects);
+}
+
 void AudioSystem::Preload(const AudioClip* clip) {
     if (clip) output->Prepare(*clip);
 }
@@ -195,7 +200,8 @@ VoiceSettings AudioSystem::SettingsFor(const Voice& v) const {
     out.loop = !v.oneShot && s.loop;
     out.minDistance = std::max(s.minDistance, 0.0f);
     out.maxDistance = std::max(s.maxDistance, out.minDistance + kNarrowestRange);
-    const float base = Clamp01(s.volume) * std::max(v.volumeScale, 0.0f);
+    const float channel = s.music ? musicVolume : effectsVolume;
+    const float base = Clamp01(s.volume) * std::max(v.volumeScale, 0.0f) * channel;
     const float blend = Clamp01(s.spatialBlend);
     const Vector3 at = s.transform() ? s.transform()->position() : Vector3(0, 0, 0);
     if (blend >= 1) {

@@ -65,6 +65,11 @@ public:
     // Everything is heard at this share of its loudness, 0..1 (the settings' sound switch).
     void SetMasterVolume(float volume);
     float MasterVolume() const { return masterVolume; }
+    // Loudness shares of the two channels, 0..1, under the master volume: sources marked
+    // `music` and everything else (the settings' music and effects volumes).
+    void SetChannelVolumes(float music, float effects);
+    float MusicVolume() const { return musicVolume; }
+    float EffectsVolume() const { return effectsVolume; }
 
     // Readies the clip's samples in the backend now, so that its first play copies nothing.
     void Preload(const AudioClip* clip);
@@ -108,6 +113,8 @@ private:
     std::vector<AudioListener*> listeners;
     Engine* attached = nullptr;
     float masterVolume = 1;
+    float musicVolume = 1;
+    float effectsVolume = 1;
     uint64_t plays = 0;
 };
 

@@ -13,7 +13,8 @@ void CameraBrain::Awake() {
 }
 
 void CameraBrain::Apply(const CameraView& view) {
-    if (Transform* t = transform()) t->SetPositionAndRotation(view.position, view.rotation);
+    if (Transform* t = transform())
+        t->SetPositionAndRotation(view.position + shakeOffset, view.rotation);
     if (camera) camera->fieldOfView = view.fieldOfView;
 }
 
@@ -28,7 +29,7 @@ void CameraBrain::LateUpdate() {
     if (best != live) {
         // The first camera of a scene is shown at once; later ones blend from the view shown.
         if (live && blendTime > 0) {
-            from.position = transform()->position();
+            from.position = transform()->position() - shakeOffset;
             from.rotation = transform()->rotation();
             from.fieldOfView = camera ? camera->fieldOfView : best->fieldOfView;
             blending = true;

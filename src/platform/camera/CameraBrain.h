@@ -20,6 +20,8 @@ public:
     Ease blendEase = Ease::InOutSine;
 
     VirtualCamera* Live() const { return live; }
+    // Added to the view's position every frame until changed (a shake); world units.
+    void SetShakeOffset(const Vector3& offset) { shakeOffset = offset; }
     bool IsBlending() const { return blending; }
 
     void Awake() override;
@@ -39,6 +41,7 @@ private:
     bool blending = false;
     float blendElapsed = 0;
     CameraView from;
+    Vector3 shakeOffset{0, 0, 0};
 };
 
 }  // namespace platform

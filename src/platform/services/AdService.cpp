@@ -99,7 +99,7 @@ void AdService::Report(Slot& slot, Reported what) {
     slot.reported = what;
     const bool available = what == Reported::Available;
     Log::Debug(Format("Ads: {0} {1}", TypeName(slot.type),
-                     available ? "available" : "not available (offline)"));
+                      available ? "available" : "not available (offline)"));
     OnAdAvailable.Invoke(Info(slot.type, "", available ? "available" : "not_available"));
 }
 
@@ -134,7 +134,7 @@ AdResultCode AdService::Start(Slot& slot, const void* requester, OnFinish onFini
         code = AdResultCode::NotReady;
     if (code != AdResultCode::OK) {
         Log::Debug(Format("Ads: {0} at {1} refused: {2}", TypeName(slot.type), placement,
-                         ResultName(code)));
+                          ResultName(code)));
         return code;
     }
 
@@ -145,7 +145,8 @@ AdResultCode AdService::Start(Slot& slot, const void* requester, OnFinish onFini
         interstitialShown = true;
         sinceInterstitial = 0;
     }
-    Log::Debug(Format("Ads: {0} at {1} started", TypeName(slot.type), placement));
+    Log::Debug(Format("Ads: {0} at {1} started ({2})", TypeName(slot.type), placement,
+                      consent ? "personalised" : "not personalised"));
     AdInfo info = Info(slot.type, placement, "started");
     showing = Show{&slot, requester, std::move(onFinish), std::move(placement), 0};
     // Last: a handler may close the ad or show another.
@@ -159,7 +160,7 @@ void AdService::Finish(bool finished) {
     show.slot->state = SlotState::Loading;
     show.slot->loadLeft = settings.loadSeconds;
     Log::Debug(Format("Ads: {0} at {1} {2}", TypeName(show.slot->type), show.placement,
-                     finished ? "watched" : "closed early"));
+                      finished ? "watched" : "closed early"));
     // The service is settled before the game hears of it, so either handler may show the
     // next ad straight away.
     OnAdShown.Invoke(Info(show.slot->type, show.placement, finished ? "watched" : "closed"));
@@ -194,7 +195,8 @@ bool AdService::IsBannerShown() const {
 
 void AdService::SetUserConsent(bool given) {
     consent = given;
-    Log::Debug(given ? "Ads: consent given" : "Ads: consent withdrawn");
+    answered = true;
+    Log::Debug(given ? "Ads: consent given" : "Ads: consent declined; ads are not personalised");
 }
 
 }  // namespace platform

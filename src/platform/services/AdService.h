@@ -76,8 +76,12 @@ public:
     bool IsBannerShown() const;
     BannerPosition GetBannerPosition() const { return bannerPosition; }
 
+    // The player's answer to the consent question. Declined, ads still load and show, as a
+    // mediation's non-personalised ones do; each start says which kind it is.
     void SetUserConsent(bool consent);
     bool HasUserConsent() const { return consent; }
+    bool ConsentAnswered() const { return answered; }
+    bool Personalised() const { return consent; }
 
     bool Exists() const { return settings.rewarded || settings.interstitial || settings.banner; }
     const AdSettings& Settings() const { return settings; }
@@ -120,6 +124,7 @@ private:
     bool bannerWanted = false;
     BannerPosition bannerPosition = BannerPosition::BottomCenter;
     bool consent = false;
+    bool answered = false;
 };
 
 }  // namespace platform

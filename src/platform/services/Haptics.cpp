@@ -43,6 +43,10 @@ std::string_view Haptics::Name(HapticType type) {
 }
 
 void Haptics::Play(HapticType type) {
+    if (!enabled) {
+        Log::Debug(Format("Haptic {0} not played: vibration is off", Name(type)));
+        return;
+    }
     if (!rumble) {
         Log::Debug(Format("Haptic {0}", Name(type)));
         played.push_back(type);

@@ -44,7 +44,10 @@ public:
     void SetRumble(Rumble rumble) { this->rumble = std::move(rumble); }
 
     // A new pattern cuts off the rest of the one before: a pad has one pair of motors.
+    // Nothing plays while switched off (the settings' vibration switch).
     void Play(HapticType type);
+    void SetEnabled(bool on) { enabled = on; }
+    bool Enabled() const { return enabled; }
     void Tick(float seconds);
 
     // Headless only.
@@ -55,6 +58,7 @@ public:
 
 private:
     Rumble rumble;
+    bool enabled = true;
     std::vector<HapticType> played;
     const HapticPattern* running = nullptr;
     unsigned generation = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "game/ads/ADManager.h"
 #include "game/ads/BannerManager.h"
 #include "game/ads/GDPRManager.h"
@@ -8,6 +10,7 @@
 #include "game/flow/GameStateHandler.h"
 #include "game/flow/Game_UI.h"
 #include "platform/core/Log.h"
+#include "platform/ui/Text.h"
 #include "support/FlowWorld.h"
 
 using namespace game;
@@ -142,18 +145,85 @@ TEST(RateUsPanel, EveryAnswerCountsOpensTheEndWindowAndIsReported) {
     }
 }
 
-TEST(GDPRPanel, AcceptGoesBackToSettingsAndStoresNothing) {
+// The privacy window of a level shows the answer as it stands and changes it either way; each
+// choice goes back to the settings.
+// "Later" is no answer: the end window opens, nothing is reported and the question comes back.
+TEST(RateUsPanel, LaterOpensTheEndWindowAndAsksAgainNextTime) {
     FlowWorld w;
+    w.LoadPrefab("prefabs/level_flow.json");
+    w.Frames(1);
+    GameStateHandler::Instance()->ChangeState(GameState::Win);
+    ASSERT_EQ(Game_UI::Instance()->windowType, WindowType::RateUs);
+    ASSERT_TRUE(w.scene()
+                    .Find("Level/Canvas/Windows/RateUsWindow/LaterButton")
+                    ->GetComponent<platform::Button>()
+                    ->Click());
+    EXPECT_EQ(Game_UI::Instance()->windowType, WindowType::Win);
+    EXPECT_FALSE(w.prefs.HasKey("rate_us"));
+    EXPECT_FALSE(w.LastEvent("rate_us"));
+}
+
+TEST(GDPRPanel, ChangesTheConsentEitherWayAndGoesBackToSettings) {
+    FlowWorld w;
+    w.prefs.SetInt("GDPR Accept", 1);
     w.LoadPrefab("prefabs/level_flow.json");
     w.Frames(1);
     Game_UI::Instance()->OpenWindow(WindowType::GDPR);
     auto* panel = w.scene().Find("Level/Canvas/Windows/GDPRWindow");
+    auto* status = panel->Find("Status")->GetComponent<platform::Text>();
+    EXPECT_EQ(status->text, "Personalised ads: ON");
     panel->Find("PrivacyPolicyButton")->GetComponent<platform::Button>()->Click();
     panel->Find("TermsOfServiceButton")->GetComponent<platform::Button>()->Click();
     ASSERT_EQ(w.browser.Opened().size(), 2u);
+    EXPECT_EQ(w.browser.Opened()[0], "https://tankstudio.games/privacy-policy");
     EXPECT_EQ(w.browser.Opened()[0], w.browser.Opened()[1]);
-    panel->Find("AcceptButton")->GetComponent<platform::Button>()->Click();
-    EXPECT_EQ(Game_UI::Instance()->windowType, WindowType::Settings);
-    EXPECT_FALSE(w.prefs.HasKey("GDPR Accept"));
-    EXPECT_FALSE(w.ads.HasUserConsent());
+
+    const std::tuple<const char*, int, bool, const char*> steps[] = {
+        {"DeclineButton", -1, false, "Personalised ads: OFF"},
+        {"AcceptButton", 1, true, "Personalised ads: ON"}};
+    for (auto [button, stored, consent, shown] : steps) {
+        SCOPED_TRACE(button);
+        Game_UI::Instance()->OpenWindow(WindowType::GDPR);
+        panel->Find(button)->GetComponent<platform::Button>()->Click();
+        EXPECT_EQ(Game_UI::Instance()->windowType, WindowType::Settings);
+        EXPECT_EQ(w.prefs.GetInt("GDPR Accept", 0), stored);
+        EXPECT_EQ(w.ads.HasUserConsent(), consent);
+        EXPECT_TRUE(w.ads.ConsentAnswered());
+        EXPECT_EQ(status->text, shown);
+    }
+}
+
+// WATCH AD with nothing to show says so in the ads alert, whose button goes back to the offer;
+// with an ad, "AD PLAYING..." covers the screen until the reward arrives.
+TEST(ADManager, TheAlertSaysNoAdAndTheOverlayShowsThePlayingAd) {
+    for (const bool loaded : {false, true}) {
+        SCOPED_TRACE(loaded ? "an ad loaded" : "no ad");
+        FlowWorld w(Kinds(loaded, false, false));
+        w.ads.SetUserConsent(true);
+        w.LoadPrefab("prefabs/ad_services.json");
+        platform::GameObject* level = w.LoadPrefab("prefabs/level_flow.json");
+        w.Seconds(1.5f);
+        auto shown = [&](const char* path) {
+            return level->Find(path)->GetComponent<platform::CanvasGroup>()->alpha == 1;
+        };
+        GameStateHandler::Instance()->Lose(LoseReason::TankDestroyed);
+        ASSERT_EQ(Game_UI::Instance()->windowType, WindowType::BonusLife);
+        ASSERT_TRUE(level->Find("Canvas/Windows/BonusLifeWindow/AdButton")
+                        ->GetComponent<platform::Button>()
+                        ->Click());
+        w.Frames(1);
+        if (!loaded) {
+            EXPECT_EQ(Game_UI::Instance()->windowType, WindowType::AdsAlert);
+            EXPECT_FALSE(shown("Canvas/AdPlaying"));
+            ASSERT_TRUE(level->Find("Canvas/Windows/AdsAlertWindow/CloseButton")
+                            ->GetComponent<platform::Button>()
+                            ->Click());
+            EXPECT_EQ(Game_UI::Instance()->windowType, WindowType::BonusLife);
+            continue;
+        }
+        EXPECT_TRUE(shown("Canvas/AdPlaying"));
+        w.Seconds(w.ads.Settings().playSeconds + 0.5f);
+        EXPECT_FALSE(shown("Canvas/AdPlaying"));
+        EXPECT_EQ(Game_UI::Instance()->windowType, WindowType::Game);  // the life was given
+    }
 }

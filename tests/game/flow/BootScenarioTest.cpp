@@ -8,7 +8,9 @@
 #include "game/flow/GameStateHandler.h"
 #include "game/flow/Game_UI.h"
 #include "platform/core/Log.h"
+#include "platform/services/AdService.h"
 #include "platform/storage/TempDir.h"
+#include "platform/ui/Text.h"
 
 using namespace game;
 
@@ -84,6 +86,31 @@ TEST_F(Boot, AcceptingConsentLoadsTheTutorialASecondLater) {
         << events;
 }
 
+// Declining is an answer too: the boot goes on, the panel is not asked again, and the ads load
+// and show as they would, only not personalised.
+TEST_F(Boot, DecliningConsentPlaysOnWithAdsThatAreNotPersonalised) {
+    platform::LogCapture log;
+    Start(R"({"events": [{"t": 0.5, "click": "ConsentCanvas/Panel/DeclineButton"}]})");
+    Run(1.6f);
+    EXPECT_EQ(ActiveScene(), 1);
+    EXPECT_EQ(app->prefs().GetInt("GDPR Accept", 0), -1);
+    auto* ads = app->engine().Service<platform::AdService>();
+    EXPECT_TRUE(ads->ConsentAnswered());
+    EXPECT_FALSE(ads->Personalised());
+    Run(6);  // the ads load and the banner comes up
+    EXPECT_TRUE(ads->IsBannerShown());
+    EXPECT_TRUE(ads->IsLoaded(platform::AdType::REWARDED));
+    EXPECT_EQ(ads->ShowRewardedVideo(this, nullptr, "upgrade_r"), platform::AdResultCode::OK);
+    EXPECT_TRUE(log.Contains("at upgrade_r started (not personalised)"));
+
+    // The next start goes straight on to the tutorial.
+    app.reset();
+    Start();
+    Run(1.2f);
+    EXPECT_EQ(ActiveScene(), 1);
+    EXPECT_FALSE(app->engine().Service<platform::AdService>()->Personalised());
+}
+
 TEST_F(Boot, AFinishedTutorialGoesStraightToTheFirstLevel) {
     Write("prefs.json", R"({"GDPR Accept": 1, "Tutorial": 1})");
     Start();
@@ -130,6 +157,12 @@ TEST_F(Boot, FirstDefeatByTimeOpensTheBonusLifeWindowWithoutAnEvent) {
     auto* handler = GameStateHandler::Instance();
     EXPECT_EQ(handler->gameState(), GameState::Lose);
     EXPECT_EQ(Game_UI::Instance()->windowType, WindowType::BonusLife);
+    // The tank is whole: the offer says the time ran out.
+    EXPECT_EQ(app->engine()
+                  .FindObject("Level/Canvas/Windows/BonusLifeWindow/Reason")
+                  ->GetComponent<platform::Text>()
+                  ->text,
+              "TIME IS UP");
     EXPECT_EQ(Read("analytics.jsonl").find("level_finish"), std::string::npos);
     EXPECT_NE(Read("analytics.jsonl").find("level_start"), std::string::npos);
 }

@@ -6,6 +6,7 @@
 #include "game/flow/BonusLifeDisplay.h"
 #include "game/flow/Game_UI.h"
 #include "platform/core/Log.h"
+#include "platform/ui/Text.h"
 #include "support/FlowWorld.h"
 
 using namespace game;
@@ -82,6 +83,49 @@ TEST_F(LevelFlow, FirstDefeatOffersTheBonusLifeAndTheSecondIsFinal) {
     ASSERT_EQ(Count("level_finish"), 1);
     EXPECT_EQ(Param(w.LastEvent("level_finish"), "result"), "lose");
     EXPECT_EQ(w.haptics.Played().size(), 2u);
+}
+
+// The offer and the lose window say why the level was lost; the lose window adds the tip that
+// fits. Refusing the bonus life ends the level for the reason it was offered; a second defeat
+// of another kind, after the bonus life, tells the new reason.
+TEST(DefeatWindows, TellTheReasonAndATip) {
+    struct Case {
+        LoseReason first, second;  // None: the bonus life refused
+        const char* offered;
+        const char* lost;
+        const char* tip;  // the start of it
+    };
+    const Case cases[] = {
+        {LoseReason::TimeUp, LoseReason::None, "TIME IS UP", "TIME IS UP", "Tip: build a barrack"},
+        {LoseReason::TankDestroyed, LoseReason::None, "YOUR TANK WAS DESTROYED",
+         "YOUR TANK WAS DESTROYED", "Tip: upgrade"},
+        {LoseReason::TimeUp, LoseReason::TankDestroyed, "TIME IS UP", "YOUR TANK WAS DESTROYED",
+         "Tip: upgrade"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offered);
+        FlowWorld w;
+        platform::GameObject* level = w.LoadPrefab("prefabs/level_flow.json");
+        w.Frames(1);
+        auto text = [&](const char* path) {
+            return level->Find(std::string("Canvas/Windows/") + path)
+                ->GetComponent<platform::Text>()
+                ->text;
+        };
+        GameStateHandler* handler = GameStateHandler::Instance();
+        handler->Lose(c.first);
+        ASSERT_EQ(Game_UI::Instance()->windowType, WindowType::BonusLife);
+        EXPECT_EQ(text("BonusLifeWindow/Reason"), c.offered);
+        if (c.second == LoseReason::None) {
+            handler->Lose(LoseReason::TankDestroyed);  // no second defeat while the offer stands
+            handler->GiveUp();                         // the offer refused
+        } else {
+            handler->ChangeState(GameState::Game);  // the bonus life taken
+            handler->Lose(c.second);
+        }
+        EXPECT_EQ(text("LoseWindow/Reason"), c.lost);
+        EXPECT_EQ(text("LoseWindow/Tip").rfind(c.tip, 0), 0u) << text("LoseWindow/Tip");
+    }
 }
 
 // Each attempt ends once. While the bonus-life offer stands only the player's answer moves on (a

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "game/flow/Cheats.h"
 #include "game/flow/CoinDisplay.h"
 #include "game/flow/CoinWallet.h"
 #include "game/flow/GameStateHandler.h"
@@ -36,13 +37,25 @@ TEST(CoinWallet, PaysInAndOutPersistsAndNotifies) {
     wallet->GetCoinFromStorage(1);
     EXPECT_EQ(CoinText()->text, "0");
     EXPECT_EQ(notified, 3);
+}
 
-    w.input.PressKey(platform::Key::Space);
-    w.Frames(1);
-    EXPECT_EQ(wallet->Coins(), 1000);
-    EXPECT_EQ(notified, 4);
-    w.Frames(1);  // the key went down in one frame only
-    EXPECT_EQ(wallet->Coins(), 1000);
+// Space's 1000 coins are a development cheat: a player's build (no cheats service) gives none.
+TEST(CoinWallet, SpaceGivesCoinsOnlyWithTheCheatsOn) {
+    for (const bool cheatsOn : {false, true}) {
+        SCOPED_TRACE(cheatsOn ? "--cheats" : "a player's build");
+        FlowWorld w;
+        game::Cheats cheats{true};
+        if (cheatsOn) w.engine.Install<game::Cheats>(&cheats);
+        w.LoadPrefab("prefabs/level_flow.json");
+        w.Frames(1);
+        auto* wallet = CoinWallet::Instance();
+        w.input.PressKey(platform::Key::Space);
+        w.Frames(1);
+        EXPECT_EQ(wallet->Coins(), cheatsOn ? 1000 : 0);
+        w.Frames(1);  // the key went down in one frame only
+        EXPECT_EQ(wallet->Coins(), cheatsOn ? 1000 : 0);
+        EXPECT_EQ(w.prefs.GetInt("Coins", 0), cheatsOn ? 1000 : 0);
+    }
 }
 
 TEST(CoinWallet, ReadsTheSavedBalanceAtStart) {

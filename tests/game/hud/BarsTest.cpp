@@ -50,13 +50,13 @@ TEST(HudBars, AProgressBarThatFillsEmptiesAndCountsALevel) {
         const char* label;
         const char* level;
     };
-    const Case cases[] = {{4, 4, "4", "级. 1"}, {5, 0, "5", "级. 2"}, {7, 0, "7", "级. 2"}};
+    const Case cases[] = {{4, 4, "4", "LV. 1"}, {5, 0, "5", "LV. 2"}, {7, 0, "7", "LV. 2"}};
     for (const Case& c : cases) {
         FlowWorld w;
         auto* bar = MakeBar<ProgressBar>(w, 5);
         bar->levelText = w.Make("Level")->AddComponent<platform::Text>();
         w.Frames(1);
-        EXPECT_EQ(bar->levelText->text, "级. 1");
+        EXPECT_EQ(bar->levelText->text, "LV. 1");
         bar->SetCurrentValue(c.value);
         EXPECT_FLOAT_EQ(bar->slider->value(), c.slider) << c.value;
         EXPECT_EQ(bar->healthText->text, c.label) << c.value;
@@ -72,7 +72,7 @@ TEST(HudBars, TheLevelLabelReadsTheSavedLevelNumber) {
         auto* display = o->AddComponent<LevelDisplay>();
         display->levelText = o->AddComponent<platform::Text>();
         o->SetActive(true);
-        EXPECT_EQ(display->levelText->text, saved ? "级. 4" : "级. 1");
+        EXPECT_EQ(display->levelText->text, saved ? "LV. 4" : "LV. 1");
     }
 }
 

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 #include "game/flow/Game_UI.h"
 #include "game/flow/PauseManager.h"
@@ -84,8 +86,78 @@ TEST_F(SettingsWindow, AFreshInstallHasSoundOnAndSavesNothingUntilAToggle) {
     Click(kOpen);
     Click(kSound);
     EXPECT_TRUE(Saved());
-    EXPECT_EQ(*files->Read(Settings::SAVE_KEY),
-              "{\n    \"sound\": false,\n    \"vibration\": true\n}");
+    EXPECT_EQ(
+        *files->Read(Settings::SAVE_KEY),
+        "{\n    \"sound\": false,\n    \"vibration\": true,\n    \"language\": \"\",\n"
+        "    \"musicVolume\": 100,\n    \"effectsVolume\": 100,\n    \"damageNumbers\": true,\n"
+        "    \"cameraShake\": true,\n    \"healthFlash\": true,\n    \"enemyCounter\": true\n}");
+}
+
+// Each button's label tells its state; each step is heard, felt or read at once and kept for
+// the next start. A save from before these settings reads with its missing fields at their
+// defaults.
+TEST_F(SettingsWindow, VolumesVibrationAndLanguageShowTheirStateAndAreKept) {
+    std::ofstream(tmp.Path() / Settings::SAVE_KEY) << R"({"sound": true, "vibration": true})";
+    Start();
+    auto label = [&](const char* button) {
+        return level->Find(std::string("Canvas/Windows/SettingsWindow/") + button + "/Label")
+            ->GetComponent<platform::Text>()
+            ->text;
+    };
+    EXPECT_EQ(label("SoundButton"), "SOUND: ON");
+    EXPECT_EQ(label("MusicButton"), "MUSIC: 100%");
+    Click(kOpen);
+    Click("Canvas/Windows/SettingsWindow/MusicButton");
+    Click("Canvas/Windows/SettingsWindow/EffectsButton");
+    Click("Canvas/Windows/SettingsWindow/EffectsButton");
+    Click(kSound);
+    EXPECT_EQ(label("SoundButton"), "SOUND: OFF");
+    EXPECT_EQ(label("MusicButton"), "MUSIC: 75%");
+    EXPECT_EQ(label("EffectsButton"), "EFFECTS: 50%");
+    EXPECT_FLOAT_EQ(audio->MusicVolume(), 0.75f);
+    EXPECT_FLOAT_EQ(audio->EffectsVolume(), 0.5f);
+
+    // Vibration off: the game's haptics play nothing.
+    Click("Canvas/Windows/SettingsWindow/VibrationButton");
+    EXPECT_EQ(label("VibrationButton"), "VIBRATION: OFF");
+    world->haptics.Play(platform::HapticType::Success);
+    EXPECT_TRUE(world->haptics.Played().empty());
+
+    // Each hit feedback switch says its state and sets what the game's feedback reads.
+    const std::tuple<const char*, const char*, bool FeedbackOptions::*> switches[] = {
+        {"NumbersButton", "NUMBERS: OFF", &FeedbackOptions::damageNumbers},
+        {"ShakeButton", "SHAKE: OFF", &FeedbackOptions::cameraShake},
+        {"FlashButton", "FLASH: OFF", &FeedbackOptions::healthFlash},
+        {"CounterButton", "ENEMIES: OFF", &FeedbackOptions::enemyCounter}};
+    for (auto [button, shown, field] : switches) {
+        SCOPED_TRACE(button);
+        EXPECT_TRUE(FeedbackOptions::Current().*field);
+        Click((std::string("Canvas/Windows/SettingsWindow/") + button).c_str());
+        EXPECT_EQ(label(button), shown);
+        EXPECT_FALSE(FeedbackOptions::Current().*field);
+    }
+
+    Click("Canvas/Windows/SettingsWindow/LanguageButton");
+    EXPECT_EQ(world->strings.Language(), "zh");
+    EXPECT_EQ(label("LanguageButton"), "语言：中文");
+    EXPECT_EQ(label("SoundButton"), "声音：关");
+    EXPECT_EQ(
+        level->Find("Canvas/Windows/SettingsWindow/Title")->GetComponent<platform::Text>()->text,
+        "设置");
+
+    world->strings.SetLanguage("en");
+    Start();  // the same installation again
+    EXPECT_EQ(settings->settingStats.language, "zh");
+    EXPECT_EQ(settings->settingStats.musicVolume, 75);
+    EXPECT_FLOAT_EQ(audio->EffectsVolume(), 0.5f);
+    EXPECT_FALSE(world->haptics.Enabled());
+    EXPECT_FALSE(FeedbackOptions::Current().damageNumbers);
+    Click(kOpen);
+    // A full step round: 0 goes back to full.
+    for (int i = 0; i < 3; ++i) Click("Canvas/Windows/SettingsWindow/MusicButton");
+    EXPECT_EQ(settings->settingStats.musicVolume, 0);
+    Click("Canvas/Windows/SettingsWindow/MusicButton");
+    EXPECT_EQ(settings->settingStats.musicVolume, 100);
 }
 
 TEST_F(SettingsWindow, OpenMutesAndPausesAToggleInsideIsHeardAtOnce) {

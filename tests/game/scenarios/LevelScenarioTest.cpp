@@ -31,6 +31,7 @@ protected:
         o.dataDir = dir.string();
         o.scene = GetParam().scene;
         o.inputFile = input;
+        o.cheats = true;  // the scripts pay with Space's coins
         auto game = std::make_unique<app::GameApp>(o);
         std::string error;
         EXPECT_TRUE(game->Init(error)) << error;

@@ -111,7 +111,7 @@ TEST_F(MeatBuild, BootsItsSceneTheTankWinsItAndItPlaysAgainAsTheNextLevel) {
     EXPECT_EQ(Count(events, R"({"event":"level_start","params":{"level_number":1,)"), 1);
     EXPECT_EQ(Count(events, R"({"event":"level_finish","params":{"level_number":2,)"), 1);
     EXPECT_EQ(Count(events, R"({"event":"level_start","params":{"level_number":2,)"), 1);
-    EXPECT_EQ(LevelLabel(), "级. 2");
+    EXPECT_EQ(LevelLabel(), "LV. 2");
     EXPECT_EQ(game->prefs().GetInt("Tutorial", 0), 0);
     EXPECT_EQ(toured,
               (std::vector<std::string>{"Rifleman", "Rocketeers", "BattlePad", "UpgradeArea"}));

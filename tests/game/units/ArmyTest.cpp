@@ -79,7 +79,24 @@ TEST_F(Army, ThePadIgnoresTheTankWithNoParkedBotUntilItComesBack) {
     EXPECT_TRUE(pad->BotsInAttack());
     EXPECT_TRUE(pad->attackState->activeSelf());
     EXPECT_FALSE(pad->waitState->activeSelf());
-    EXPECT_EQ(label->text, "1 存活");
+    EXPECT_EQ(label->text, "1 ALIVE");
+}
+
+// The pad's sign says what the pad does and how many units wait; while the army fights, that
+// it is out.
+TEST_F(Army, ThePadsSignCountsTheParkedUnits) {
+    auto sign = [&] {
+        return pad->transform()->Find("Label")->gameObject()->GetComponent<platform::Text>()->text;
+    };
+    EXPECT_EQ(sign(), "ARMY PAD: BUILD A BARRACK");
+    Parked({20, 0, -20});
+    Parked({22, 0, -20});
+    w.Seconds(0.6f);
+    EXPECT_EQ(sign(), "SEND ARMY: 2 READY");
+    OnPad(2);
+    ASSERT_EQ(State(), GameState::Attack);
+    w.Seconds(0.6f);
+    EXPECT_EQ(sign(), "ARMY IN BATTLE");
 }
 
 TEST_F(Army, LeavingBeforeTheSliderIsFullHidesItAndTheNextEntryStartsFromNothing) {
@@ -140,16 +157,16 @@ TEST_F(Army, TheLastAttackersDeathFreesThePadForANewBattle) {
     OnPad(1.5f);
     OffPad();
     ASSERT_TRUE(pad->BotsInAttack());
-    EXPECT_EQ(label->text, "2 存活");
+    EXPECT_EQ(label->text, "2 ALIVE");
     BaseBotAI* waiting = Parked({14, 0, 0});  // produced while the army is out
     OnPad(1.5f);
     EXPECT_TRUE(pad->BotsInAttack());  // the army is out: no second battle
     EXPECT_EQ(Command()->BotsOnBase().size(), 1u);
     OffPad();
     a->GetDamage(1000);
-    EXPECT_EQ(label->text, "1 存活");
+    EXPECT_EQ(label->text, "1 ALIVE");
     b->GetDamage(1000);
-    EXPECT_EQ(label->text, "0 存活");
+    EXPECT_EQ(label->text, "0 ALIVE");
     EXPECT_EQ(emptied, 1);
     EXPECT_FALSE(pad->BotsInAttack());
     EXPECT_TRUE(pad->waitState->activeSelf());

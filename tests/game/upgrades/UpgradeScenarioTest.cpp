@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/GameApp.h"
+#include "platform/ui/Text.h"
 #include "game/flow/CoinWallet.h"
 #include "game/flow/GameStateHandler.h"
 #include "game/player/PlayerController.h"
@@ -20,7 +21,13 @@ namespace {
 // The first level, played by a script only.
 class UpgradeScenario : public testing_support::ScriptedGame {
 protected:
-    void Start(const std::string& script) { ScriptedGame::Start(2, script); }
+    // The scripts buy with the coins of Space, a development cheat.
+    void Start(const std::string& script) { ScriptedGame::Start(2, script, true); }
+    std::string Label(const std::string& path) {
+        platform::GameObject* o =
+            app->engine().FindObject("Level/Canvas/Windows/UpgradeWindow/" + path);
+        return o ? o->GetComponent<platform::Text>()->text : "(no " + path + ")";
+    }
     std::string Read(const std::string& name) const {
         std::ifstream in(dir / name);
         std::stringstream ss;
@@ -62,8 +69,17 @@ TEST_F(UpgradeScenario, CoinsBuyEveryLevelAndTheNextTankWhichARestartStillShows)
     ASSERT_TRUE(panel->IsOpened());
     EXPECT_EQ(GameStateHandler::Instance()->gameState(), GameState::OnUpgrade);
     EXPECT_EQ(CoinWallet::Instance()->Coins(), 2000);
+    // The window shows the coins and what each next level gives.
+    EXPECT_EQ(Label("Panel/Coins/Value"), "2000");
+    EXPECT_EQ(Label("Panel/HealthBar/Gain"), "+20 HP");
+    EXPECT_EQ(Label("Panel/DamageBar/Gain"), "+5% DAMAGE");
+    EXPECT_EQ(Label("Panel/SpeedBar/Gain"), "+1.5% SPEED");
+    RunTo(4.05);  // one health level bought
+    EXPECT_EQ(Label("Panel/Coins/Value"), std::to_string(CoinWallet::Instance()->Coins()));
+    EXPECT_EQ(Label("Panel/HealthBar/Gain"), "+22 HP");
 
     RunTo(4.9);
+    EXPECT_EQ(Label("Panel/HealthBar/Gain"), "");  // at the maximum
     for (UpgradeType t : {UpgradeType::Health, UpgradeType::Damage, UpgradeType::Speed}) {
         UpgradeStats s = panel->GetStatsForUI(t);
         EXPECT_EQ(s.level, s.maxLevel);

@@ -8,6 +8,6 @@ file(MAKE_DIRECTORY "${OUT}/data")
 set(shot "${OUT}/upgrade.png")
 run_under_xvfb(40 SCREEN 540x960x24 COMMAND "${GAME}"
             --data-dir "${OUT}/data" --scene 2 --window 540x960 --input "${SCRIPT}"
-            --seconds 3.5 --screenshot "${shot}")
+            --seconds 3.5 --cheats --screenshot "${shot}")
 expect_window_run("${shot}")
 expect_check("the upgrade window's bars in place" "${shot}")

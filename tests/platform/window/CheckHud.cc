@@ -110,10 +110,10 @@ int Pointer(const char* shot) {
 }
 
 bool SettingsShown(const Picture& p, const char* name) {
-    // The panel at the middle: a dark slate, bluer than it is red.
-    const unsigned char* panel = p.At(p.w / 2, p.h * 47 / 100);
-    // The sound button above it: a light green.
-    const unsigned char* sound = p.At(p.w / 2 + p.w / 6, p.h / 2 - p.h * 130 / 1280);
+    // The panel beside its column of buttons: a dark slate, bluer than it is red.
+    const unsigned char* panel = p.At(p.w / 2 - p.h * 260 / 1280, p.h * 47 / 100);
+    // The sound button at the top of the column: a light green.
+    const unsigned char* sound = p.At(p.w / 2 + p.w / 6, p.h / 2 - p.h * 390 / 1280);
     std::printf("%s: panel %d,%d,%d, sound button %d,%d,%d\n", name, panel[0], panel[1], panel[2],
                 sound[0], sound[1], sound[2]);
     const bool panelOk = Luma(panel) < 80 && panel[2] > panel[0];

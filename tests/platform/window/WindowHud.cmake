@@ -11,6 +11,9 @@ file(MAKE_DIRECTORY "${OUT}")
 function(play name script seconds)
   file(WRITE "${OUT}/${name}.json" "${script}")
   file(MAKE_DIRECTORY "${OUT}/${name}-data")
+  # The bar's length is measured by its green: without the red flash of a hit, which a shot
+  # could otherwise catch.
+  file(WRITE "${OUT}/${name}-data/SETTINGS" "{\"healthFlash\": false}")
   run_under_xvfb(60 COMMAND "${GAME}" --data-dir "${OUT}/${name}-data" --scene 7
               --seconds ${seconds} --input "${OUT}/${name}.json" --screenshot "${OUT}/${name}.png")
   expect_window_run("${OUT}/${name}.png")

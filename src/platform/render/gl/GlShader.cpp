@@ -8,8 +8,7 @@ namespace platform {
 
 namespace {
 const char* Header() {
-    return GlIsDesktop() ? "#version 330 core\n"
-                                 : "#version 300 es\nprecision highp float;\n";
+    return GlIsDesktop() ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\n";
 }
 
 std::string ShaderLog(GLuint s) {

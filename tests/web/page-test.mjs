@@ -105,7 +105,7 @@ try {
 
   // 1. The page loads and draws the consent panel.
   const firstAsked = Date.now();
-  await page.goto(site.url + 'index.html?seed=3&verbose');
+  await page.goto(site.url + 'index.html?seed=3&verbose&cheats');
   check(await log.waitFor(/^Scene 0 loaded: /, 30000), 'the boot scene loads');
   await page.waitForTimeout(1500);
   const consent = await shot(page, '1-consent');
@@ -182,8 +182,8 @@ try {
   });
   await pauseTo('False', 'Escape closes the settings window', () => page.keyboard.press('Escape'));
 
-  // 4. Coins (Space gives 1000) and the consent survive a reload: the tutorial comes back
-  // without the consent panel, with the coins.
+  // 4. Coins (Space gives 1000 under the cheats flag) and the consent survive a reload: the
+  // tutorial comes back without the consent panel, with the coins.
   await page.keyboard.press('Space');
   await page.waitForTimeout(500);
   const coins = (await status(page)).coins;

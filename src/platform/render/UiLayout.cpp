@@ -52,7 +52,10 @@ void UiLayout::Build(Engine& engine, Vector2 screenSize) {
     nodes.clear();
     screen = screenSize;
     scale = screenSize.y > 0 ? screenSize.y / kReferenceHeight : 1;
-    const ScreenRect canvas{{0, 0}, {scale > 0 ? screenSize.x / scale : 0, kReferenceHeight}};
+    if (screenSize.x > 0 && screenSize.x / kReferenceWidth < scale)
+        scale = screenSize.x / kReferenceWidth;
+    const ScreenRect canvas{
+        {0, 0}, {screenSize.x / scale, screenSize.y > 0 ? screenSize.y / scale : kReferenceHeight}};
     Frame frame;
     frame.a = {scale, scale};
     const Spin spin;

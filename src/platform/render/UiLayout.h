@@ -29,8 +29,10 @@ struct ScreenRect {
 
 // Where every widget of the loaded scenes is on the screen, in drawing order (hierarchy order,
 // active scene first; later nodes lie on top). Widgets are laid out in reference pixels of a
-// 720 x 1280 portrait screen scaled by the screen's height, so a wider window shows more
-// reference pixels across and never squashes a widget.
+// 720 x 1280 portrait screen, scaled so that the screen holds at least 720 x 1280 of them: by
+// the height on a screen as wide as 9:16 or wider (a wider window shows more reference pixels
+// across), by the width on a taller phone (19.5:9 shows more of them down), so widgets anchored
+// to opposite edges never run into each other and none is squashed.
 //
 // A widget's rectangle comes from its RectTransform inside the nearest ancestor that has one
 // (the whole screen for a top widget); its transform's local scale (x, y) scales it and its
@@ -40,6 +42,7 @@ struct ScreenRect {
 // it. Inactive subtrees are left out.
 class UiLayout {
 public:
+    static constexpr float kReferenceWidth = 720;
     static constexpr float kReferenceHeight = 1280;
 
     struct Node {

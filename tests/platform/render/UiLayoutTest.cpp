@@ -110,6 +110,32 @@ TEST(UiLayout, ScalesByScreenHeight) {
                {1000 - 40 * 0.78125f, 1000 - 60 * 0.78125f});
 }
 
+// A phone taller than 9:16 (390 x 844, 19.5:9) scales by its width instead, so the reference
+// 720 pixels across still fit: a top-centre clock and the top-right coin counter stay apart,
+// and a panel as wide as most of the reference screen fits inside the screen.
+TEST(UiLayout, ATallPhoneScalesByItsWidthSoTopWidgetsStayApart) {
+    Ui w;
+    GameObject* canvas = w.Canvas();
+    GameObject* panel =
+        w.Widget("Panel", canvas, {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {}, {640, 900});
+    // As wide as the level clock's text, "0:00" at 48 pixels.
+    GameObject* clock =
+        w.Widget("Timer", canvas, {.5f, 1}, {.5f, 1}, {.5f, 1}, {0, -60}, {120, 70});
+    GameObject* corner = w.Widget("Coins", canvas, {1, 1}, {1, 1}, {1, 1}, {-40, -60}, {240, 70});
+    UiLayout layout;
+
+    layout.Build(w.engine, {390, 844});
+    const float s = 390.0f / 720.0f;
+    EXPECT_FLOAT_EQ(layout.Scale(), s);
+    ExpectRect(layout.Find(canvas)->rect, {0, 0}, {390, 844});
+    EXPECT_LT(layout.Find(clock)->rect.max.x, layout.Find(corner)->rect.min.x);
+    const ScreenRect p = layout.Find(panel)->rect;
+    EXPECT_NEAR(p.Size().x, 640 * s, 1e-3f);
+    EXPECT_NEAR(p.Size().y, 900 * s, 1e-3f);
+    EXPECT_GE(p.min.x, 0);
+    EXPECT_LE(p.max.x, 390);
+}
+
 TEST(UiLayout, NestsInsideTheNearestRectAndScalesSubtreesAboutThePivot) {
     Ui w;
     GameObject* canvas = w.Canvas();

@@ -302,9 +302,10 @@ std::string CheckModelText(const std::string& bytes, bool binary) {
             return "its chunk lengths reach past the end of the file";
         json = json.substr(20, jsonLength);
     }
-    nlohmann::json doc;
+    // Scanned, not built: the glTF reader builds its own tree from it next.
+    nlohmann::detail::json_sax_acceptor<nlohmann::json> accept;
     std::string why;
-    return ParseJson(json, doc, why) ? std::string() : why;
+    return ScanJson(json, accept, why) ? std::string() : why;
 }
 
 }  // namespace

@@ -97,9 +97,9 @@ public:
     template <class F>
     static void Reflect(F& f) {
         BaseEntity::Reflect(f);
-        f.Field("botData", &BaseBotAI::botData).Required();
-        f.Field("rotateTransform", &BaseBotAI::rotateTransform).Required();
-        f.Field("mesh", &BaseBotAI::mesh).Required();
+        f.Field("botData", &BaseBotAI::botData);
+        f.Field("rotateTransform", &BaseBotAI::rotateTransform);
+        f.Field("mesh", &BaseBotAI::mesh);
         f.Field("hiddenParts", &BaseBotAI::hiddenParts);
     }
 

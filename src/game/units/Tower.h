@@ -39,9 +39,9 @@ public:
     template <class F>
     static void Reflect(F& f) {
         f.Field("entityType", &Tower::type);
-        f.Field("unitPos", &Tower::unitPos).Required();
-        f.Field("towerData", &Tower::towerData).Required();
-        f.Field("bot", &Tower::bot).Required();
+        f.Field("unitPos", &Tower::unitPos);
+        f.Field("towerData", &Tower::towerData);
+        f.Field("bot", &Tower::bot);
         f.Field("rbs", &Tower::rbs);
         f.Field("meshes", &Tower::meshes);
     }

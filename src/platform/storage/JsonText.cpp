@@ -22,6 +22,30 @@ std::string TooDeepText() {
 
 }  // namespace json_detail
 
+bool JsonDepthWithinLimit(std::string_view text, std::string& why) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;  // the escaped character, a quote included
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) {
+                why = json_detail::TooDeepText();
+                return false;
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
 bool ParseJson(std::string_view text, nlohmann::json& out, std::string& why,
                bool rejectDuplicateKeys) {
     out = nullptr;

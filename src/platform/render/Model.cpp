@@ -84,9 +84,13 @@ void ReadFloats(const tinygltf::Model& m, int index, int minComponents, const st
     // One loop per component type, so the rows are not asked their type one number at a time.
     switch (a.componentType) {
         case TINYGLTF_COMPONENT_TYPE_FLOAT:
-            for (size_t i = 0; i < a.count; ++i)
-                std::memcpy(glm::value_ptr(out[i]), rows.first + rows.stride * i,
-                            4 * static_cast<size_t>(components));
+            if (components == 3)  // positions and normals: a copy of known size per row
+                for (size_t i = 0; i < a.count; ++i)
+                    std::memcpy(glm::value_ptr(out[i]), rows.first + rows.stride * i, 12);
+            else
+                for (size_t i = 0; i < a.count; ++i)
+                    std::memcpy(glm::value_ptr(out[i]), rows.first + rows.stride * i,
+                                4 * static_cast<size_t>(components));
             break;
         case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
             for (size_t i = 0; i < a.count; ++i) {

@@ -23,23 +23,28 @@ std::string TooDeepText() {
 }  // namespace json_detail
 
 bool JsonDepthWithinLimit(std::string_view text, std::string& why) {
+    // Outside strings only quotes and brackets matter, inside them only quotes and escapes:
+    // everything else is passed over in tight loops.
+    const char* p = text.data();
+    const char* const end = p + text.size();
     int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;  // the escaped character, a quote included
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
+    while (p < end) {
+        while (p < end && *p != '"' && *p != '[' && *p != ']' && *p != '{' && *p != '}') ++p;
+        if (p == end) break;
+        const char c = *p++;
+        if (c == '"') {
+            while (p < end && *p != '"') {
+                // An escape takes the character after it, a quote included.
+                if (*p == '\\' && ++p == end) break;
+                ++p;
+            }
+            if (p < end) ++p;  // the closing quote
         } else if (c == '[' || c == '{') {
             if (++depth > kMaxJsonDepth) {
                 why = json_detail::TooDeepText();
                 return false;
             }
-        } else if (c == ']' || c == '}') {
+        } else {
             --depth;
         }
     }

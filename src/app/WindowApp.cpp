@@ -98,6 +98,9 @@ struct WindowApp::Session {
 
 int WindowApp::Session::Start() {
     std::string error;
+    // The font is read while the window and its GL context are made: neither waits for the
+    // other, and the first frame finds it done.
+    renderer.StartLoading();
     if (!window.Open("Tank", opts.windowWidth, opts.windowHeight, &error)) {
         std::fprintf(stderr, "tankgame: %s.\nRun it with --headless to play without a window.\n",
                      error.c_str());

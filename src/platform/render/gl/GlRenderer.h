@@ -19,6 +19,9 @@ public:
     GlRenderer() = default;
     ~GlRenderer() override;
 
+    // Begins what needs no GL context (the font and its first glyphs) on a thread of its
+    // own, so it runs while the window and its context are made. Optional: Init begins it too.
+    void StartLoading() { ui.StartFontLoad(); }
     // Needs a current OpenGL 3.3 (or ES 3.0) context. False with the reason.
     bool Init(std::string* error);
 

@@ -582,6 +582,7 @@ void GlScenePass::Draw(const RenderList& list, const CameraView& view, Vector2 s
     stats.gatherMilliseconds +=
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - gatherStarted)
             .count();
+    Mark(GlFrameProfile::kGather);
     if (shadows) {
         GLint target = 0;
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
@@ -602,6 +603,7 @@ void GlScenePass::Draw(const RenderList& list, const CameraView& view, Vector2 s
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
         glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        Mark(GlFrameProfile::kShadow);
     } else {
         // No sun above the horizon: a map that is all far, so nothing is shadowed.
         lightViewProj = glm::mat4(0.0f);
@@ -635,6 +637,7 @@ void GlScenePass::Draw(const RenderList& list, const CameraView& view, Vector2 s
     glDrawElements(GL_TRIANGLES, ground.count, GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
     stats.triangles += 2;
+    Mark(GlFrameProfile::kGround);
 
     lit.Use();
     glUniformMatrix4fv(uLitViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -649,6 +652,7 @@ void GlScenePass::Draw(const RenderList& list, const CameraView& view, Vector2 s
     glUniform3fv(uLitFog, 1, glm::value_ptr(fog));
     glUniform2fv(uLitFogRange, 1, glm::value_ptr(fogRange));
     DrawBuckets(opaque, opaqueListed);
+    Mark(GlFrameProfile::kOpaque);
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -682,6 +686,7 @@ void GlScenePass::Draw(const RenderList& list, const CameraView& view, Vector2 s
     glBindTexture(GL_TEXTURE_2D, 0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    Mark(GlFrameProfile::kBlended);
     stats.cpuMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
             .count();

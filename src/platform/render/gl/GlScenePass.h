@@ -11,6 +11,7 @@
 #include "platform/render/Model.h"
 #include "platform/render/PrimitiveMesh.h"
 #include "platform/render/Visibility.h"
+#include "platform/render/gl/GlFrameProfile.h"
 #include "platform/render/gl/GlShader.h"
 
 namespace platform {
@@ -51,6 +52,8 @@ public:
               double now);
 
     const ScenePassStats& Stats() const { return stats; }
+    // Marks the pass's steps in `profile` (null: none).
+    void SetProfile(GlFrameProfile* p) { profile = p; }
 
 private:
     struct Mesh {
@@ -124,6 +127,10 @@ private:
     size_t effectCapacity = 0;
     std::vector<EffectVertex> effectVertices;
     ScenePassStats stats;
+    GlFrameProfile* profile = nullptr;
+    void Mark(GlFrameProfile::Step step) {
+        if (profile) profile->Mark(step);
+    }
 };
 
 }  // namespace platform

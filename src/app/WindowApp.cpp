@@ -25,6 +25,11 @@
 
 namespace app {
 
+double NextFrameDue(double due, double budget, double now) {
+    const double next = due + budget;
+    return now - next > budget ? now : next;
+}
+
 namespace {
 // Whether a frame may wait out its time: the browser's page must hand each frame back.
 #if defined(__EMSCRIPTEN__)
@@ -94,6 +99,7 @@ struct WindowApp::Session {
     bool lastFrameInBuffer = false;
     double started = 0;
     double last = 0;
+    double due = 0;  // when the capped real-time loop starts its next frame
     std::unique_ptr<platform::GlFrameProfile> profile;  // --frame-profile
 };
 
@@ -147,6 +153,7 @@ int WindowApp::Session::Start() {
     }
     started = platform::Window::Now();
     last = started;
+    due = started;
     return 0;
 }
 
@@ -190,8 +197,9 @@ bool WindowApp::Session::Step() {
     window.Swap();
     if (profile) profile->Mark(platform::GlFrameProfile::kSwap);
     if (!fixedClock && frameBudget > 0 && kCanWait) {
-        const double wait = last + frameBudget - platform::Window::Now();
-        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        const double now = platform::Window::Now();
+        due = NextFrameDue(due, frameBudget, now);
+        if (due > now) std::this_thread::sleep_for(std::chrono::duration<double>(due - now));
     }
     if (profile) {
         profile->Mark(platform::GlFrameProfile::kWait);

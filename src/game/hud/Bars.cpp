@@ -112,8 +112,7 @@ void LevelDisplay::Awake() {
 }
 
 void LevelDisplay::Show() {
-    if (levelText)
-        levelText->text = platform::Format(platform::Tr("level.label"), Analytics::levelNumber());
+    levelText->text = platform::Format(platform::Tr("level.label"), Analytics::levelNumber());
 }
 
 }  // namespace game

@@ -20,6 +20,10 @@ AssetDatabase::AssetDatabase(std::filesystem::path root, const TypeRegistry& typ
     : assetRoot(std::move(root)), registry(types) {}
 
 bool AssetDatabase::Exists(const std::string& path) const {
+    // A file already read or loaded passed the checks below when it was: every later field
+    // naming it (a level asks for the same few hundred paths thousands of times) is answered
+    // without asking the file system again.
+    if (loaded.count(path) || files.count(path)) return true;
     // The error code form: a path the system refuses (too long, a loop of links) is simply not
     // an asset, never an exception out of a loader.
     std::error_code ec;

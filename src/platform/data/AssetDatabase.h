@@ -24,6 +24,8 @@ public:
     // The parsed JSON of a file under the root (a regular file of at most kMaxAssetFileBytes,
     // nested no deeper than kMaxJsonDepth). Throws LoadError naming the file.
     const Json& ReadJson(const std::string& path);
+    // A regular file under the root by a path that stays inside it. A path read or loaded
+    // before counts as there without a new look at the disk.
     bool Exists(const std::string& path) const;
 
     // A data asset by path ({"type": "...", fields...}). Throws LoadError, naming the files of

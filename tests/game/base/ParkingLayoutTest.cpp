@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,29 @@ float ToSegment(platform::Vector3 p, platform::Vector3 a, platform::Vector3 b) {
     return glm::length(p - (a + ab * t));
 }
 
+// A level scene loaded headless on a fresh data folder, one frame in, as it stands at its start.
+struct LoadedScene {
+    explicit LoadedScene(int scene) {
+        app::Options o;
+        o.headless = true;
+        o.dataDir = tmp.Path().string();
+        o.scene = scene;
+        game = std::make_unique<app::GameApp>(o);
+        std::string error;
+        EXPECT_TRUE(game->Init(error)) << error;
+        game->Frame();
+        if (platform::GameObject* tank = game->engine().FindObject("Tank"))
+            start = tank->transform().position();
+        else
+            ADD_FAILURE() << "no tank";
+    }
+    platform::Engine& engine() { return game->engine(); }
+
+    platform::testing::TempDir tmp;
+    std::unique_ptr<app::GameApp> game;
+    platform::Vector3 start{0, 0, 0};  // the tank's
+};
+
 }  // namespace
 
 // Every parking place of every level lies clear of the tank's straight drives from its start to
@@ -29,19 +53,9 @@ float ToSegment(platform::Vector3 p, platform::Vector3 a, platform::Vector3 b) {
 TEST(ParkingLayout, ParkedUnitsStandClearOfTheTanksDrivesToItsPads) {
     for (int scene : {2, 3, 4, 5, 6}) {
         SCOPED_TRACE(scene);
-        platform::testing::TempDir tmp;
-        app::Options o;
-        o.headless = true;
-        o.dataDir = tmp.Path().string();
-        o.scene = scene;
-        app::GameApp game(o);
-        std::string error;
-        ASSERT_TRUE(game.Init(error)) << error;
-        game.Frame();
-        platform::Engine& e = game.engine();
-        platform::GameObject* tank = e.FindObject("Tank");
-        ASSERT_TRUE(tank);
-        const platform::Vector3 start = tank->transform().position();
+        LoadedScene level(scene);
+        platform::Engine& e = level.engine();
+        const platform::Vector3 start = level.start;
         std::vector<platform::Vector3> pads;
         for (const char* name :
              {"HealArea", "UpgradeArea", "BattlePad", "Rifleman", "Rifleman/Building/UpgradeArea",
@@ -76,20 +90,11 @@ TEST(ParkingLayout, TheArmyPadLiesAtTheBackOfTheBaseOffTheDrivesToTheEnemies) {
     constexpr float kHalfHull = 1.2f;
     for (int scene : {1, 2, 3, 4, 5, 6}) {
         SCOPED_TRACE(scene);
-        platform::testing::TempDir tmp;
-        app::Options o;
-        o.headless = true;
-        o.dataDir = tmp.Path().string();
-        o.scene = scene;
-        app::GameApp game(o);
-        std::string error;
-        ASSERT_TRUE(game.Init(error)) << error;
-        game.Frame();
-        platform::Engine& e = game.engine();
-        platform::GameObject* tank = e.FindObject("Tank");
+        LoadedScene level(scene);
+        platform::Engine& e = level.engine();
         platform::GameObject* pad = e.FindObject("BattlePad");
-        ASSERT_TRUE(tank && pad);
-        const platform::Vector3 start = tank->transform().position();
+        ASSERT_TRUE(pad);
+        const platform::Vector3 start = level.start;
         const platform::Vector3 at = pad->transform().position();
         EXPECT_LT(at.z, start.z - kPadHalfDiagonal) << "the pad is not behind the start";
 

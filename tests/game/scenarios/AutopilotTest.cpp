@@ -117,6 +117,20 @@ private:
 };
 
 constexpr const char* kConsented = R"({"GDPR Accept": 1, "AdServiceConsent": 1})";
+// Consent given and the rate-us question answered: a level's end shows only the win or the
+// loss.
+constexpr const char* kConsentedAndRated =
+    R"({"GDPR Accept": 1, "AdServiceConsent": 1, "rate_us": 1})";
+
+// The pilot playing from `scene` (0: the boot) with `seed` on the data folder `dir`.
+app::Options Piloted(const fs::path& dir, int scene, uint32_t seed) {
+    app::Options o;
+    o.dataDir = dir.string();
+    o.scene = scene;
+    o.seed = seed;
+    o.autoplay = true;
+    return o;
+}
 
 }  // namespace
 
@@ -125,12 +139,7 @@ constexpr const char* kConsented = R"({"GDPR Accept": 1, "AdServiceConsent": 1})
 TEST_F(Pilot, WinsTheCombatGroundThroughTheControlsAlone) {
     platform::LogCapture log;
     const fs::path dir = Folder("data", kConsented);
-    app::Options o;
-    o.dataDir = dir.string();
-    o.scene = 7;
-    o.seed = 11;
-    o.autoplay = true;
-    Start(o);
+    Start(Piloted(dir, 7, 11));
     Run(150, [&] { return Won(); });
     ASSERT_TRUE(Won()) << game->pilot()->Doing();
     Run(game->engine().time() + 8);
@@ -145,16 +154,10 @@ TEST_F(Pilot, WinsTheCombatGroundThroughTheControlsAlone) {
 // which heals it; the second is final and the pilot restarts the level.
 TEST_F(Pilot, TakesTheBonusLifeAdAndRestartsAfterTheFinalDefeat) {
     platform::LogCapture log;
-    const fs::path dir =
-        Folder("data", R"({"GDPR Accept": 1, "AdServiceConsent": 1, "rate_us": 1})");
+    const fs::path dir = Folder("data", kConsentedAndRated);
     std::ofstream(dir / "Player_Stats.json")
         << R"({"speedPoint": 8, "healthPoint": 8, "damagePoint": 0})";
-    app::Options o;
-    o.dataDir = dir.string();
-    o.scene = 7;
-    o.seed = 4;
-    o.autoplay = true;
-    Start(o);
+    Start(Piloted(dir, 7, 4));
     Run(240,
         [&] { return log.Contains("Scene 7 loaded: Combat") && log.Count("Scene 7 loaded") > 1; });
     const std::string events = ReadAll(dir / "analytics.jsonl");
@@ -174,14 +177,8 @@ TEST_F(Pilot, TakesTheBonusLifeAdAndRestartsAfterTheFinalDefeat) {
 // with at least a quarter of the time left.
 TEST_F(Pilot, WithUpgradesAndAnArmyEveryLevelIsWonWithTimeToSpare) {
     platform::LogCapture log;
-    const fs::path dir =
-        Folder("data", R"({"GDPR Accept": 1, "AdServiceConsent": 1, "rate_us": 1})");
-    app::Options o;
-    o.dataDir = dir.string();
-    o.scene = 2;
-    o.seed = 1;
-    o.autoplay = true;
-    Start(o);
+    const fs::path dir = Folder("data", kConsentedAndRated);
+    Start(Piloted(dir, 2, 1));
     Watch();
     // Each level's clock at most once, the next level's load between them.
     Run(2000, [&] { return ends.count(5) && ends.at(5).final; });
@@ -207,13 +204,8 @@ TEST_F(Pilot, DrivingInAloneWinsTheFirstMapsAndLosesTheLaterOnes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scene);
         platform::LogCapture log;
-        const fs::path dir = Folder("scene" + std::to_string(c.scene),
-                                    R"({"GDPR Accept": 1, "AdServiceConsent": 1, "rate_us": 1})");
-        app::Options o;
-        o.dataDir = dir.string();
-        o.scene = c.scene;
-        o.seed = 1;
-        o.autoplay = true;
+        const fs::path dir = Folder("scene" + std::to_string(c.scene), kConsentedAndRated);
+        app::Options o = Piloted(dir, c.scene, 1);
         o.autoplayShops = false;
         Start(o);
         Watch();
@@ -244,11 +236,7 @@ TEST_F(Pilot, ARecordedSessionReplaysToTheSameFiles) {
     const fs::path recording = tmp.Path() / "session.json";
     constexpr double kSeconds = 60;
 
-    app::Options o;
-    o.dataDir = played.string();
-    o.scene = 7;
-    o.seed = 23;
-    o.autoplay = true;
+    app::Options o = Piloted(played, 7, 23);
     o.recordFile = recording.string();
     Start(o);
     Run(kSeconds);
@@ -284,11 +272,7 @@ TEST_F(Pilot, ARecordedSessionReplaysToTheSameFiles) {
 TEST_F(Pilot, PlaysTheCampaignFromTheFirstBootAndTheNextBootGoesOnWhereItStopped) {
     platform::LogCapture log;
     const fs::path dir = Folder("data", "");
-    app::Options o;
-    o.dataDir = dir.string();
-    o.seed = 1;
-    o.autoplay = true;
-    Start(o);
+    Start(Piloted(dir, 0, 1));
     // Every level's timer allows 300 s at most; the bonus life may add as much again.
     Run(5 * 600, [&] { return log.Count("Scene 4 loaded") >= 2; });
     ASSERT_EQ(log.Count("Scene 4 loaded"), 2) << game->pilot()->Doing();

@@ -1,8 +1,9 @@
 # A seed plays the same headless game on a machine without a network: the same command run
 # as it is and inside a network namespace of its own (loopback only) prints the same status
-# lines and leaves the same analytics. The level is one where the unshopped tank falls within
-# seconds, so the bonus life's ad decides how the run goes on. Needs `unshare -n` (root);
-# where it cannot make the namespace the test is skipped (exit code 77).
+# lines and leaves the same analytics. The run is one where the tank falls within seconds (the
+# combat ground, with the saved stats of a tank that cannot survive there), so the bonus
+# life's ad decides how the run goes on. Needs `unshare -n` (root); where it cannot make the
+# namespace the test is skipped (exit code 77).
 #   cmake -DGAME=... -DUNSHARE=... -DOUT=dir -P HeadlessWithoutNetwork.cmake
 file(REMOVE_RECURSE "${OUT}")
 execute_process(COMMAND "${UNSHARE}" -n true RESULT_VARIABLE can)
@@ -10,12 +11,14 @@ if(NOT can EQUAL 0)
   message(STATUS "no network namespace can be made here (${can}): skipped")
   cmake_language(EXIT 77)
 endif()
-set(prefs "{\"GDPR Accept\": 1, \"AdServiceConsent\": 1, \"rate_us\": 1, \"Tutorial\": 1}")
+set(prefs "{\"GDPR Accept\": 1, \"AdServiceConsent\": 1, \"rate_us\": 1}")
 foreach(run net nonet)
   file(MAKE_DIRECTORY "${OUT}/${run}")
   file(WRITE "${OUT}/${run}/prefs.json" "${prefs}")
-  set(command "${GAME}" --headless --autoplay-no-shop --seed 1 --scene 5
-              --data-dir "${OUT}/${run}" --seconds 40)
+  file(WRITE "${OUT}/${run}/Player_Stats.json"
+       "{\"speedPoint\": 8, \"healthPoint\": 8, \"damagePoint\": 0}")
+  set(command "${GAME}" --headless --autoplay --seed 4 --scene 7 --data-dir "${OUT}/${run}"
+              --seconds 30)
   if(run STREQUAL "nonet")
     list(PREPEND command "${UNSHARE}" -n)
   endif()

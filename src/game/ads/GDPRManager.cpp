@@ -10,8 +10,7 @@
 namespace game {
 
 void OpenWebPage(const std::string& url) {
-    platform::Engine* e = platform::Engine::Current();
-    if (auto* browser = e ? e->Service<platform::Browser>() : nullptr)
+    if (auto* browser = platform::Engine::CurrentService<platform::Browser>())
         browser->OpenUrl(url);
     else
         platform::Log::Warning("No browser to open " + url);

@@ -57,7 +57,7 @@ void HealthBar::Awake() {
 
 void HealthBar::Start() {
     auto* anchor = GetComponent<platform::WorldAnchor>();
-    if (anchor && !anchor->target)
+    if (anchor && !anchor->target.Get())
         if (BaseEntity* tank = BaseEntity::Player()) anchor->target = tank->gameObject();
 }
 

@@ -153,8 +153,7 @@ void Settings::ApplyVolumes() const {
 }
 
 void Settings::ApplyVibration() const {
-    platform::Engine* e = platform::Engine::Current();
-    if (auto* haptics = e ? e->Service<platform::Haptics>() : nullptr)
+    if (auto* haptics = platform::Engine::CurrentService<platform::Haptics>())
         haptics->SetEnabled(settingStats.vibration);
 }
 

@@ -48,6 +48,11 @@ const Json& AssetDatabase::ReadJson(const std::string& path) {
     return files.emplace(path, std::move(j)).first->second;
 }
 
+const DataAsset* AssetDatabase::FindLoaded(const std::string& path) const {
+    auto it = loaded.find(path);
+    return it == loaded.end() ? nullptr : it->second.get();
+}
+
 const DataAsset* AssetDatabase::LoadAsset(const std::string& path) {
     auto it = loaded.find(path);
     if (it != loaded.end()) return it->second.get();
@@ -129,7 +134,9 @@ const DataAsset* LoadAssetForField(ReadContext& ctx, const Json& j) {
     if (j.is_null()) return nullptr;
     if (!j.is_string()) ctx.Fail("expected a data asset path or null");
     if (!ctx.assets) ctx.Fail("data assets are not available here");
-    const std::string path = j.get<std::string>();
+    const std::string& path = j.get_ref<const std::string&>();
+    // Most fields name an asset loaded already: one lookup then.
+    if (const DataAsset* known = ctx.assets->FindLoaded(path)) return known;
     // A path that leads nowhere is the holder's fault, so the message names the holder.
     if (!ctx.assets->Exists(path)) ctx.Fail("no data asset at '" + PrintableText(path) + "'");
     return ctx.assets->LoadAsset(path);

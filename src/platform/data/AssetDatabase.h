@@ -31,6 +31,8 @@ public:
     // A data asset by path ({"type": "...", fields...}). Throws LoadError, naming the files of
     // the cycle when assets refer to each other in a ring.
     const DataAsset* LoadAsset(const std::string& path);
+    // The asset at `path` if it is loaded already, else null; never reads a file.
+    const DataAsset* FindLoaded(const std::string& path) const;
     template <class T>
     const T* Load(const std::string& path, std::string* error = nullptr) {
         try {

@@ -129,13 +129,21 @@ bool GlUiPass::Init(std::string* error) {
     return true;
 }
 
+namespace {
+// Threads making the first letters' fields while the window opens: that takes longer than the
+// window on one thread of a software-drawn desktop.
+constexpr int kFontThreads = 4;
+}  // namespace
+
 GlUiPass::LoadedFont GlUiPass::LoadFont() {
     LoadedFont out;
     out.face = std::make_unique<FontFace>();
     if (!out.face->LoadSystemFont(&out.why)) return out;
     out.atlas = std::make_unique<GlyphAtlas>(*out.face);
     // The letters of the first screens, made here rather than one by one in the first frames.
-    for (char32_t c = U' '; c <= U'~'; ++c) out.atlas->Get(c);
+    std::u32string ascii;
+    for (char32_t c = U' '; c <= U'~'; ++c) ascii += c;
+    out.atlas->Prepare(ascii, kFontThreads);
     return out;
 }
 

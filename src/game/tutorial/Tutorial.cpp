@@ -97,7 +97,7 @@ void Tutorial::ShowExit() {
 }
 
 void Tutorial::ShowBarracks() {
-    if (questWayPointer) questWayPointer->ChangeTarget();
+    questWayPointer->ChangeTarget();
     tutorialUI->DisableUI(TutorialUI::UI::Exit);
     barrack->SetActive(true);
     if (cameraTarget && tutorialTargets)

@@ -73,7 +73,7 @@ public:
         f.Field("enemyGroup", &Tutorial::enemyGroup).Required();
         f.Field("enemyGroups", &Tutorial::enemyGroups);
         f.Field("joystick", &Tutorial::joystick).Required();
-        f.Field("questWayPointer", &Tutorial::questWayPointer);
+        f.Field("questWayPointer", &Tutorial::questWayPointer).Required();
         f.Field("upgradeArea", &Tutorial::upgradeArea).Required();
         f.Field("barrack", &Tutorial::barrack).Required();
         f.Field("attackArea", &Tutorial::attackArea).Required();

@@ -7,6 +7,7 @@
 #include "game/flow/CoinWallet.h"
 #include "game/flow/GameStateHandler.h"
 #include "game/flow/Game_UI.h"
+#include "game/hud/WayPointer.h"
 #include "game/tutorial/RegisterTutorialTypes.h"
 #include "game/tutorial/TutorialTargets.h"
 #include "game/tutorial/TutorialUI.h"
@@ -73,6 +74,7 @@ protected:
         upgradeArea = w.Make("UpgradeArea", nullptr, false);
         barrack = w.Make("BuildPlace", nullptr, false);
         builder = Builder(barrack);
+        quest = QuestPointer(hud, {upgradeArea, barrack});
         pad = Add<CanvasGroup>("BattlePadLook");
 
         script->AddComponent<TutorialTargets>();
@@ -87,6 +89,7 @@ protected:
         tutorial->upDamageButton = damage;
         tutorial->exitButton = exit;
         tutorial->barracksBuilder = builder;
+        tutorial->questWayPointer = quest;
         hud->SetActive(true);
         script->SetActive(true);
         w.Frames(3);
@@ -94,6 +97,16 @@ protected:
     template <class T>
     T* Add(const std::string& name, GameObject* parent = nullptr) {
         return w.Make(name, parent)->AddComponent<T>();
+    }
+    // The arrow at the quest's places, with its two pictures.
+    QuestWayPointer* QuestPointer(GameObject* hud, std::vector<GameObject*> places) {
+        GameObject* o = w.Make("QuestArrow", hud);
+        auto* q = o->AddComponent<QuestWayPointer>();
+        q->pointerImage = o->AddComponent<Image>();
+        q->icon = w.Make("Icon", o);
+        q->iconImage = q->icon->AddComponent<Image>();
+        q->positions = std::move(places);
+        return q;
     }
     // A builder with the parts a barrack's prefab gives it.
     BarracksBuilder* Builder(GameObject* place) {
@@ -146,6 +159,7 @@ protected:
     Joystick* stick = nullptr;
     GameObject* upgradeArea = nullptr;
     GameObject* barrack = nullptr;
+    QuestWayPointer* quest = nullptr;
     BarracksBuilder* builder = nullptr;
     CanvasGroup* pad = nullptr;
     CanvasGroup* hints = nullptr;  // the group over every hint
@@ -193,6 +207,7 @@ TEST_F(TutorialLevel, EachStepOpensTheNextPartOfTheLevel) {
     EXPECT_EQ(tutorial->Step(), 5);
     EXPECT_FALSE(ui->exitHand->enabled());
     EXPECT_TRUE(barrack->activeSelf());
+    EXPECT_EQ(quest->target, barrack);  // the arrow turns from the upgrade area to the build place
     EXPECT_EQ(w.prefs.GetInt(Tutorial::kTutorialKey, 0), 0);
 
     builder->OnFactoryBuilded.Invoke();

@@ -41,7 +41,7 @@ TEST_F(PadSign, SaysSoldiersAreComingOnceABarrackIsBuilt) {
     Park({60, 0.8f, 60});
     w.Seconds(0.6f);
     ASSERT_TRUE(BotStateProvider::Instance()->BotsOnBase().empty());
-    EXPECT_EQ(Sign(), "ARMY PAD: SOLDIERS ON THE WAY");
+    EXPECT_EQ(Sign(), "ARMY PAD: SOLDIERS COMING");
     // The factory's first soldier parks: the sign counts it.
     for (int i = 0; i < 20 && BotStateProvider::Instance()->BotsOnBase().empty(); ++i)
         w.Seconds(0.5f);

@@ -8,7 +8,11 @@
 // on its own submission work (gathering renderers, building the instance lists and effect
 // vertices: "submit_ms"), the whole pass with the driver's work inside the GL calls ("pass_ms";
 // on a software driver that includes drawing every pixel), the frame's wall milliseconds with
-// the buffer swap, and heap allocations per steady frame.
+// the buffer swap, and heap allocations per steady frame. A software driver draws most of a
+// frame on its own threads after the calls return (at the swap, mostly), so pass_ms is far less
+// than what the frame costs: "frame_cpu_ms" is the CPU time of all the process's threads per
+// frame, and "cpu_ms" splits it by step from a second run of frames that waits for the driver
+// at the end of each (see GlFrameProfile; those waits are why it is a separate run).
 
 #include <algorithm>
 #include <chrono>
@@ -37,6 +41,7 @@ namespace {
 
 constexpr int kWarmFrames = 20;
 constexpr int kFrames = 120;
+constexpr int kProfiledFrames = 60;
 
 struct Kind {
     const char* model;
@@ -136,6 +141,7 @@ int main(int argc, char** argv) {
     }
     TypeRegistry types;
     RegisterRenderTypes(types);
+    GlFrameProfile profile(kProfiledFrames);
 
     // The props stand under one object that merges them, as a level's props prefab does: the
     // last run has ten times the props and should draw no more calls.
@@ -194,6 +200,7 @@ int main(int argc, char** argv) {
         double cpu = 0, worstCpu = 0, wall = 0, gather = 0, worstGather = 0;
         int drawCalls = 0;
         int64_t triangles = 0;
+        const GlFrameProfile::Reading readingBefore = GlFrameProfile::Now();
         const uint64_t allocsBefore = bench::AllocationCount();
         for (int f = 0; f < kFrames; ++f) {
             const auto started = std::chrono::steady_clock::now();
@@ -212,14 +219,34 @@ int main(int argc, char** argv) {
             triangles = std::max(triangles, s.triangles);
         }
         const double allocs = double(bench::AllocationCount() - allocsBefore) / kFrames;
+        const double frameCpu = (GlFrameProfile::Now().cpu - readingBefore.cpu) / kFrames;
+
+        profile.Reset();
+        renderer.SetProfile(&profile);
+        for (int f = 0; f < kProfiledFrames; ++f) {
+            profile.BeginFrame();
+            engine.Tick(1.0f / 60);
+            renderer.Draw(engine);
+            window.Swap();
+            profile.Mark(GlFrameProfile::kSwap);
+            profile.EndFrame();
+        }
+        renderer.SetProfile(nullptr);
+        using P = GlFrameProfile;
+        const double world = profile.MeanCpu(P::kGround) + profile.MeanCpu(P::kOpaque) +
+                             profile.MeanCpu(P::kBlended);
         std::printf(
             "{\"bench\": \"render\", \"units\": %d, \"props\": %d, \"screen\": \"%dx%d\", "
             "\"samples\": %d, "
             "\"draw_calls\": %d, \"triangles\": %lld, \"submit_ms_mean\": %.3f, "
             "\"submit_ms_worst\": %.3f, \"pass_ms_mean\": %.3f, \"pass_ms_worst\": %.3f, "
-            "\"frame_ms_mean\": %.2f, \"allocations_per_frame\": %.2f}\n",
+            "\"frame_ms_mean\": %.2f, \"frame_cpu_ms\": %.2f, \"cpu_ms\": {\"update\": %.2f, "
+            "\"gather\": %.2f, \"shadow\": %.2f, \"world\": %.2f, \"resolve_swap\": %.2f}, "
+            "\"allocations_per_frame\": %.2f}\n",
             units, propCount, width, height, renderer.Samples(), drawCalls, (long long)triangles,
-            gather / kFrames, worstGather, cpu / kFrames, worstCpu, wall / kFrames, allocs);
+            gather / kFrames, worstGather, cpu / kFrames, worstCpu, wall / kFrames, frameCpu,
+            profile.MeanCpu(P::kUpdate), profile.MeanCpu(P::kGather), profile.MeanCpu(P::kShadow),
+            world, profile.MeanCpu(P::kResolve) + profile.MeanCpu(P::kSwap), allocs);
         std::fflush(stdout);
         engine.UnloadAll();
     }

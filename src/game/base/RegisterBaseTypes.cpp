@@ -1,5 +1,6 @@
 #include "game/base/RegisterBaseTypes.h"
 
+#include "game/base/ArmyPadLabel.h"
 #include "game/base/BarrackUpgrader.h"
 #include "game/base/BarracksBuilder.h"
 #include "game/base/SupportMeshSwapper.h"
@@ -18,6 +19,7 @@ void RegisterBaseTypes(platform::TypeRegistry& r) {
     r.RegisterComponent<UnitPosition>("UnitPosition");
     r.RegisterComponent<UnitPositionHandler>("UnitPositionHandler");
     r.RegisterComponent<SupportMeshSwapper>("SupportMeshSwapper");
+    r.RegisterComponent<ArmyPadLabel>("ArmyPadLabel");
 }
 
 }  // namespace game

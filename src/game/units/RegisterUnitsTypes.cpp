@@ -1,6 +1,5 @@
 #include "game/units/RegisterUnitsTypes.h"
 
-#include "game/units/ArmyPadLabel.h"
 #include "game/units/BarrackStats.h"
 #include "game/units/BaseBotAI.h"
 #include "game/units/BaseWeapon.h"
@@ -50,7 +49,6 @@ void RegisterUnitsTypes(platform::TypeRegistry& r) {
     r.RegisterComponent<TutorEnemyGroup>("TutorEnemyGroup");
     r.RegisterComponent<EnemyHandler>("EnemyHandler");
     r.RegisterComponent<EnemiesLeftCounter>("EnemiesLeftCounter");
-    r.RegisterComponent<ArmyPadLabel>("ArmyPadLabel");
     r.RegisterAsset<BarrackData>("BarrackData");
     r.RegisterComponent<StatsHandler>("StatsHandler");
     r.RegisterComponent<BotStateProvider>("BotStateProvider");

@@ -5,6 +5,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "platform/core/Math.h"
+#include "platform/render/Model.h"
 
 namespace platform {
 
@@ -59,5 +60,13 @@ private:
 
 // The largest factor by which `m` stretches a length (the longest of its three axes).
 float LargestScale(const glm::mat4& m);
+
+// Whether a mesh is a closed solid wound outwards: every edge, with corners at the same place
+// counted as one, is met by exactly one triangle each way round, and the enclosed volume is
+// positive (triangles counter-clockwise seen from outside). From outside such a mesh the
+// nearest surface along any ray faces the viewer, so its back faces can be skipped (culled)
+// without changing a pixel, in the eye's view and in the sun's shadow map alike. Open shapes
+// (a plane, a ring, a flag) and meshes wound either way are not.
+bool IsClosedSolid(const Model::Mesh& mesh);
 
 }  // namespace platform

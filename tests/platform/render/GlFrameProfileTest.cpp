@@ -76,6 +76,16 @@ TEST(GlFrameProfile, FramesPastItsCapacityCountInTheMeansButNotThePercentiles) {
     EXPECT_EQ(p.Frames(), 8);
     EXPECT_NEAR(p.MeanWall(S::kUpdate), 50.5, 1e-6);
     EXPECT_NEAR(p.WallPercentile(S::kUpdate, 1), 1, 1e-6);
+
+    // A reset starts a fresh measurement in the same storage.
+    p.Reset();
+    p.BeginFrame();
+    Advance(7, 1);
+    p.Mark(S::kUpdate, false);
+    p.EndFrame();
+    EXPECT_EQ(p.Frames(), 1);
+    EXPECT_NEAR(p.MeanWall(S::kUpdate), 7, 1e-6);
+    EXPECT_NEAR(p.WallPercentile(S::kUpdate, 1), 7, 1e-6);
 }
 
 TEST(GlFrameProfile, AnEmptyProfileReportsZeros) {

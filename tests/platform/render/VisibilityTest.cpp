@@ -6,6 +6,7 @@
 
 #include "platform/render/Camera.h"
 #include "platform/render/Model.h"
+#include "platform/render/PrimitiveGeometry.h"
 #include "platform/render/Visibility.h"
 
 using namespace platform;
@@ -154,6 +155,70 @@ TEST(ModelDetail, TheChainIsReadFromTheExtrasAndABadLinkNamesItsPath) {
         }
         std::filesystem::remove(path);
     }
+}
+
+}  // namespace
+
+namespace {
+
+Model::Mesh FromShape(PrimitiveMesh shape) {
+    const PrimitiveGeometry g = PrimitiveGeometry::Make(shape);
+    Model::Mesh m;
+    for (const auto& v : g.vertices)
+        m.vertices.push_back(Model::Vertex{v.position, v.normal, {1, 1, 1, 1}, {0, 0, 0}});
+    m.indices.assign(g.indices.begin(), g.indices.end());
+    return m;
+}
+
+// A box from `lo` to `hi`, eight shared corners, counter-clockwise seen from outside.
+void AddBox(Model::Mesh& m, Vector3 lo, Vector3 hi) {
+    const auto first = static_cast<uint32_t>(m.vertices.size());
+    for (int i = 0; i < 8; ++i)
+        m.vertices.push_back(
+            Model::Vertex{{i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z},
+                          {0, 1, 0},
+                          {1, 1, 1, 1},
+                          {0, 0, 0}});
+    const uint32_t faces[][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                 {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto& f : faces)
+        for (uint32_t k : {f[0], f[1], f[2], f[0], f[2], f[3]}) m.indices.push_back(first + k);
+}
+
+TEST(IsClosedSolid, OnlyClosedMeshesWoundOutwardsMayLoseTheirBackFaces) {
+    Model::Mesh box;
+    AddBox(box, {-1, -1, -1}, {1, 1, 1});
+    Model::Mesh insideOut = box;
+    for (size_t t = 0; t < insideOut.indices.size(); t += 3)
+        std::swap(insideOut.indices[t + 1], insideOut.indices[t + 2]);
+    Model::Mesh oneFlipped = box;
+    std::swap(oneFlipped.indices[1], oneFlipped.indices[2]);
+    Model::Mesh lidless = box;
+    lidless.indices.resize(lidless.indices.size() - 6);
+    Model::Mesh twoBoxes = box;  // overlapping solids, as a hull and its turret ring are built
+    AddBox(twoBoxes, {0.5f, 0.5f, 0.5f}, {2, 2, 2});
+    Model::Mesh badIndex = box;
+    badIndex.indices[0] = 99;
+
+    struct Case {
+        const char* what;
+        const Model::Mesh& mesh;
+        bool solid;
+    } cases[] = {
+        {"a box", box, true},
+        {"two overlapping boxes", twoBoxes, true},
+        {"a box wound inwards", insideOut, false},
+        {"a box with one triangle turned", oneFlipped, false},
+        {"a box without its lid", lidless, false},
+        {"an index past the vertices", badIndex, false},
+        {"the built-in cube (corners split by face)", FromShape(PrimitiveMesh::Cube), true},
+        {"the built-in sphere", FromShape(PrimitiveMesh::Sphere), true},
+        {"the built-in capsule", FromShape(PrimitiveMesh::Capsule), true},
+        {"the built-in cylinder", FromShape(PrimitiveMesh::Cylinder), true},
+        {"the built-in cone", FromShape(PrimitiveMesh::Cone), true},
+        {"the built-in plane, seen from one side only", FromShape(PrimitiveMesh::Plane), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsClosedSolid(c.mesh), c.solid) << c.what;
 }
 
 }  // namespace

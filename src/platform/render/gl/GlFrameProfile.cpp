@@ -37,6 +37,13 @@ GlFrameProfile::GlFrameProfile(size_t capacity, Clock clock) : capacity(capacity
     sortScratch.reserve(capacity);
 }
 
+void GlFrameProfile::Reset() {
+    wallRows.clear();
+    wallSum.fill(0);
+    cpuSum.fill(0);
+    frames = 0;
+}
+
 void GlFrameProfile::BeginFrame() {
     wall.fill(0);
     cpu.fill(0);

@@ -49,6 +49,8 @@ public:
 
     explicit GlFrameProfile(size_t capacity = 1 << 15, Clock clock = &Now);
 
+    // Forgets every frame measured (a new measurement with the same storage).
+    void Reset();
     void BeginFrame();
     // `finish` false skips the glFinish (a test without a GL context).
     void Mark(Step step, bool finish = true);

@@ -70,28 +70,16 @@ void main() {
 }
 )";
 
-// The sun's shadow test with four hardware-filtered taps; outside the map is lit.
+// The sun's shadow test, one tap: the hardware's filter softens the edge over a texel, and the
+// map's texel is about a screen pixel (see ShadowMapSize). Outside the map is lit. Four taps a
+// pixel cost about a fifth of a software driver's frame for edges no softer to the eye.
 const char* kShadowFunction = R"(
 uniform highp sampler2DShadow uShadow;
-uniform float uTexel;
 float SunShadow(vec4 light, float slope) {
     vec3 p = light.xyz / light.w * 0.5 + 0.5;
     if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
     float bias = 0.0006 + 0.0015 * slope;
-    float s = 0.0;
-    s += texture(uShadow, vec3(p.xy + vec2(-0.5, -0.5) * uTexel, p.z - bias));
-    s += texture(uShadow, vec3(p.xy + vec2(0.5, -0.5) * uTexel, p.z - bias));
-    s += texture(uShadow, vec3(p.xy + vec2(-0.5, 0.5) * uTexel, p.z - bias));
-    s += texture(uShadow, vec3(p.xy + vec2(0.5, 0.5) * uTexel, p.z - bias));
-    return s * 0.25;
-}
-// One tap: the hardware's filter alone softens the edge over a texel, about a pixel. For the
-// ground, which covers most of the screen: four taps there cost about a tenth of a frame on a
-// software driver.
-float SunShadowOnce(vec4 light) {
-    vec3 p = light.xyz / light.w * 0.5 + 0.5;
-    if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-    return texture(uShadow, vec3(p.xy, p.z - 0.0006));
+    return texture(uShadow, vec3(p.xy, p.z - bias));
 }
 )";
 
@@ -176,7 +164,7 @@ void main() {
     vec3 base = uColor * (1.0 - uTile.y + 2.0 * uTile.y * checker) * (1.0 - 0.06 * seam)
               * (0.94 + 0.12 * mottle);
     float diffuse = max(-uSun.y, 0.0);
-    float shade = SunShadowOnce(vLight);
+    float shade = SunShadow(vLight, 0.0);
     vec3 lit = base * (uSky * 0.8 + uSunColor * diffuse * (0.25 + 0.55 * shade));
     float fog = smoothstep(uFogRange.x, uFogRange.y, length(vWorld - uEye));
     fragColor = vec4(mix(lit, uFog, fog), 1.0);
@@ -271,7 +259,6 @@ bool GlScenePass::Init(std::string* error) {
     uLitViewProj = lit.Uniform("uViewProj");
     uLitLight = lit.Uniform("uLight");
     uLitShadow = lit.Uniform("uShadow");
-    uLitTexel = lit.Uniform("uTexel");
     uLitSun = lit.Uniform("uSun");
     uLitSunColor = lit.Uniform("uSunColor");
     uLitSky = lit.Uniform("uSky");
@@ -378,6 +365,7 @@ GlScenePass::Mesh GlScenePass::Upload(const Model::Mesh& m) {
     glBindVertexArray(0);
     out.count = static_cast<int>(m.indices.size());
     out.seeThrough = m.seeThrough;
+    out.solid = IsClosedSolid(m);
     return out;
 }
 
@@ -442,6 +430,8 @@ void GlScenePass::Add(std::vector<Bucket>& buckets, std::vector<int>& listed, in
         listed.push_back(mesh);
     }
     b.items.push_back(instance);
+    if (meshes[mesh].solid && !b.mirrored && glm::determinant(glm::mat3(instance.model)) < 0)
+        b.mirrored = true;
 }
 
 // Models made at run time (a level's merged props) go with their scene; their slots stay
@@ -492,6 +482,7 @@ void GlScenePass::Collect(const RenderList& list, const Frustum& eye, const Deta
         for (Bucket& b : *set) {
             b.items.clear();
             b.listed = false;
+            b.mirrored = false;
         }
     opaqueListed.clear();
     castersListed.clear();
@@ -516,7 +507,8 @@ void GlScenePass::Collect(const RenderList& list, const Frustum& eye, const Deta
     }
 }
 
-void GlScenePass::DrawBuckets(std::vector<Bucket>& buckets, const std::vector<int>& listed) {
+void GlScenePass::DrawBuckets(std::vector<Bucket>& buckets, const std::vector<int>& listed,
+                              bool cull) {
     if (listed.empty()) return;
     size_t total = 0;
     for (int m : listed) total += buckets[m].items.size();
@@ -534,9 +526,18 @@ void GlScenePass::DrawBuckets(std::vector<Bucket>& buckets, const std::vector<in
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, uploadScratch.data());
     size_t offset = 0;
+    bool culling = false;
     for (int m : listed) {
         const Mesh& mesh = meshes[m];
         const auto n = static_cast<GLsizei>(buckets[m].items.size());
+        const bool cullThis = cull && mesh.solid && !buckets[m].mirrored;
+        if (cullThis != culling) {
+            if (cullThis)
+                glEnable(GL_CULL_FACE);
+            else
+                glDisable(GL_CULL_FACE);
+            culling = cullThis;
+        }
         glBindVertexArray(mesh.vao);
         SetInstancePointers(offset * sizeof(Instance));
         glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr, n);
@@ -544,12 +545,17 @@ void GlScenePass::DrawBuckets(std::vector<Bucket>& buckets, const std::vector<in
         stats.triangles += static_cast<int64_t>(mesh.count / 3) * n;
         offset += n;
     }
+    if (culling) glDisable(GL_CULL_FACE);
 }
 
 void GlScenePass::Draw(const RenderList& list, const CameraView& view, Vector2 screen, Vector4 sky,
                        double now) {
     const auto started = std::chrono::steady_clock::now();
     stats = ScenePassStats{};
+    // The views look along their +Z, left-handed, so a triangle counter-clockwise seen from
+    // outside its mesh comes out clockwise on the screen and in the shadow map alike.
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
     const float aspect = screen.y > 0 ? screen.x / screen.y : 1;
     const Atmosphere* air = Atmosphere::main();
     const float fogEnd = air ? air->fogEnd : 220.0f;
@@ -621,7 +627,7 @@ void GlScenePass::Draw(const RenderList& list, const CameraView& view, Vector2 s
         glPolygonOffset(1.5f, 3.0f);
         depth.Use();
         glUniformMatrix4fv(uDepthLight, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-        DrawBuckets(casters, castersListed);
+        DrawBuckets(casters, castersListed, true);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
         glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
@@ -631,12 +637,10 @@ void GlScenePass::Draw(const RenderList& list, const CameraView& view, Vector2 s
         lightViewProj = glm::mat4(0.0f);
         lightViewProj[3] = glm::vec4(0, 0, -2, 1);
     }
-    const float shadowTexel = 1.0f / static_cast<float>(shadowSize);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
-    glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
@@ -664,7 +668,6 @@ void GlScenePass::Draw(const RenderList& list, const CameraView& view, Vector2 s
     glUniformMatrix4fv(uLitViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniformMatrix4fv(uLitLight, 1, GL_FALSE, glm::value_ptr(lightViewProj));
     glUniform1i(uLitShadow, 0);
-    glUniform1f(uLitTexel, shadowTexel);
     glUniform3fv(uLitSun, 1, glm::value_ptr(sun));
     glUniform3fv(uLitSunColor, 1, glm::value_ptr(sunColor));
     glUniform3fv(uLitSky, 1, glm::value_ptr(skyAmbient));
@@ -672,13 +675,14 @@ void GlScenePass::Draw(const RenderList& list, const CameraView& view, Vector2 s
     glUniform3fv(uLitEye, 1, glm::value_ptr(view.position));
     glUniform3fv(uLitFog, 1, glm::value_ptr(fog));
     glUniform2fv(uLitFogRange, 1, glm::value_ptr(fogRange));
-    DrawBuckets(opaque, opaqueListed);
+    DrawBuckets(opaque, opaqueListed, true);
     Mark(GlFrameProfile::kOpaque);
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawBuckets(blended, blendedListed);
+    // See-through meshes show their far side through the near one.
+    DrawBuckets(blended, blendedListed, false);
 
     const auto effectsStarted = std::chrono::steady_clock::now();
     BuildEffects(list, view, now);
@@ -707,6 +711,7 @@ void GlScenePass::Draw(const RenderList& list, const CameraView& view, Vector2 s
     glBindTexture(GL_TEXTURE_2D, 0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    glFrontFace(GL_CCW);
     Mark(GlFrameProfile::kBlended);
     stats.cpuMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)

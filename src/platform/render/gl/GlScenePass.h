@@ -67,6 +67,7 @@ private:
         unsigned vao = 0, vbo = 0, ibo = 0;
         int count = 0;  // indices
         bool seeThrough = false;
+        bool solid = false;       // IsClosedSolid: its back faces are culled
         int coarse = -1;          // the next coarser GPU mesh, -1 at the end of the chain
         float error = 0;          // metres from the finest mesh of the chain
         Vector3 center{0, 0, 0};  // bounds in the mesh's own frame
@@ -81,6 +82,7 @@ private:
     struct Bucket {
         std::vector<Instance> items;
         bool listed = false;
+        bool mirrored = false;  // some instance turns the mesh inside out (a negative scale)
     };
     struct EffectVertex {
         Vector3 position;
@@ -100,7 +102,8 @@ private:
                  const Frustum& eye, const DetailChoice& detail, const Frustum* sun);
     void Add(std::vector<Bucket>& buckets, std::vector<int>& listed, int mesh,
              const Instance& instance);
-    void DrawBuckets(std::vector<Bucket>& buckets, const std::vector<int>& listed);
+    // `cull`: skip the back faces of solid meshes (see IsClosedSolid).
+    void DrawBuckets(std::vector<Bucket>& buckets, const std::vector<int>& listed, bool cull);
     // The map at `size` texels, made again when the size changes; false when the driver
     // cannot draw into it (no shadows then).
     bool EnsureShadowMap(int size);
@@ -116,7 +119,7 @@ private:
     Mesh ground;
     GlShader lit, depth, groundShader, effects;
     int uLitViewProj = -1, uLitLight = -1, uLitShadow = -1, uLitSun = -1, uLitSunColor = -1,
-        uLitSky = -1, uLitEarth = -1, uLitEye = -1, uLitFog = -1, uLitFogRange = -1, uLitTexel = -1;
+        uLitSky = -1, uLitEarth = -1, uLitEye = -1, uLitFog = -1, uLitFogRange = -1;
     int uDepthLight = -1;
     int uGroundViewProj = -1, uGroundLight = -1, uGroundShadow = -1, uGroundSun = -1,
         uGroundSunColor = -1, uGroundSky = -1, uGroundEye = -1, uGroundColor = -1, uGroundFog = -1,

@@ -1,13 +1,19 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/core/Behaviour.h"
 #include "platform/ui/Text.h"
 
 namespace game {
 
+class BarracksBuilder;
+
 // The battle pad's sign over it: what the pad does and how many units wait to be sent
-// ("SEND ARMY: 3 READY"), that a barrack makes them while none waits, and that the army is
-// out while it fights. Read from the army command twice a second; made again only on change.
+// ("SEND ARMY: 3 READY"); while none waits, that a built barrack is making them or that a
+// barrack must be built first; and that the army is out while it fights. Read from the army
+// command and the barracks twice a second; made again only on change. The barracks are those
+// standing in the scene when the sign starts (a level's are part of its scene).
 class ArmyPadLabel : public platform::Behaviour {
 public:
     platform::Text* label = nullptr;
@@ -20,10 +26,13 @@ public:
     }
 
 private:
+    enum class Sign { None, Ready, Fighting, Coming, Empty };
+
     platform::Routine Refresh();
     void Show();
+    std::vector<BarracksBuilder*> barracks;
+    Sign shown = Sign::None;
     int shownParked = -1;
-    bool shownFighting = false;
 };
 
 }  // namespace game

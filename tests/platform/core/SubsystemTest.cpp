@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/camera/VirtualCamera.h"
 #include "platform/core/Singleton.h"
+#include "platform/render/Atmosphere.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/storage/FileStore.h"
 #include "platform/storage/PlayerPrefs.h"
@@ -189,4 +193,41 @@ TEST(Subsystems, EffectsAndMemoryPrefsBelongToTheirEngine) {
     }
     a.engine.MakeCurrent();
     EXPECT_EQ(PlayerPrefs::GetInt("sound"), 1);
+}
+
+// "The main camera" and its like are looked up among the current engine's running parts only:
+// an engine made later, with parts of its own, never answers for an earlier one.
+TEST(Subsystems, TheMainPartsOfAKindAreLookedUpInTheCurrentEngine) {
+    struct Kind {
+        const char* name;
+        void* (*add)(GameObject*);
+        void* (*main)();
+    };
+    const Kind kinds[] = {
+        {"camera", [](GameObject* o) -> void* { return o->AddComponent<platform::Camera>(); },
+         []() -> void* { return platform::Camera::main(); }},
+        {"light", [](GameObject* o) -> void* { return o->AddComponent<platform::Light>(); },
+         []() -> void* { return platform::Light::main(); }},
+        {"atmosphere",
+         [](GameObject* o) -> void* { return o->AddComponent<platform::Atmosphere>(); },
+         []() -> void* { return platform::Atmosphere::main(); }},
+        {"virtual camera",
+         [](GameObject* o) -> void* { return o->AddComponent<platform::VirtualCamera>(); },
+         []() -> void* { return platform::VirtualCamera::Highest(); }},
+    };
+    for (const Kind& k : kinds) {
+        TestWorld a;
+        void* first = k.add(a.Make("A"));
+        TestWorld b;
+        EXPECT_EQ(k.main(), nullptr) << k.name;  // b has none yet
+        void* second = k.add(b.Make("B"));
+        EXPECT_EQ(k.main(), second) << k.name;
+        a.engine.MakeCurrent();
+        EXPECT_EQ(k.main(), first) << k.name;
+        b.engine.MakeCurrent();
+        b.scene().Roots().front()->SetActive(false);
+        EXPECT_EQ(k.main(), nullptr) << k.name;
+        a.engine.MakeCurrent();
+        EXPECT_EQ(k.main(), first) << k.name;
+    }
 }

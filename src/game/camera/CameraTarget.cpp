@@ -24,10 +24,11 @@ void CameraTarget::Start() {
 }
 
 void CameraTarget::FixedUpdate() {
-    if (!target) return;
+    const platform::GameObject* aim = target.Get();
+    if (!aim) return;
     const float step = platform::Engine::Current()->fixedDeltaTime();
     const Vector3 at = transform()->position();
-    const Vector3 goal = target->transform().position();
+    const Vector3 goal = aim->transform().position();
     if (showTarget) {
         const Vector3 d = goal - at;
         const float len = glm::length(d);
@@ -40,8 +41,12 @@ void CameraTarget::FixedUpdate() {
 }
 
 void CameraTarget::Update() {
-    if (showTarget && target)
-        distance = platform::Distance(transform()->position(), target->transform().position());
+    if (showTarget) MeasureDistance();
+}
+
+void CameraTarget::MeasureDistance() {
+    if (const platform::GameObject* aim = target.Get())
+        distance = platform::Distance(transform()->position(), aim->transform().position());
 }
 
 void CameraTarget::ChangeTarget(platform::GameObject* newTarget, float lookTime) {
@@ -72,8 +77,7 @@ platform::Routine CameraTarget::ShowTarget(float lookTime) {
     showTarget = true;
     OnEnabledInput.Invoke(false);
     // `distance` is measured in Update; until then it holds its last value, so measure now.
-    if (target)
-        distance = platform::Distance(transform()->position(), target->transform().position());
+    MeasureDistance();
     co_await platform::Until{[this] { return distance < 0.5f; }};
     co_await platform::Seconds{lookTime};
     StartRoutine(ReturnToPlayer());
@@ -82,8 +86,7 @@ platform::Routine CameraTarget::ShowTarget(float lookTime) {
 platform::Routine CameraTarget::ShowTargetInChain(float lookTime) {
     showTarget = true;
     OnEnabledInput.Invoke(false);
-    if (target)
-        distance = platform::Distance(transform()->position(), target->transform().position());
+    MeasureDistance();
     co_await platform::Until{[this] { return distance < 0.1f; }};
     co_await platform::Seconds{lookTime};
     TargetReached.Invoke();
@@ -92,8 +95,9 @@ platform::Routine CameraTarget::ShowTargetInChain(float lookTime) {
 platform::Routine CameraTarget::ReturnToPlayer() {
     target = player;
     co_await platform::Until{[this] {
-        return !player ||
-               platform::Distance(transform()->position(), player->transform().position()) < 1.5f;
+        const platform::GameObject* tank = player.Get();
+        return !tank ||
+               platform::Distance(transform()->position(), tank->transform().position()) < 1.5f;
     }};
     OnEnabledInput.Invoke(true);
     showTarget = false;

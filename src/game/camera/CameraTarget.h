@@ -1,11 +1,8 @@
 #pragma once
 
 #include "platform/core/Event.h"
+#include "platform/core/ObjectRef.h"
 #include "platform/core/Singleton.h"
-
-namespace platform {
-class GameObject;
-}
 
 namespace game {
 
@@ -17,10 +14,11 @@ namespace game {
 // `target` and `showTarget`, and the first return to reach the tank ends show mode.
 class CameraTarget : public platform::Singleton<CameraTarget> {
 public:
-    platform::GameObject* target = nullptr;  // the tank unless a show runs
-    platform::GameObject* player = nullptr;  // the tank, taken at start
-    float distance = 10;  // from the anchor to `target`, measured each frame while showing
-    float speed = 35;     // kept after a request that carries a speed
+    // Both name none once their object is deleted: the anchor then stays where it is.
+    platform::ObjectRef target;  // the tank unless a show runs
+    platform::ObjectRef player;  // the tank, taken at start
+    float distance = 10;         // from the anchor to `target`, measured each frame while showing
+    float speed = 35;            // kept after a request that carries a speed
     bool showTarget = false;
 
     // False when a show starts, true when the anchor is back on the tank. No listener in the
@@ -45,6 +43,8 @@ public:
     }
 
 private:
+    // Sets `distance` from the anchor to `target`; keeps it without a target.
+    void MeasureDistance();
     platform::Routine ShowTarget(float lookTime);
     platform::Routine ShowTargetInChain(float lookTime);
     platform::Routine ReturnToPlayer();

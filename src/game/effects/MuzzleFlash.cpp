@@ -9,10 +9,8 @@ namespace game {
 void MuzzleFlash::Awake() {
     coreScale = core->transform()->localScale();
     // Each flash object starts a sequence of its own, so two guns firing together differ,
-    // and the same run gives the same flashes.
-    static uint32_t counter = 0x2545F491u;
-    counter = counter * 1664525u + 1013904223u;
-    sequence = counter | 1u;
+    // and the same seed gives the same flashes.
+    sequence = platform::Engine::Current()->NextEffectSeed();
 }
 
 void MuzzleFlash::OnEnable() {

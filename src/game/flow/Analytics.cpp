@@ -11,11 +11,6 @@ namespace game {
 using platform::AnalyticsParams;
 using platform::PlayerPrefs;
 
-AnalyticsParams Analytics::data;
-AnalyticsParams Analytics::adsData;
-AnalyticsParams Analytics::rateData;
-int Analytics::startTime = 0;
-
 void PutParam(AnalyticsParams& params, std::string_view key, platform::AnalyticsValue value) {
     for (auto& [k, v] : params)
         if (k == key) {
@@ -41,11 +36,16 @@ void Analytics::SetLevel(int value) {
     PlayerPrefs::SetInt("level", value);
 }
 
+Analytics::Record& Analytics::Kept() {
+    return platform::Engine::Current()->ServiceOrOwn<Record>();
+}
+
+const AnalyticsParams& Analytics::Data() {
+    return Kept().data;
+}
+
 void Analytics::Reset() {
-    data.clear();
-    adsData.clear();
-    rateData.clear();
-    startTime = 0;
+    Kept() = Record{};
 }
 
 int Analytics::SecondsSinceStart() {
@@ -64,6 +64,7 @@ void Analytics::Report(std::string_view event, const AnalyticsParams& params) {
 }
 
 void Analytics::PutLevelParameters(const LevelData& levelData) {
+    AnalyticsParams& data = Kept().data;
     int n = levelNumber();
     PutParam(data, "level_number", n);
     PutParam(data, "level_name", platform::Format("0{0}_{1}", n, levelData.mapName));
@@ -76,23 +77,28 @@ void Analytics::PutLevelParameters(const LevelData& levelData) {
 }
 
 void Analytics::SendLevelStart(const LevelData& levelData) {
+    Record& r = Kept();
+    AnalyticsParams& data = r.data;
     data.clear();
-    startTime = SecondsSinceStart();
+    r.startTime = SecondsSinceStart();
     PutLevelParameters(levelData);
     Report("level_start", data);
 }
 
 void Analytics::SendLevelFinish(const LevelData& levelData, std::string_view Result) {
+    Record& r = Kept();
+    AnalyticsParams& data = r.data;
     data.clear();
     int now = SecondsSinceStart();
     PutLevelParameters(levelData);
     PutParam(data, "result", std::string(Result));
-    PutParam(data, "time", now - startTime);
+    PutParam(data, "time", now - r.startTime);
     PutParam(data, "continue", 0);
     Report("level_finish", data);
 }
 
 void Analytics::RateUs(int result) {
+    AnalyticsParams& rateData = Kept().rateData;
     rateData.clear();
     PutParam(rateData, "show_reason", std::string("new_player"));
     PutParam(rateData, "rate_result", result);
@@ -103,6 +109,9 @@ void Analytics::SendAdEvent(std::string_view event, std::string_view ad_type,
                             std::string_view placement, std::string_view result, bool withLevel) {
     auto* network = platform::Engine::CurrentService<platform::NetworkReachability>();
     bool connection = network ? network->IsReachable() : false;
+    Record& r = Kept();
+    const AnalyticsParams& data = r.data;
+    AnalyticsParams& adsData = r.adsData;
     adsData.clear();
     PutParam(adsData, "ad_type", std::string(ad_type));
     PutParam(adsData, "placement", std::string(placement));

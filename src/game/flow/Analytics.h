@@ -8,8 +8,9 @@
 
 namespace game {
 
-// Level progress, the rate-us answer and ad activity, reported to the analytics service. Static:
-// the parameter sets and the start time live for the whole run, across scenes.
+// Level progress, the rate-us answer and ad activity, reported to the analytics service. Called
+// inside an engine: the parameter sets and the start time belong to the current engine and live
+// as long as it does, across scenes.
 class Analytics {
 public:
     // The level counters, read from and written to the preference store on every access.
@@ -30,7 +31,7 @@ public:
     static void VideoAdsWatch(std::string_view ad_type, std::string_view placement,
                               std::string_view result);
 
-    static const platform::AnalyticsParams& Data() { return data; }
+    static const platform::AnalyticsParams& Data();
     // Forgets the parameter sets and the start time, as at application start (tests).
     static void Reset();
 
@@ -41,10 +42,14 @@ private:
     static void Report(std::string_view event, const platform::AnalyticsParams& params);
     static int SecondsSinceStart();
 
-    static platform::AnalyticsParams data;
-    static platform::AnalyticsParams adsData;
-    static platform::AnalyticsParams rateData;
-    static int startTime;
+    struct Record {
+        platform::AnalyticsParams data;  // the level's parameters, from its start to its finish
+        platform::AnalyticsParams adsData;
+        platform::AnalyticsParams rateData;
+        int startTime = 0;  // seconds since start-up when the level began
+    };
+    // The current engine's record, made on first use.
+    static Record& Kept();
 };
 
 // Sets `key` in an ordered parameter set: replaces the value in place or appends.

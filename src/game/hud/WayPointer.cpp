@@ -42,16 +42,17 @@ void WayPointer::ShowImages(bool shown) {
 }
 
 void WayPointer::Update() {
-    if (!target || !target->IsLive()) return;
-    if (anchor) anchor->target = target;
+    platform::GameObject* aim = target.Get();
+    if (!aim || !aim->IsLive()) return;
+    if (anchor) anchor->target = aim;
     if (player) {
-        const float a = Angle(player->transform()->position(), target->transform().position());
+        const float a = Angle(player->transform()->position(), aim->transform().position());
         transform()->SetLocalEulerAngles({0, 0, a});
         icon->transform().SetLocalEulerAngles({0, 0, -a});
     }
     if (!mainCam) mainCam = platform::Camera::main();
     if (mainCam) {
-        const Vector3 p = mainCam->WorldToScreenPoint(target->transform().position());
+        const Vector3 p = mainCam->WorldToScreenPoint(aim->transform().position());
         const platform::Vector2 screen = platform::Camera::ScreenSize();
         isOffScreen = p.x <= 0 || p.y <= 0 || p.x >= screen.x || p.y >= screen.y;
     }
@@ -74,9 +75,10 @@ void HomeWayPointer::Start() {
 }
 
 void HomeWayPointer::ImageCheck() {
-    const float d = player && target ? platform::Distance(player->transform()->position(),
-                                                          target->transform().position())
-                                     : 0;
+    const platform::GameObject* home = target.Get();
+    const float d = player && home ? platform::Distance(player->transform()->position(),
+                                                        home->transform().position())
+                                   : 0;
     const bool far = d >= kFarFromHome && isOffScreen;
     ShowImages(far);
     if (!cameraManager || cameraManager->CurrentCamera() == CameraManager::CameraTypes::UPGRADE)

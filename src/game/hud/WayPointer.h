@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/ObjectRef.h"
 #include "platform/core/Singleton.h"
 #include "platform/ui/Image.h"
 
@@ -21,15 +22,16 @@ class CameraManager;
 // is outside the screen. When the pointer widget carries a WorldAnchor it is pinned to the
 // target, clamped to the screen edge, so the arrow stands at the edge toward the target.
 //
-// Every frame, in order: turning, the off-screen test, ImageCheck. Without a target the
-// pointer neither turns nor tests, and its pictures stay as the last test left them.
+// Every frame, in order: turning, the off-screen test, ImageCheck. Without a target (none set,
+// switched off or deleted) the pointer neither turns nor tests, and its pictures stay as the
+// last test left them.
 class WayPointer : public platform::Behaviour {
 public:
     platform::GameObject* icon = nullptr;  // turned back so that it stays upright
     platform::Image* iconImage = nullptr;
     platform::Image* pointerImage = nullptr;
-    BaseEntity* player = nullptr;  // the tank, taken at start
-    platform::GameObject* target = nullptr;
+    BaseEntity* player = nullptr;         // the tank, taken at start
+    platform::ObjectRef target;           // none once deleted
     platform::Camera* mainCam = nullptr;  // taken when created
     bool isOffScreen = false;
 

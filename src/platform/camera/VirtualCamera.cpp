@@ -3,33 +3,31 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/RunningSet.h"
 
 namespace platform {
 
 namespace {
-std::vector<VirtualCamera*>& List() {
-    static std::vector<VirtualCamera*> cameras;
-    return cameras;
-}
+using RunningCameras = RunningSet<VirtualCamera>;
 }  // namespace
 
 const std::vector<VirtualCamera*>& VirtualCamera::Running() {
-    return List();
+    return RunningCameras::List();
 }
 
 VirtualCamera* VirtualCamera::Highest() {
     VirtualCamera* best = nullptr;
-    for (VirtualCamera* c : List())
+    for (VirtualCamera* c : RunningCameras::List())
         if (!best || c->priority > best->priority) best = c;
     return best;
 }
 
 void VirtualCamera::OnEnable() {
-    List().push_back(this);
+    RunningCameras::Join(this);
 }
 
 void VirtualCamera::OnDisable() {
-    std::erase(List(), this);
+    RunningCameras::Leave(this);
 }
 
 CameraView VirtualCamera::UpdateState() {

@@ -29,7 +29,7 @@ public:
     CameraView UpdateState();
     CameraView State() const;
 
-    // Running virtual cameras in the order they started running.
+    // The current engine's running virtual cameras in the order they started running.
     static const std::vector<VirtualCamera*>& Running();
     // The running camera with the highest priority, or nullptr.
     static VirtualCamera* Highest();

@@ -27,7 +27,7 @@ private:
 };
 }  // namespace
 
-Engine::Engine(EngineConfig cfg) : config(cfg), rng(cfg.seed) {
+Engine::Engine(EngineConfig cfg) : config(cfg), rng(cfg.seed), effectSeeds(cfg.seed ^ 0x9E3779B9u) {
     previous = current;
     current = this;
     dontDestroyScene = std::make_unique<Scene>("DontDestroyOnLoad", -1);

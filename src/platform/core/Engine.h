@@ -198,6 +198,27 @@ public:
         return index;
     }
     Random& random() { return rng; }
+    // A seed for an effect's own random sequence (sparks, a muzzle flash's roll): the next of a
+    // stream kept apart from random(), so effects never move the run's game randomness, and
+    // started from the engine's seed, so the same seed gives the same effects in any process
+    // whatever other engines did before. Never 0.
+    uint32_t NextEffectSeed() {
+        effectSeeds = effectSeeds * 1664525u + 1013904223u;
+        return effectSeeds | 1u;
+    }
+    // Parts the engine makes and keeps itself when its owner installed none (prefs kept in
+    // memory in a bare test world): T's place, filled on first use with a default-made T that
+    // lives as long as the engine. T must not be an EngineSystem.
+    template <class T>
+    T& ServiceOrOwn() {
+        static_assert(!std::is_base_of_v<EngineSystem, T>, "a system is installed by its owner");
+        if (T* t = Service<T>()) return *t;
+        auto made = std::make_shared<T>();
+        T* part = made.get();
+        ownedParts.push_back(std::move(made));
+        Install(part);
+        return *part;
+    }
 
     // ---- used by engine parts ----
     void DispatchTrigger(GameObject* object, TriggerMoment moment, Collider& other);
@@ -340,6 +361,9 @@ private:
     // until then.
     uint64_t sceneEpoch = 1;
     Random rng;
+    uint32_t effectSeeds;
+    // What ServiceOrOwn made; goes after every scene, so objects may use it to their last moment.
+    std::vector<std::shared_ptr<void>> ownedParts;
 };
 
 // Short forms for game code.

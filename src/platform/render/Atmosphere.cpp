@@ -3,26 +3,25 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/core/RunningSet.h"
+
 namespace platform {
 
 namespace {
-std::vector<Atmosphere*>& Running() {
-    static std::vector<Atmosphere*> all;
-    return all;
-}
+using RunningAtmospheres = RunningSet<Atmosphere>;
 }  // namespace
 
 Atmosphere* Atmosphere::main() {
-    const auto& all = Running();
+    const auto& all = RunningAtmospheres::List();
     return all.empty() ? nullptr : all.front();
 }
 
 void Atmosphere::OnEnable() {
-    Running().push_back(this);
+    RunningAtmospheres::Join(this);
 }
 
 void Atmosphere::OnDisable() {
-    std::erase(Running(), this);
+    RunningAtmospheres::Leave(this);
 }
 
 }  // namespace platform

@@ -7,7 +7,7 @@ namespace platform {
 
 // How a level's world looks around its objects: the one ground the renderer draws (an endless
 // plane at y = 0 in two shades of tiles) and the distance fog that hides where the level ends.
-// The first running one is used; without one the renderer's defaults hold.
+// The current engine's first running one is used; without one the renderer's defaults hold.
 class Atmosphere : public Behaviour {
 public:
     Vector3 groundColor{0.42f, 0.55f, 0.33f};  // RGB 0..1

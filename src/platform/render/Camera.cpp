@@ -5,16 +5,14 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/RunningSet.h"
 #include "platform/render/Renderer.h"
 
 namespace platform {
 
 namespace {
 // Running cameras in the order they started running (scene order at a scene load).
-std::vector<Camera*>& Running() {
-    static std::vector<Camera*> cameras;
-    return cameras;
-}
+using RunningCameras = RunningSet<Camera>;
 constexpr float kMinDepth = 1e-6f;
 }  // namespace
 
@@ -86,7 +84,7 @@ Ray Camera::ScreenPointToRay(const Vector3& screenPoint) const {
 }
 
 Camera* Camera::main() {
-    const auto& cameras = Running();
+    const auto& cameras = RunningCameras::List();
     for (Camera* c : cameras)
         if (c->mainCamera) return c;
     return cameras.empty() ? nullptr : cameras.front();
@@ -97,11 +95,11 @@ Vector2 Camera::ScreenSize() {
 }
 
 void Camera::OnEnable() {
-    Running().push_back(this);
+    RunningCameras::Join(this);
 }
 
 void Camera::OnDisable() {
-    std::erase(Running(), this);
+    RunningCameras::Leave(this);
 }
 
 }  // namespace platform

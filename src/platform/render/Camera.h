@@ -32,8 +32,8 @@ struct CameraView {
     Ray ScreenPointToRay(const Vector3& screenPoint, Vector2 screen) const;
 };
 
-// The eye the world is drawn through. Camera::main() is the first running camera marked
-// mainCamera, else the first running camera.
+// The eye the world is drawn through. Camera::main() is the current engine's first running
+// camera marked mainCamera, else its first running camera.
 class Camera : public Behaviour {
 public:
     float fieldOfView = 60;  // degrees, vertical

@@ -3,14 +3,12 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/RunningSet.h"
 
 namespace platform {
 
 namespace {
-std::vector<Light*>& Running() {
-    static std::vector<Light*> lights;
-    return lights;
-}
+using RunningLights = RunningSet<Light>;
 }  // namespace
 
 Vector3 Light::Direction() const {
@@ -19,7 +17,7 @@ Vector3 Light::Direction() const {
 }
 
 Light* Light::main() {
-    const auto& lights = Running();
+    const auto& lights = RunningLights::List();
     return lights.empty() ? nullptr : lights.front();
 }
 
@@ -30,11 +28,11 @@ Vector3 Light::DefaultDirection() {
 }
 
 void Light::OnEnable() {
-    Running().push_back(this);
+    RunningLights::Join(this);
 }
 
 void Light::OnDisable() {
-    std::erase(Running(), this);
+    RunningLights::Leave(this);
 }
 
 }  // namespace platform

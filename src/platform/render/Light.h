@@ -5,8 +5,8 @@
 
 namespace platform {
 
-// Sunlight: parallel rays along the object's forward. The first running light lights the
-// scene; with none, the renderer uses DefaultDirection from above and behind.
+// Sunlight: parallel rays along the object's forward. The current engine's first running light
+// lights the scene; with none, the renderer uses DefaultDirection from above and behind.
 class Light : public Behaviour {
 public:
     Vector3 color{1, 0.96f, 0.9f};  // RGB 0..1

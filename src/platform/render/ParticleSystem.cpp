@@ -14,12 +14,12 @@ namespace {
 constexpr double kTimeEpsilon = 1e-5;
 constexpr float kGravity = 9.81f;
 
-// Effects draw their own random numbers so that adding sparks never changes the run's
-// seeded game randomness.
+// Effects draw their own random numbers, seeded by the engine's effect stream, so that adding
+// sparks never changes the run's seeded game randomness. A system played outside any engine
+// (a bare test) starts from a fixed seed.
 uint32_t NextSeed() {
-    static uint32_t counter = 0x9E3779B9u;
-    counter = counter * 1664525u + 1013904223u;
-    return counter | 1u;
+    Engine* e = Engine::Current();
+    return e ? e->NextEffectSeed() : 0x9E3779B9u;
 }
 }  // namespace
 

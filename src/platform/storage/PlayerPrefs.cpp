@@ -6,22 +6,23 @@
 namespace platform {
 
 namespace {
+// The current engine's store; an engine the app gave none keeps one in memory of its own.
 PreferenceStore* Store() {
     Engine* e = Engine::Current();
-    if (PreferenceStore* s = e ? e->Service<PreferenceStore>() : nullptr) return s;
-    static PreferenceStore memoryOnly;
-    return &memoryOnly;
+    return e ? &e->ServiceOrOwn<PreferenceStore>() : nullptr;
 }
 }  // namespace
 
 int32_t PlayerPrefs::GetInt(std::string_view key, int32_t defaultValue) {
-    return Store()->GetInt(key, defaultValue);
+    PreferenceStore* s = Store();
+    return s ? s->GetInt(key, defaultValue) : defaultValue;
 }
 void PlayerPrefs::SetInt(std::string_view key, int32_t value) {
-    Store()->SetInt(key, value);
+    if (PreferenceStore* s = Store()) s->SetInt(key, value);
 }
 bool PlayerPrefs::HasKey(std::string_view key) {
-    return Store()->HasKey(key);
+    const PreferenceStore* s = Store();
+    return s && s->HasKey(key);
 }
 
 }  // namespace platform

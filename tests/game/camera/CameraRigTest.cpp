@@ -143,6 +143,26 @@ TEST_F(Rig, AShowOfWhatIsAtHandGoesStraightToItsLookTime) {
     EXPECT_FALSE(target->showTarget);  // looked 0.5 s and came back within 1.5 of the tank
 }
 
+// A shown object deleted mid-trip leaves the anchor where it stood, and its return still
+// brings it back to the tank.
+TEST_F(Rig, AShowWhoseObjectIsDeletedStopsTheAnchorAndReturns) {
+    platform::GameObject* doomed = w.Make("Doomed");
+    doomed->transform().SetPosition({0, 0, 35});
+    target->ChangeTargetInChain(doomed, 0.0f, 35.0f);
+    w.Seconds(0.5f);
+    platform::GameObject::Destroy(doomed);
+    w.Frames(1);
+    EXPECT_EQ(target->target.Get(), nullptr);
+    const Vector3 stopped = Anchor();
+    EXPECT_GT(stopped.z, 5);
+    w.Seconds(0.5f);
+    EXPECT_EQ(Anchor(), stopped);
+    target->ChangeTargetToPlayer();
+    w.Seconds(3.0f);
+    EXPECT_FALSE(target->showTarget);
+    EXPECT_NEAR(glm::length(Anchor()), 0, 1e-3f);
+}
+
 TEST_F(Rig, ASecondShowWhileOneRunsDoesNotStopTheFirst) {
     platform::GameObject* a = w.Make("A");
     a->transform().SetPosition({0, 0, 10});
@@ -151,7 +171,7 @@ TEST_F(Rig, ASecondShowWhileOneRunsDoesNotStopTheFirst) {
     target->ChangeTarget(a, 5.0f);
     w.Seconds(0.1f);
     target->ChangeTarget(b, 0.0f, 20.0f);
-    EXPECT_EQ(target->target, b);
+    EXPECT_EQ(target->target.Get(), b);
     EXPECT_FLOAT_EQ(target->speed, 20);
     // The second one's return ends show mode for both; the first one's later return finds
     // the anchor on the tank already.
@@ -171,7 +191,7 @@ TEST_F(Rig, TheTourShowsEachBuildingOnceAndTheSpeedStays) {
     viewer->speed = 1;
     viewerObject->SetActive(true);
     w.Seconds(2.2f);  // two units at one per second, no look time at the first
-    EXPECT_EQ(target->target, tank);
+    EXPECT_EQ(target->target.Get(), tank);
     w.Seconds(2.5f);
     EXPECT_FALSE(target->showTarget);
     EXPECT_EQ(platform::PlayerPrefs::GetInt(BuildingViewer::kShownKey, 0), 1);
@@ -268,9 +288,9 @@ TEST(CameraTour, ATourRequestedBeforeTheAnchorStartsKeepsItsFirstBuilding) {
     std::vector<std::string> shown;
     for (int i = 0; i < 120; ++i) {
         w.Frames(1);
-        if (anchor->showTarget && anchor->target &&
-            (shown.empty() || shown.back() != anchor->target->name))
-            shown.push_back(anchor->target->name);
+        const platform::GameObject* aim = anchor->target.Get();
+        if (anchor->showTarget && aim && (shown.empty() || shown.back() != aim->name))
+            shown.push_back(aim->name);
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"First", "Second", "Tank"}));
 }

@@ -53,12 +53,13 @@ TEST(TutorialTrips, TheViewVisitsTheUpgradeAreaTheBarrackAndTheBattlePadAndRetur
         game.Frame();
         auto* anchor = game::CameraTarget::Instance();
         auto* tank = game::PlayerController::Instance();
-        if (!anchor || !tank || !anchor->target) continue;
+        platform::GameObject* aim = anchor ? anchor->target.Get() : nullptr;
+        if (!tank || !aim) continue;
         const platform::Vector3 at = anchor->transform()->position();
-        if (anchor->showTarget && anchor->target != anchor->player) {
-            if (trips.empty() || trips.back().place != anchor->target->name || trips.back().back)
-                trips.push_back({anchor->target->name});
-            const platform::Vector3 place = anchor->target->transform().position();
+        if (anchor->showTarget && aim != anchor->player.Get()) {
+            if (trips.empty() || trips.back().place != aim->name || trips.back().back)
+                trips.push_back({aim->name});
+            const platform::Vector3 place = aim->transform().position();
             if (platform::Distance(at, place) < 0.5f && !trips.back().reached) {
                 trips.back().reached = true;
                 const platform::Vector3 eye = platform::Camera::main()->transform()->position();

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "game/effects/BloodSplatter.h"
+#include "game/effects/MuzzleFlash.h"
 #include "game/effects/ParticleHandler.h"
 #include "game/effects/RegisterEffectsTypes.h"
 #include "platform/core/Log.h"
 #include "platform/physics/RegisterPhysicsTypes.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "support/FlowWorld.h"
 
@@ -117,4 +119,28 @@ TEST(BloodSplash, TwoSplashesReturnEachOnItsOwnTime) {
     w.Seconds(0.5f);
     EXPECT_FALSE(second->activeSelf());
     EXPECT_EQ(w.Waiting("Blood Splatter"), 2);
+}
+
+// A flash's roll and size come from its engine's seed alone: the same seed gives the same
+// flashes whatever other engines in the process flashed before.
+TEST(MuzzleFlashLooks, FollowTheEngineSeedAlone) {
+    // The core's roll (as a quaternion's z) and scale of three flashes in a fresh world.
+    auto looks = [](uint32_t seed) {
+        testing_support::TestWorld w(seed);
+        std::vector<float> out;
+        for (int i = 0; i < 3; ++i) {
+            GameObject* o = w.Make("Flash", nullptr, false);
+            auto* flash = o->AddComponent<MuzzleFlash>();
+            flash->sizeJitter = 0.3f;
+            flash->core = w.Make("Core", o)->AddComponent<MeshRenderer>();
+            o->SetActive(true);
+            out.push_back(flash->core->transform()->localRotation().z);
+            out.push_back(flash->core->transform()->localScale().x);
+        }
+        return out;
+    };
+    const std::vector<float> first = looks(7);
+    looks(3);
+    EXPECT_EQ(looks(7), first);
+    EXPECT_NE(looks(8), first);
 }

@@ -80,6 +80,17 @@ TEST(Analytics, AdWatchCarriesTheLastLevelEventWhenThereIsOne) {
     EXPECT_EQ(Get(p, "connection"), "false");
     EXPECT_EQ(Get(p, "game_mode"), "<none>");
 
+    // The last level event is this engine's: a game started beside it has none, and takes
+    // nothing away.
+    {
+        FlowWorld other;
+        Analytics::VideoAdsWatch("reward", "bonus_life_r", "watched");
+        EXPECT_EQ(other.analytics.Sent().back().params.size(), 4u);
+    }
+    w.engine.MakeCurrent();
+    Analytics::VideoAdsWatch("reward", "bonus_life_r", "watched");
+    EXPECT_EQ(w.analytics.Sent().back().params.size(), 11u);
+
     Analytics::RateUs(5);
     const auto& r = w.analytics.Sent().back();
     EXPECT_EQ(r.name, "rate_us");

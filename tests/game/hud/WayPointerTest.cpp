@@ -107,6 +107,22 @@ TEST_F(Pointers, TheScreenEdgeIsTheBoundary) {
     }
 }
 
+// A target deleted under the pointer (its scene part pooled away or unloaded) counts as none:
+// the pointer holds its last turn and pictures and reads nothing freed.
+TEST_F(Pointers, ADeletedTargetCountsAsNone) {
+    auto* p = Make<WayPointer>();
+    platform::GameObject* doomed = w.Make("Doomed");
+    doomed->transform().SetPosition({-500, 0, 0});
+    p->SetTarget(doomed);
+    w.Frames(1);
+    ASSERT_TRUE(Shown(p));
+    platform::GameObject::Destroy(doomed);
+    w.Frames(2);
+    EXPECT_EQ(p->target.Get(), nullptr);
+    EXPECT_TRUE(Shown(p));
+    EXPECT_NEAR(Turn(p), 180, 1e-3f);
+}
+
 TEST_F(Pointers, TheQuestPointerStaysOnItsLastPlace) {
     auto* q = Make<QuestWayPointer>(false);
     auto* a = w.Make("A");
@@ -114,12 +130,12 @@ TEST_F(Pointers, TheQuestPointerStaysOnItsLastPlace) {
     q->positions = {a, b};
     q->gameObject()->SetActive(true);
     w.Frames(1);
-    EXPECT_EQ(q->target, a);
+    EXPECT_EQ(q->target.Get(), a);
     q->ChangeTarget();
-    EXPECT_EQ(q->target, b);
+    EXPECT_EQ(q->target.Get(), b);
     q->ChangeTarget();
     q->ChangeTarget();
-    EXPECT_EQ(q->target, b);
+    EXPECT_EQ(q->target.Get(), b);
     EXPECT_EQ(q->index, 1);
 }
 
@@ -134,7 +150,7 @@ TEST_F(Pointers, FarFromAnUnseenHomeTheFollowCameraTakesOverUnlessUpgrading) {
     rig->SetActive(true);
     auto* p = Make<HomeWayPointer>();
     w.Frames(1);
-    ASSERT_EQ(p->target, home);
+    ASSERT_EQ(p->target.Get(), home);
 
     struct Case {
         float distance;

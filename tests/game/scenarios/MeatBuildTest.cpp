@@ -70,10 +70,9 @@ protected:
     // Where the camera anchor is sent, in order, each place once.
     void Watch() {
         auto* anchor = game::CameraTarget::Instance();
-        if (!anchor || !anchor->showTarget || !anchor->target || anchor->target == anchor->player)
-            return;
-        if (toured.empty() || toured.back() != anchor->target->name)
-            toured.push_back(anchor->target->name);
+        const platform::GameObject* aim = anchor ? anchor->target.Get() : nullptr;
+        if (!aim || !anchor->showTarget || aim == anchor->player.Get()) return;
+        if (toured.empty() || toured.back() != aim->name) toured.push_back(aim->name);
     }
     std::string LevelLabel() const {
         platform::GameObject* label =

@@ -207,7 +207,8 @@ TEST_F(TutorialLevel, EachStepOpensTheNextPartOfTheLevel) {
     EXPECT_EQ(tutorial->Step(), 5);
     EXPECT_FALSE(ui->exitHand->enabled());
     EXPECT_TRUE(barrack->activeSelf());
-    EXPECT_EQ(quest->target, barrack);  // the arrow turns from the upgrade area to the build place
+    EXPECT_EQ(quest->target.Get(),
+              barrack);  // the arrow turns from the upgrade area to the build place
     EXPECT_EQ(w.prefs.GetInt(Tutorial::kTutorialKey, 0), 0);
 
     builder->OnFactoryBuilded.Invoke();

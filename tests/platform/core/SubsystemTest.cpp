@@ -5,8 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/camera/VirtualCamera.h"
 #include "platform/core/Singleton.h"
+#include "platform/render/Atmosphere.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/storage/FileStore.h"
+#include "platform/storage/PlayerPrefs.h"
 #include "platform/storage/TempDir.h"
 #include "support/TestWorld.h"
 
@@ -44,6 +50,18 @@ public:
     Manager* seen = nullptr;
     Engine* engine = nullptr;
 };
+
+// Makes `w` current and throws one burst of sparks in it: where each spark flies.
+std::vector<platform::Vector3> Burst(TestWorld& w) {
+    w.engine.MakeCurrent();
+    auto* sparks = w.Make("Sparks")->AddComponent<platform::ParticleSystem>();
+    sparks->burstCount = 6;
+    sparks->Stop(true);
+    sparks->Play();
+    std::vector<platform::Vector3> flights;
+    for (const auto& p : sparks->Particles()) flights.push_back(p.velocity);
+    return flights;
+}
 
 }  // namespace
 
@@ -140,4 +158,76 @@ TEST(Subsystems, TwoEnginesInOneProcessShareNone) {
     EXPECT_EQ(Manager::Instance()->id, 1);
     a->Frames(1);
     EXPECT_EQ(askA->seen->id, 1);
+}
+
+// What an engine's effects do and what a bare engine keeps of the prefs are its own: engines made
+// before it or beside it change neither.
+TEST(Subsystems, EffectsAndMemoryPrefsBelongToTheirEngine) {
+    std::vector<platform::Vector3> alone;
+    {
+        TestWorld w(7);
+        alone = Burst(w);
+    }
+    ASSERT_EQ(alone.size(), 6u);
+
+    TestWorld before(3);
+    Burst(before);
+    Burst(before);
+    TestWorld a(7), beside(7);
+    Burst(beside);
+    EXPECT_EQ(Burst(a), alone);  // the same seed, the same sparks, whatever ran before
+    TestWorld other(8);
+    EXPECT_NE(Burst(other), alone);
+
+    using platform::PlayerPrefs;
+    a.engine.MakeCurrent();
+    PlayerPrefs::SetInt("sound", 1);
+    beside.engine.MakeCurrent();
+    EXPECT_FALSE(PlayerPrefs::HasKey("sound"));
+    PlayerPrefs::SetInt("sound", 2);
+    a.engine.MakeCurrent();
+    EXPECT_EQ(PlayerPrefs::GetInt("sound"), 1);
+    {
+        TestWorld later;
+        EXPECT_FALSE(PlayerPrefs::HasKey("sound"));  // a new engine starts with no prefs
+    }
+    a.engine.MakeCurrent();
+    EXPECT_EQ(PlayerPrefs::GetInt("sound"), 1);
+}
+
+// "The main camera" and its like are looked up among the current engine's running parts only:
+// an engine made later, with parts of its own, never answers for an earlier one.
+TEST(Subsystems, TheMainPartsOfAKindAreLookedUpInTheCurrentEngine) {
+    struct Kind {
+        const char* name;
+        void* (*add)(GameObject*);
+        void* (*main)();
+    };
+    const Kind kinds[] = {
+        {"camera", [](GameObject* o) -> void* { return o->AddComponent<platform::Camera>(); },
+         []() -> void* { return platform::Camera::main(); }},
+        {"light", [](GameObject* o) -> void* { return o->AddComponent<platform::Light>(); },
+         []() -> void* { return platform::Light::main(); }},
+        {"atmosphere",
+         [](GameObject* o) -> void* { return o->AddComponent<platform::Atmosphere>(); },
+         []() -> void* { return platform::Atmosphere::main(); }},
+        {"virtual camera",
+         [](GameObject* o) -> void* { return o->AddComponent<platform::VirtualCamera>(); },
+         []() -> void* { return platform::VirtualCamera::Highest(); }},
+    };
+    for (const Kind& k : kinds) {
+        TestWorld a;
+        void* first = k.add(a.Make("A"));
+        TestWorld b;
+        EXPECT_EQ(k.main(), nullptr) << k.name;  // b has none yet
+        void* second = k.add(b.Make("B"));
+        EXPECT_EQ(k.main(), second) << k.name;
+        a.engine.MakeCurrent();
+        EXPECT_EQ(k.main(), first) << k.name;
+        b.engine.MakeCurrent();
+        b.scene().Roots().front()->SetActive(false);
+        EXPECT_EQ(k.main(), nullptr) << k.name;
+        a.engine.MakeCurrent();
+        EXPECT_EQ(k.main(), first) << k.name;
+    }
 }

@@ -19,11 +19,20 @@ uint32_t HandleAllocator::Allocate() {
             freeHead = 0;
         }
     }
+    live[slot] = true;
+    return NextGeneration(slot);
+}
+
+uint32_t HandleAllocator::NextGeneration(uint32_t slot) {
     uint32_t generation = (generations[slot] + 1u) & kGenerationMask;
     if (generation == 0) generation = 1;
     generations[slot] = static_cast<uint16_t>(generation);
-    live[slot] = true;
     return (slot << kGenerationBits) | generation;
+}
+
+uint32_t HandleAllocator::Renew(uint32_t handle) {
+    if (!IsLive(handle)) return 0;
+    return NextGeneration(Slot(handle));
 }
 
 bool HandleAllocator::Free(uint32_t handle) {

@@ -44,15 +44,4 @@ bool HandleAllocator::Free(uint32_t handle) {
     return true;
 }
 
-bool HandleAllocator::IsLive(uint32_t handle) const {
-    const uint32_t slot = Slot(handle);
-    if (handle == 0 || slot >= generations.size() || !live[slot]) return false;
-    return generations[slot] == (handle & kGenerationMask);
-}
-
-uint32_t HandleAllocator::HandleOf(uint32_t slot) const {
-    if (slot >= generations.size() || !live[slot]) return 0;
-    return (slot << kGenerationBits) | generations[slot];
-}
-
 }  // namespace platform

@@ -21,7 +21,11 @@ public:
     uint32_t Allocate();
     // False (and nothing changes) for a handle that is not live.
     bool Free(uint32_t handle);
-    bool IsLive(uint32_t handle) const;
+    bool IsLive(uint32_t handle) const {
+        const uint32_t slot = Slot(handle);
+        return handle != 0 && slot < generations.size() && live[slot] &&
+               generations[slot] == (handle & kGenerationMask);
+    }
     // The slot of a live handle under the next generation, for an owner that keeps the slot but
     // rebuilds what it names: the old handle turns stale as if freed, the slot stays held and is
     // not queued for reuse. 0 (and nothing changes) for a handle that is not live.
@@ -29,7 +33,11 @@ public:
 
     static constexpr uint32_t Slot(uint32_t handle) { return handle >> kGenerationBits; }
     // Live handle of a slot; 0 when the slot is free.
-    uint32_t HandleOf(uint32_t slot) const;
+    uint32_t HandleOf(uint32_t slot) const {
+        return slot < generations.size() && live[slot]
+                   ? (slot << kGenerationBits) | generations[slot]
+                   : 0;
+    }
 
 private:
     static constexpr uint32_t kGenerationMask = (1u << kGenerationBits) - 1;

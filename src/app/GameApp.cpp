@@ -100,6 +100,10 @@ bool GameApp::Init(std::string& error) {
     e.Install<platform::PreferenceStore>(preferences.get());
     e.Install<platform::AnalyticsReporter>(reporter.get());
 
+    // A headless run is the same game on every machine: its network is up unless --offline
+    // says otherwise, whatever interfaces the host has (no interface would mean no ads, and
+    // so no bonus life).
+    if (opts.headless) net = platform::NetworkReachability([] { return true; }, [] { return 0.0; });
     net.SetForcedOffline(opts.offline);
     e.Install<platform::NetworkReachability>(&net);
     web = std::make_unique<platform::Browser>(opts.headless);

@@ -25,7 +25,7 @@ std::string UsageText() {
            "                [--input FILE] [--record FILE] [--autoplay] [--autoplay-no-shop]\n"
            "                [--offline] [--cheats] [--ads KINDS] [--screenshot FILE]\n"
            "                [--assets DIR] [--window WxH] [--fps N] [--navmesh-cache DIR]\n"
-           "                [--bake-navmeshes] [--lang CODE] [--verbose]\n"
+           "                [--bake-navmeshes] [--lang CODE] [--frame-profile] [--verbose]\n"
            "  --headless        no window or sound; fixed 1/60 s frames as fast as the CPU allows\n"
            "  --data-dir DIR    where saves, prefs.json and analytics.jsonl live\n"
            "  --scene N         start at build index N instead of the boot scene\n"
@@ -37,7 +37,8 @@ std::string UsageText() {
            "  --autoplay        the built-in pilot plays\n"
            "  --autoplay-no-shop  the pilot plays but spends no coins and sends no army unless\n"
            "                    the level waits for it (the tutorial)\n"
-           "  --offline         the network counts as unreachable\n"
+           "  --offline         the network counts as unreachable (a headless run counts it\n"
+           "                    as reachable otherwise, whatever the machine's interfaces)\n"
            "  --cheats          development cheats: Space adds 1000 coins\n"
            "  --ads KINDS       ad kinds the local ad service offers: reward,inter,banner | all | "
            "none\n"
@@ -49,6 +50,8 @@ std::string UsageText() {
            "                    (the build does this, so a level's first load reads its mesh)\n"
            "  --window WxH      the window's size in pixels (1080x1920: a phone's screen)\n"
            "  --fps N           window frames per second at most (0: no cap)\n"
+           "  --frame-profile   window builds: time each step of each frame, the driver\n"
+           "                    finishing each, and print where the frames went at the end\n"
            "  --lang CODE       the language of the texts (en, zh); without it the settings'\n"
            "                    choice, then the system's locale, then English\n"
            "  --verbose         also print each system's running commentary (ads, input, pauses)\n";
@@ -75,6 +78,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.headless = true;
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--frame-profile") {
+            o.frameProfile = true;
         } else if (a == "--offline") {
             o.offline = true;
         } else if (a == "--cheats") {

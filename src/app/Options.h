@@ -36,6 +36,9 @@ struct Options {
     // Window frames per second at most; 0 lifts the cap. Unset: the display's rate (60 when
     // unknown) when there is no vsync.
     std::optional<int> fps;
+    // Window builds: time each step of every frame (the driver finishing each one) and print
+    // where the frames went at the end.
+    bool frameProfile = false;
 };
 
 // Parses the command line. False with a message for a bad flag or value.

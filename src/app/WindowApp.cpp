@@ -25,6 +25,11 @@
 
 namespace app {
 
+double NextFrameDue(double due, double budget, double now) {
+    const double next = due + budget;
+    return now - next > budget ? now : next;
+}
+
 namespace {
 // Whether a frame may wait out its time: the browser's page must hand each frame back.
 #if defined(__EMSCRIPTEN__)
@@ -94,10 +99,15 @@ struct WindowApp::Session {
     bool lastFrameInBuffer = false;
     double started = 0;
     double last = 0;
+    double due = 0;  // when the capped real-time loop starts its next frame
+    std::unique_ptr<platform::GlFrameProfile> profile;  // --frame-profile
 };
 
 int WindowApp::Session::Start() {
     std::string error;
+    // The font is read while the window and its GL context are made: neither waits for the
+    // other, and the first frame finds it done.
+    renderer.StartLoading();
     if (!window.Open("Tank", opts.windowWidth, opts.windowHeight, &error)) {
         std::fprintf(stderr, "tankgame: %s.\nRun it with --headless to play without a window.\n",
                      error.c_str());
@@ -140,13 +150,19 @@ int WindowApp::Session::Start() {
     int cap = opts.fps.value_or(0);
     if (!opts.fps && !window.HasVsync()) cap = window.DisplayRate() > 0 ? window.DisplayRate() : 60;
     frameBudget = cap > 0 ? 1.0 / cap : 0;
+    if (opts.frameProfile) {
+        profile = std::make_unique<platform::GlFrameProfile>();
+        renderer.SetProfile(profile.get());
+    }
     started = platform::Window::Now();
     last = started;
+    due = started;
     return 0;
 }
 
 bool WindowApp::Session::Step() {
     platform::Engine& engine = game->engine();
+    if (profile) profile->BeginFrame();
     if (fixedClock) {
         // The browser calls at the display's rate and cannot be held back: a frame comes when
         // its time has come, so a 60 Hz page plays the headless clock in real time.
@@ -155,6 +171,7 @@ bool WindowApp::Session::Step() {
             if (!kCanWait) return true;
             std::this_thread::sleep_for(std::chrono::duration<double>(wait));
         }
+        if (profile) profile->Mark(platform::GlFrameProfile::kWait);
         last = platform::Window::Now();
         game->Frame();
     } else {
@@ -162,6 +179,7 @@ bool WindowApp::Session::Step() {
         game->Frame(static_cast<float>(now - last));
         last = now;
     }
+    if (profile) profile->Mark(platform::GlFrameProfile::kLate);
     if (!device->open) return false;
     if (engine.LoadFailure()) {
         // Once: the screen stays up until the window is closed, and the exit says it failed.
@@ -180,9 +198,15 @@ bool WindowApp::Session::Step() {
         return false;
     }
     window.Swap();
+    if (profile) profile->Mark(platform::GlFrameProfile::kSwap);
     if (!fixedClock && frameBudget > 0 && kCanWait) {
-        const double wait = last + frameBudget - platform::Window::Now();
-        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        const double now = platform::Window::Now();
+        due = NextFrameDue(due, frameBudget, now);
+        if (due > now) std::this_thread::sleep_for(std::chrono::duration<double>(due - now));
+    }
+    if (profile) {
+        profile->Mark(platform::GlFrameProfile::kWait);
+        profile->EndFrame();
     }
     return true;
 }
@@ -190,6 +214,7 @@ bool WindowApp::Session::Step() {
 int WindowApp::Session::Finish() {
     std::string error;
     platform::Engine& engine = game->engine();
+    renderer.SetProfile(nullptr);  // the frames are over: the screenshot's redraw is not one
     if (!opts.screenshot.empty()) {
         // After a swap the back buffer holds nothing defined: draw the world once more.
         if (!lastFrameInBuffer) renderer.Draw(engine);
@@ -204,6 +229,7 @@ int WindowApp::Session::Finish() {
             platform::Format("Window: {0} frames in {1} s", renderer.FramesDrawn(),
                              std::round(wall * 100) / 100) +
             platform::Format(" ({0} per second)", std::round(renderer.FramesDrawn() / wall)));
+    if (profile) platform::Log::Info(profile->Report());
     game->analytics().Send();
     engine.Uninstall(device.get());
     engine.Uninstall(&renderer);

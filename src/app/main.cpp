@@ -1,3 +1,5 @@
+// SDL.h beside main: on the platforms whose programs start in SDL's own entry point (phones
+// among them) it renames main for SDL to call.
 #include <SDL.h>
 
 #include <cstdio>
@@ -32,17 +34,8 @@ int main(int argc, char** argv) {
         std::printf("tankgame: %d navigation meshes kept\n", kept);
         return 0;
     }
-    if (!options.headless) {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            std::fprintf(stderr,
-                         "tankgame: no display is available (%s).\n"
-                         "Run it with --headless to play without a window.\n",
-                         SDL_GetError());
-            return 2;
-        }
-        SDL_Quit();
-        return app::WindowApp(options).Run();
-    }
+    // The window finds out for itself whether there is a display, and says so the same way.
+    if (!options.headless) return app::WindowApp(options).Run();
     app::GameApp game(options);
     if (!game.Init(error)) {
         std::fprintf(stderr, "tankgame: %s\n", error.c_str());

@@ -20,7 +20,7 @@ public:
 
     template <class F>
     static void Reflect(F& f) {
-        f.Field("canvasGroup", &AdWaitingOverlay::canvasGroup);
+        f.Field("canvasGroup", &AdWaitingOverlay::canvasGroup).Required();
     }
 
 private:

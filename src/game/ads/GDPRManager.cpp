@@ -10,18 +10,14 @@
 namespace game {
 
 void OpenWebPage(const std::string& url) {
-    platform::Engine* e = platform::Engine::Current();
-    if (auto* browser = e ? e->Service<platform::Browser>() : nullptr)
+    if (auto* browser = platform::Engine::CurrentService<platform::Browser>())
         browser->OpenUrl(url);
     else
         platform::Log::Warning("No browser to open " + url);
 }
 
-void OpenPrivacyPolicyPage(const WebLinks* links) {
-    if (links)
-        OpenWebPage(links->privacyPolicy);
-    else
-        platform::Log::Warning("No web links: the privacy policy cannot be opened");
+void OpenPrivacyPolicyPage(const WebLinks& links) {
+    OpenWebPage(links.privacyPolicy);
 }
 
 bool GDPRManager::IsAcceptGDPR() const {
@@ -42,16 +38,14 @@ void GDPRManager::Answer(bool accepted) {
 
 void GDPRManager::Awake() {
     if (IsAnswered()) return;
-    if (privacyPolicyButton)
-        privacyPolicyButton->onClick.Subscribe(this, &GDPRManager::ShowPrivacyPolicy);
-    if (termsButton) termsButton->onClick.Subscribe(this, &GDPRManager::ShowTermsOfService);
-    if (acceptButton) acceptButton->onClick.Subscribe(this, &GDPRManager::AcceptGDPR);
-    if (declineButton) declineButton->onClick.Subscribe(this, &GDPRManager::DeclineGDPR);
+    privacyPolicyButton->onClick.Subscribe(this, &GDPRManager::ShowPrivacyPolicy);
+    termsButton->onClick.Subscribe(this, &GDPRManager::ShowTermsOfService);
+    acceptButton->onClick.Subscribe(this, &GDPRManager::AcceptGDPR);
+    declineButton->onClick.Subscribe(this, &GDPRManager::DeclineGDPR);
     ShowPanel(1, true);
 }
 
 void GDPRManager::ShowPanel(float alpha, bool flag) {
-    if (!canvasGroup) return;
     canvasGroup->alpha = alpha;
     canvasGroup->interactable = flag;
     canvasGroup->blocksRaycasts = flag;
@@ -62,10 +56,10 @@ void GDPRManager::Save() {
 }
 
 void GDPRManager::ShowPrivacyPolicy() {
-    OpenPrivacyPolicyPage(links);
+    OpenPrivacyPolicyPage(*links);
 }
 void GDPRManager::ShowTermsOfService() {
-    OpenPrivacyPolicyPage(links);
+    OpenPrivacyPolicyPage(*links);
 }
 
 void GDPRManager::AcceptGDPR() {
@@ -79,7 +73,7 @@ void GDPRManager::DeclineGDPR() {
 void GDPRManager::Leave(bool accepted) {
     ShowPanel(0, false);
     Answer(accepted);
-    if (gameStarter) gameStarter->LoadScene();
+    gameStarter->LoadScene();
 }
 
 }  // namespace game

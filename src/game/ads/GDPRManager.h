@@ -39,13 +39,13 @@ public:
 
     template <class F>
     static void Reflect(F& f) {
-        f.Field("privacyPolicyButton", &GDPRManager::privacyPolicyButton);
-        f.Field("termsButton", &GDPRManager::termsButton);
-        f.Field("acceptButton", &GDPRManager::acceptButton);
-        f.Field("declineButton", &GDPRManager::declineButton);
-        f.Field("canvasGroup", &GDPRManager::canvasGroup);
-        f.Field("gameStarter", &GDPRManager::gameStarter);
-        f.Field("links", &GDPRManager::links);
+        f.Field("privacyPolicyButton", &GDPRManager::privacyPolicyButton).Required();
+        f.Field("termsButton", &GDPRManager::termsButton).Required();
+        f.Field("acceptButton", &GDPRManager::acceptButton).Required();
+        f.Field("declineButton", &GDPRManager::declineButton).Required();
+        f.Field("canvasGroup", &GDPRManager::canvasGroup).Required();
+        f.Field("gameStarter", &GDPRManager::gameStarter).Required();
+        f.Field("links", &GDPRManager::links).Required();
     }
 
 private:
@@ -58,7 +58,7 @@ private:
 
 // Opens a web page through the platform browser.
 void OpenWebPage(const std::string& url);
-// Opens the privacy-policy page of `links` (logged when there are none).
-void OpenPrivacyPolicyPage(const WebLinks* links);
+// Opens the privacy-policy page of `links`.
+void OpenPrivacyPolicyPage(const WebLinks& links);
 
 }  // namespace game

@@ -10,7 +10,7 @@ void GDPRPanel::Awake() {
     privacyPolicyButton->onClick.Subscribe(this, &GDPRPanel::OpenPrivacyPolicy);
     termsOfServiceButton->onClick.Subscribe(this, &GDPRPanel::OpenTermsOfService);
     acceptButton->onClick.Subscribe(this, &GDPRPanel::Accept);
-    if (declineButton) declineButton->onClick.Subscribe(this, &GDPRPanel::Decline);
+    declineButton->onClick.Subscribe(this, &GDPRPanel::Decline);
     ShowStatus();
     if (platform::StringTable* strings = platform::CurrentStringTable())
         strings->onLanguageChanged.Subscribe(this, &GDPRPanel::ShowStatus);
@@ -24,8 +24,7 @@ void GDPRPanel::Choose(bool accepted) {
 
 void GDPRPanel::ShowStatus() {
     const bool on = platform::PlayerPrefs::GetInt(GDPRManager::GDPR_SAVE, 0) > 0;
-    if (statusText)
-        statusText->text = platform::Tr(on ? "privacy.status_on" : "privacy.status_off");
+    statusText->text = platform::Tr(on ? "privacy.status_on" : "privacy.status_off");
 }
 
 }  // namespace game

@@ -30,14 +30,14 @@ public:
         f.Field("privacyPolicyButton", &GDPRPanel::privacyPolicyButton).Required();
         f.Field("termsOfServiceButton", &GDPRPanel::termsOfServiceButton).Required();
         f.Field("acceptButton", &GDPRPanel::acceptButton).Required();
-        f.Field("declineButton", &GDPRPanel::declineButton);
-        f.Field("statusText", &GDPRPanel::statusText);
-        f.Field("links", &GDPRPanel::links);
+        f.Field("declineButton", &GDPRPanel::declineButton).Required();
+        f.Field("statusText", &GDPRPanel::statusText).Required();
+        f.Field("links", &GDPRPanel::links).Required();
     }
 
 private:
-    void OpenPrivacyPolicy() { OpenPrivacyPolicyPage(links); }
-    void OpenTermsOfService() { OpenPrivacyPolicyPage(links); }
+    void OpenPrivacyPolicy() { OpenPrivacyPolicyPage(*links); }
+    void OpenTermsOfService() { OpenPrivacyPolicyPage(*links); }
     void Accept() { Choose(true); }
     void Decline() { Choose(false); }
     void Choose(bool accepted);

@@ -12,7 +12,7 @@ void RateUsPanel::Awake() {
     exitButton->onClick.Subscribe(this, &RateUsPanel::Exit);
     notVeryButton->onClick.Subscribe(this, &RateUsPanel::DontRate);
     excellentButton->onClick.Subscribe(this, &RateUsPanel::RateUs);
-    if (laterButton) laterButton->onClick.Subscribe(this, &RateUsPanel::Later);
+    laterButton->onClick.Subscribe(this, &RateUsPanel::Later);
 }
 
 void RateUsPanel::Start() {
@@ -26,10 +26,7 @@ WindowType RateUsPanel::windowType() const {
 }
 
 void RateUsPanel::RateUs() {
-    if (links)
-        OpenWebPage(links->store);
-    else
-        platform::Log::Warning("No web links: the store page cannot be opened");
+    OpenWebPage(links->store);
     Answer(5);
 }
 

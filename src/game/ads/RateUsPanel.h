@@ -33,8 +33,8 @@ public:
         f.Field("exitButton", &RateUsPanel::exitButton).Required();
         f.Field("notVeryButton", &RateUsPanel::notVeryButton).Required();
         f.Field("excellentButton", &RateUsPanel::excellentButton).Required();
-        f.Field("laterButton", &RateUsPanel::laterButton);
-        f.Field("links", &RateUsPanel::links);
+        f.Field("laterButton", &RateUsPanel::laterButton).Required();
+        f.Field("links", &RateUsPanel::links).Required();
     }
 
 private:

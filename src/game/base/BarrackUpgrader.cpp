@@ -16,13 +16,12 @@
 namespace game {
 
 const BarrackData& BarrackUpgrader::Data() const {
-    static const BarrackData defaults;
-    return barrackData ? *barrackData : defaults;
+    return *barrackData;
 }
 
 void BarrackUpgrader::Start() {
     Load();
-    if (positionHandler) positionHandler->SetMaxPos(barrackStats.unitPosCount);
+    positionHandler->SetMaxPos(barrackStats.unitPosCount);
 }
 
 void BarrackUpgrader::Load() {
@@ -35,8 +34,7 @@ void BarrackUpgrader::Load() {
     if (loaded) {
         prise = barrackStats.prise - barrackStats.wastedMoney;
     } else {
-        static const BotData noBot;
-        const BotData& bot = botData ? *botData : noBot;
+        const BotData& bot = *botData;
         barrackStats = {};
         barrackStats.maxLevel = Data().maxLevel;
         barrackStats.prise = Data().prise;
@@ -53,8 +51,8 @@ void BarrackUpgrader::Save() {
 }
 
 void BarrackUpgrader::ShowPrise() {
-    if (priseText) priseText->text = platform::Format("{0}", prise);
-    if (padFill && barrackStats.prise > 0)
+    priseText->text = platform::Format("{0}", prise);
+    if (barrackStats.prise > 0)
         padFill->SetShare(1 - static_cast<float>(prise) / barrackStats.prise);
 }
 
@@ -72,7 +70,7 @@ void BarrackUpgrader::Paid(int coins) {
 void BarrackUpgrader::RaiseLevel() {
     barrackStats.level = std::min(barrackStats.level + 1, BarrackStats::kMaxLevel);
     if (barrackStats.unitPosCount < Data().unitPosCount) {
-        if (positionHandler) positionHandler->AddPosition();
+        positionHandler->AddPosition();
         barrackStats.unitPosCount += 1;
     }
 }

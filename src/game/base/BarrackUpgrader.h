@@ -46,11 +46,11 @@ public:
 
     template <class F>
     static void Reflect(F& f) {
-        f.Field("priseText", &BarrackUpgrader::priseText);
-        f.Field("padFill", &BarrackUpgrader::padFill);
-        f.Field("barrackData", &BarrackUpgrader::barrackData);
-        f.Field("botData", &BarrackUpgrader::botData);
-        f.Field("positionHandler", &BarrackUpgrader::positionHandler);
+        f.Field("priseText", &BarrackUpgrader::priseText).Required();
+        f.Field("padFill", &BarrackUpgrader::padFill).Required();
+        f.Field("barrackData", &BarrackUpgrader::barrackData).Required();
+        f.Field("botData", &BarrackUpgrader::botData).Required();
+        f.Field("positionHandler", &BarrackUpgrader::positionHandler).Required();
     }
 
 protected:

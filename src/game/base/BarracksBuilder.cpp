@@ -39,15 +39,15 @@ void BarracksBuilder::Save() {
 }
 
 void BarracksBuilder::ShowPrise() {
-    if (priseText) priseText->text = platform::Format("{0}", currentPrise);
-    if (padFill && prise > 0) padFill->SetShare(1 - static_cast<float>(currentPrise) / prise);
+    priseText->text = platform::Format("{0}", currentPrise);
+    if (prise > 0) padFill->SetShare(1 - static_cast<float>(currentPrise) / prise);
 }
 
 void BarracksBuilder::CheckIfBuilded() {
     const bool built = buildStats.isBuilded;
-    if (factory) factory->SetActive(built);
-    if (unitPos) unitPos->SetActive(built);
-    if (buildPlace) buildPlace->SetActive(!built);
+    factory->SetActive(built);
+    unitPos->SetActive(built);
+    buildPlace->SetActive(!built);
     if (!built) return;
     std::vector<platform::Collider*> triggers;
     gameObject()->GetComponents(triggers);

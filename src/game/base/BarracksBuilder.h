@@ -51,11 +51,11 @@ public:
 
     template <class F>
     static void Reflect(F& f) {
-        f.Field("factory", &BarracksBuilder::factory);
-        f.Field("unitPos", &BarracksBuilder::unitPos);
-        f.Field("buildPlace", &BarracksBuilder::buildPlace);
-        f.Field("priseText", &BarracksBuilder::priseText);
-        f.Field("padFill", &BarracksBuilder::padFill);
+        f.Field("factory", &BarracksBuilder::factory).Required();
+        f.Field("unitPos", &BarracksBuilder::unitPos).Required();
+        f.Field("buildPlace", &BarracksBuilder::buildPlace).Required();
+        f.Field("priseText", &BarracksBuilder::priseText).Required();
+        f.Field("padFill", &BarracksBuilder::padFill).Required();
         f.Field("barrackName", &BarracksBuilder::barrackName);
         f.Field("prise", &BarracksBuilder::prise);
     }

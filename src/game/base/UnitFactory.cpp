@@ -39,14 +39,13 @@ platform::Routine UnitFactory::Production() {
         // A place free when the wait ends takes a unit: the first comes one cooldown after the
         // start, even when the places are unlocked later in the start's frame.
         co_await PlaySeconds(cooldown);
-        if (positionHandler && positionHandler->PositionsCount() > 0) ProduceOne();
+        if (positionHandler->PositionsCount() > 0) ProduceOne();
     }
 }
 
 void UnitFactory::ProduceOne() {
     platform::Engine* e = platform::Engine::Current();
-    const platform::Vector3 door =
-        spawnPosition ? spawnPosition->transform().position() : transform()->position();
+    const platform::Vector3 door = spawnPosition->transform().position();
     BaseBotAI* bot = e->TakeFromPool<BaseBotAI>(botPoolName, door);
     if (!bot) return;
     bot->homePool = botPoolName;
@@ -64,7 +63,7 @@ void UnitFactory::ProduceOne() {
 
 void UnitFactory::OnUnitDied(BaseBotAI* bot) {
     bot->OnBotDied.Unsubscribe(this, &UnitFactory::OnUnitDied);
-    if (positionHandler) positionHandler->FreePosition(bot);
+    positionHandler->FreePosition(bot);
 }
 
 }  // namespace game

@@ -45,9 +45,9 @@ public:
     template <class F>
     static void Reflect(F& f) {
         f.Field("botPoolName", &UnitFactory::botPoolName);
-        f.Field("spawnPosition", &UnitFactory::spawnPosition);
-        f.Field("positionHandler", &UnitFactory::positionHandler);
-        f.Field("upgrader", &UnitFactory::upgrader);
+        f.Field("spawnPosition", &UnitFactory::spawnPosition).Required();
+        f.Field("positionHandler", &UnitFactory::positionHandler).Required();
+        f.Field("upgrader", &UnitFactory::upgrader).Required();
         f.Field("cooldown", &UnitFactory::cooldown).Range(0, 60, "s");
     }
 

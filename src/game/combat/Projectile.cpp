@@ -40,8 +40,7 @@ void Projectile::ReturnWrongShot(const std::string& pool, platform::GameObject& 
 }
 
 const ProjectileData& Projectile::Data() const {
-    static const ProjectileData defaults;
-    return projectileData ? *projectileData : defaults;
+    return *projectileData;
 }
 
 void Projectile::OnPoolObjectMade() {
@@ -76,7 +75,7 @@ bool Projectile::IsPaused() const {
 void Projectile::SetupProjectile(const platform::Vector3& targetPoint, EntityType side,
                                  const std::string& pool, int damage) {
     poolName = pool;
-    if (mesh) mesh->SetEnabled(true);
+    mesh->SetEnabled(true);
     _startPosition = transform()->position();
     target = targetPoint;
     targetType = side;
@@ -136,7 +135,7 @@ void Projectile::DoSplashDamage() {
             d->PushFromExplosion(gameObject());
         }
     }
-    if (mesh) mesh->SetEnabled(false);
+    mesh->SetEnabled(false);
     if (rb) {
         rb->SetVelocity({0, 0, 0});
         rb->SetKinematic(true);

@@ -77,8 +77,8 @@ public:
 
     template <class F>
     static void Reflect(F& f) {
-        f.Field("projectileData", &Projectile::projectileData);
-        f.Field("mesh", &Projectile::mesh);
+        f.Field("projectileData", &Projectile::projectileData).Required();
+        f.Field("mesh", &Projectile::mesh).Required();
     }
 
 protected:

@@ -24,16 +24,16 @@ void AudioHandler::Awake() {
 }
 
 void AudioHandler::OnEnable() {
-    if (auto* e = platform::Engine::Current())
-        e->Install<platform::ButtonTapListener>(this, platform::SubsystemRuns::WhenCalled);
+    platform::Engine::Current()->Install<platform::ButtonTapListener>(
+        this, platform::SubsystemRuns::WhenCalled);
 }
 
 void AudioHandler::OnDisable() {
-    if (auto* e = platform::Engine::Current()) e->Uninstall<platform::ButtonTapListener>(this);
+    platform::Engine::Current()->Uninstall<platform::ButtonTapListener>(this);
 }
 
 void AudioHandler::PlayCoin() {
-    const double now = platform::Engine::Current() ? platform::Engine::Current()->time() : 0;
+    const double now = platform::Engine::Current()->time();
     if (lastCoin >= 0 && now - lastCoin < kCoinGap && now >= lastCoin) return;
     lastCoin = now;
     PlayEffect(kCoinSound);

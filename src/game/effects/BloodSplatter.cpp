@@ -20,7 +20,7 @@ void BloodSplatter::Start() {
 
 void BloodSplatter::OnEnable() {
     StartRoutine(ReturnToPool());
-    if (bloodParticle) bloodParticle->Play();
+    bloodParticle->Play();
 }
 
 platform::Routine BloodSplatter::ReturnToPool() {

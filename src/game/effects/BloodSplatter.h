@@ -22,7 +22,7 @@ public:
 
     template <class F>
     static void Reflect(F& f) {
-        f.Field("bloodParticle", &BloodSplatter::bloodParticle);
+        f.Field("bloodParticle", &BloodSplatter::bloodParticle).Required();
     }
 
 private:

@@ -28,9 +28,9 @@ public:
 
     template <class F>
     static void Reflect(F& f) {
-        f.Field("standardMaterial", &MaterialSwapper::standardMaterial);
-        f.Field("hittedMaterial", &MaterialSwapper::hittedMaterial);
-        f.Field("deadMaterial", &MaterialSwapper::deadMaterial);
+        f.Field("standardMaterial", &MaterialSwapper::standardMaterial).Required();
+        f.Field("hittedMaterial", &MaterialSwapper::hittedMaterial).Required();
+        f.Field("deadMaterial", &MaterialSwapper::deadMaterial).Required();
     }
 
 protected:

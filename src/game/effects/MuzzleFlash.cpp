@@ -7,7 +7,7 @@
 namespace game {
 
 void MuzzleFlash::Awake() {
-    if (core) coreScale = core->transform()->localScale();
+    coreScale = core->transform()->localScale();
     // Each flash object starts a sequence of its own, so two guns firing together differ,
     // and the same run gives the same flashes.
     static uint32_t counter = 0x2545F491u;
@@ -32,7 +32,6 @@ void MuzzleFlash::Follow(const platform::Transform* m) {
 
 void MuzzleFlash::Shine(bool on) {
     shining = on;
-    if (!core) return;
     core->SetEnabled(on);
     if (!on) return;
     const float roll = NextShare() * 360.0f;

@@ -35,7 +35,7 @@ public:
 
     template <class F>
     static void Reflect(F& f) {
-        f.Field("core", &MuzzleFlash::core);
+        f.Field("core", &MuzzleFlash::core).Required();
         f.Field("flashSeconds", &MuzzleFlash::flashSeconds);
         f.Field("sizeJitter", &MuzzleFlash::sizeJitter);
     }

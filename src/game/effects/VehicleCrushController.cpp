@@ -45,7 +45,7 @@ void VehicleCrushController::CrushVehicle() {
     if (!fire) return;
     platform::Transform& f = *fire->transform();
     f.SetEulerAngles({-90, 0, 0});
-    if (body) f.SetParent(&body->transform());
+    f.SetParent(&body->transform());
 }
 
 }  // namespace game

@@ -24,7 +24,7 @@ public:
     template <class F>
     static void Reflect(F& f) {
         f.Field("gun", &VehicleCrushController::gun);
-        f.Field("body", &VehicleCrushController::body);
+        f.Field("body", &VehicleCrushController::body).Required();
     }
 
 private:

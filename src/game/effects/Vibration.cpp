@@ -5,8 +5,7 @@
 namespace game {
 
 void Vibration::MadeVibration(platform::HapticType type) {
-    platform::Engine* e = platform::Engine::Current();
-    if (auto* h = e ? e->Service<platform::Haptics>() : nullptr) h->Play(type);
+    if (auto* h = platform::Engine::CurrentService<platform::Haptics>()) h->Play(type);
 }
 
 }  // namespace game

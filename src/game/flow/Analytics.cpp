@@ -54,8 +54,7 @@ int Analytics::SecondsSinceStart() {
 }
 
 void Analytics::Report(std::string_view event, const AnalyticsParams& params) {
-    platform::Engine* e = platform::Engine::Current();
-    auto* reporter = e ? e->Service<platform::AnalyticsReporter>() : nullptr;
+    auto* reporter = platform::Engine::CurrentService<platform::AnalyticsReporter>();
     if (!reporter) {
         platform::Log::Warning("Analytics: no reporter for " + std::string(event));
         return;
@@ -102,8 +101,7 @@ void Analytics::RateUs(int result) {
 
 void Analytics::SendAdEvent(std::string_view event, std::string_view ad_type,
                             std::string_view placement, std::string_view result, bool withLevel) {
-    platform::Engine* e = platform::Engine::Current();
-    auto* network = e ? e->Service<platform::NetworkReachability>() : nullptr;
+    auto* network = platform::Engine::CurrentService<platform::NetworkReachability>();
     bool connection = network ? network->IsReachable() : false;
     adsData.clear();
     PutParam(adsData, "ad_type", std::string(ad_type));

@@ -28,11 +28,9 @@ void BonusLifeDisplay::SetCloseButtonShown(bool shown) {
 }
 
 void BonusLifeDisplay::ShowPanel(float alpha, bool flag) {
-    if (canvasGroup) {
-        canvasGroup->alpha = alpha;
-        canvasGroup->interactable = flag;
-        canvasGroup->blocksRaycasts = flag;
-    }
+    canvasGroup->alpha = alpha;
+    canvasGroup->interactable = flag;
+    canvasGroup->blocksRaycasts = flag;
     if (alpha == 1) {
         offerOpen = true;
         if (closeButtonRoutine.IsRunning()) StopRoutine(closeButtonRoutine);
@@ -73,7 +71,7 @@ void BonusLifeDisplay::GetBonusLife(bool bSuccsess) {
         return;
     }
     platform::Log::Debug("Get Bonus Life");
-    if (statisticDisplay) statisticDisplay->HideStatistic();
+    statisticDisplay->HideStatistic();
     GetLifeBonus.Invoke();
     if (Game_UI* ui = Game_UI::Instance()) ui->OpenWindow(WindowType::Game);
 }

@@ -35,8 +35,8 @@ public:
     static void Reflect(F& f) {
         f.Field("adButton", &BonusLifeDisplay::adButton).Required();
         f.Field("closeButton", &BonusLifeDisplay::closeButton).Required();
-        f.Field("canvasGroup", &BonusLifeDisplay::canvasGroup);
-        f.Field("statisticDisplay", &BonusLifeDisplay::statisticDisplay);
+        f.Field("canvasGroup", &BonusLifeDisplay::canvasGroup).Required();
+        f.Field("statisticDisplay", &BonusLifeDisplay::statisticDisplay).Required();
     }
 
 private:

@@ -12,7 +12,7 @@ void CoinLabel::Start() {
 }
 
 void CoinLabel::Show() {
-    if (coinsText && wallet) coinsText->text = platform::Format("{0}", wallet->Coins());
+    if (wallet) coinsText->text = platform::Format("{0}", wallet->Coins());
 }
 
 }  // namespace game

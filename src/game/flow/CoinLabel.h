@@ -18,7 +18,7 @@ public:
 
     template <class F>
     static void Reflect(F& f) {
-        f.Field("coinsText", &CoinLabel::coinsText);
+        f.Field("coinsText", &CoinLabel::coinsText).Required();
     }
 
 private:

@@ -14,7 +14,7 @@ namespace game {
 
 void CoinWallet::Start() {
     coinDisplay = CoinDisplay::Instance();
-    if (platform::Engine* e = platform::Engine::Current()) cheats = e->Service<Cheats>();
+    cheats = platform::Engine::Current()->Service<Cheats>();
     coins = platform::PlayerPrefs::GetInt(COINS_KEY, 0);
     if (coinDisplay) coinDisplay->SetCurrencyText(coins);
 }

@@ -18,7 +18,7 @@ void Game_UI::Awake() {
     Singleton::Awake();
     winButton->onClick.Subscribe(this, &Game_UI::NextLevel);
     loseButton->onClick.Subscribe(this, &Game_UI::Restart);
-    if (adsAlertButton) adsAlertButton->onClick.Subscribe(this, &Game_UI::CloseAdsAlert);
+    adsAlertButton->onClick.Subscribe(this, &Game_UI::CloseAdsAlert);
 }
 
 void Game_UI::Start() {
@@ -62,7 +62,7 @@ void Game_UI::OpenWindow(WindowType type) {
         ShowGroup(windows[index], true);
     else
         platform::Log::Error("Game_UI: no window for type " + std::to_string(index));
-    if (type == WindowType::BonusLife && bonusLifeDisplay) bonusLifeDisplay->ShowPanel(1, true);
+    if (type == WindowType::BonusLife) bonusLifeDisplay->ShowPanel(1, true);
     if (type == WindowType::Upgrade && upgradeWindow) upgradeWindow->OpenUpgradeMenu();
 }
 

@@ -47,10 +47,10 @@ public:
     template <class F>
     static void Reflect(F& f) {
         f.Field("windows", &Game_UI::windows);
-        f.Field("bonusLifeDisplay", &Game_UI::bonusLifeDisplay);
+        f.Field("bonusLifeDisplay", &Game_UI::bonusLifeDisplay).Required();
         f.Field("winButton", &Game_UI::winButton).Required();
         f.Field("loseButton", &Game_UI::loseButton).Required();
-        f.Field("adsAlertButton", &Game_UI::adsAlertButton);
+        f.Field("adsAlertButton", &Game_UI::adsAlertButton).Required();
     }
 
 private:

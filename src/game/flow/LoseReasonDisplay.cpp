@@ -16,7 +16,7 @@ void LoseReasonDisplay::Show() {
     const LoseReason reason = stateHandler ? stateHandler->loseReason() : LoseReason::None;
     if (reason == LoseReason::None) return;
     const bool timeUp = reason == LoseReason::TimeUp;
-    if (reasonText) reasonText->text = platform::Tr(timeUp ? "lose.time_up" : "lose.destroyed");
+    reasonText->text = platform::Tr(timeUp ? "lose.time_up" : "lose.destroyed");
     if (tipText) tipText->text = platform::Tr(timeUp ? "lose.tip_army" : "lose.tip_upgrade");
 }
 

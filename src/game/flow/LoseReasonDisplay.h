@@ -21,7 +21,7 @@ public:
 
     template <class F>
     static void Reflect(F& f) {
-        f.Field("reasonText", &LoseReasonDisplay::reasonText);
+        f.Field("reasonText", &LoseReasonDisplay::reasonText).Required();
         f.Field("tipText", &LoseReasonDisplay::tipText);
     }
 

@@ -3,8 +3,7 @@
 namespace game {
 
 platform::FileStore* Saver::Files() {
-    platform::Engine* e = platform::Engine::Current();
-    return e ? e->Service<platform::FileStore>() : nullptr;
+    return platform::Engine::CurrentService<platform::FileStore>();
 }
 
 std::optional<std::string> Saver::Load(std::string_view fileName) {

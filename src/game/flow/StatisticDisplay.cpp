@@ -13,9 +13,9 @@ void StatisticDisplay::Awake() {
 
 void StatisticDisplay::ShowStatistic(int soldier, int vehicle, int tower) {
     if (canvasGroup) canvasGroup->alpha = 1;
-    if (soldierText) soldierText->text = platform::Format("{0}", soldier);
-    if (vehicleText) vehicleText->text = platform::Format("{0}", vehicle);
-    if (towerText) towerText->text = platform::Format("{0}", tower);
+    soldierText->text = platform::Format("{0}", soldier);
+    vehicleText->text = platform::Format("{0}", vehicle);
+    towerText->text = platform::Format("{0}", tower);
 }
 
 void StatisticDisplay::HideStatistic() {

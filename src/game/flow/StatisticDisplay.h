@@ -19,9 +19,9 @@ public:
 
     template <class F>
     static void Reflect(F& f) {
-        f.Field("soldierText", &StatisticDisplay::soldierText);
-        f.Field("vehicleText", &StatisticDisplay::vehicleText);
-        f.Field("towerText", &StatisticDisplay::towerText);
+        f.Field("soldierText", &StatisticDisplay::soldierText).Required();
+        f.Field("vehicleText", &StatisticDisplay::vehicleText).Required();
+        f.Field("towerText", &StatisticDisplay::towerText).Required();
     }
 
 private:

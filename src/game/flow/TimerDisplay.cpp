@@ -7,7 +7,6 @@
 namespace game {
 
 void TimerDisplay::SetTime(float time) {
-    if (!timerText) return;
     // As a time span: whole milliseconds, then the minutes and seconds parts.
     long long ms = std::llround(static_cast<double>(time) * 1000.0);
     long long totalSeconds = ms / 1000;

@@ -14,7 +14,7 @@ public:
 
     template <class F>
     static void Reflect(F& f) {
-        f.Field("timerText", &TimerDisplay::timerText);
+        f.Field("timerText", &TimerDisplay::timerText).Required();
     }
 };
 

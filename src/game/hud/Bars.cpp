@@ -57,7 +57,7 @@ void HealthBar::Awake() {
 
 void HealthBar::Start() {
     auto* anchor = GetComponent<platform::WorldAnchor>();
-    if (anchor && !anchor->target)
+    if (anchor && !anchor->target.Get())
         if (BaseEntity* tank = BaseEntity::Player()) anchor->target = tank->gameObject();
 }
 
@@ -112,8 +112,7 @@ void LevelDisplay::Awake() {
 }
 
 void LevelDisplay::Show() {
-    if (levelText)
-        levelText->text = platform::Format(platform::Tr("level.label"), Analytics::levelNumber());
+    levelText->text = platform::Format(platform::Tr("level.label"), Analytics::levelNumber());
 }
 
 }  // namespace game

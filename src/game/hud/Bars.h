@@ -112,7 +112,7 @@ public:
 
     template <class F>
     static void Reflect(F& f) {
-        f.Field("levelText", &LevelDisplay::levelText);
+        f.Field("levelText", &LevelDisplay::levelText).Required();
     }
 
 private:

@@ -55,7 +55,8 @@ void DamageNumbers::Update() {
         if (!n.live) continue;
         n.age += dt;
         const float t = lifetime > 0 ? n.age / lifetime : 1;
-        if (t >= 1 || !n.anchor->target || !n.anchor->target->activeInHierarchy()) {
+        const platform::GameObject* target = n.anchor->target.Get();
+        if (t >= 1 || !target || !target->activeInHierarchy()) {
             Release(n);
             continue;
         }

@@ -10,9 +10,10 @@ namespace game {
 
 // Numbers over hit enemies: each hit takes the oldest of the labels under this component's
 // object (each a Text with a WorldAnchor, a fixed set laid out in data), writes the damage on
-// it and lets it rise `rise` units above `height` while it fades over `lifetime` seconds. Off
-// while the settings switch damage numbers off. No heap work per hit: the few digits fit the
-// label's text in place.
+// it and lets it rise `rise` units above `height` while it fades over `lifetime` seconds; its
+// anchor lets go of a hit object that is deleted meanwhile, and the label goes. Off while the
+// settings switch damage numbers off. No heap work per hit: the few digits fit the label's text
+// in place.
 class DamageNumbers : public platform::Singleton<DamageNumbers> {
 public:
     float height = 2.4f;    // units above the hit object's origin

@@ -32,7 +32,6 @@ int NextVolume(int percent) {
 }
 
 void ShowLabel(platform::Button* button, const std::string& text) {
-    if (!button) return;
     if (platform::Transform* t = button->transform()->Find("Label"))
         if (auto* label = t->gameObject()->GetComponent<platform::Text>()) label->text = text;
 }
@@ -66,14 +65,14 @@ void Settings::Awake() {
     exitButton->onClick.Subscribe(this, &Settings::CloseSettingsWindow);
     privacyPolicyButton->onClick.Subscribe(this, &Settings::OpenPrivacyPolicy);
     ShowState();
-    if (musicButton) musicButton->onClick.Subscribe(this, &Settings::ChangeMusicVolume);
-    if (effectsButton) effectsButton->onClick.Subscribe(this, &Settings::ChangeEffectsVolume);
-    if (vibrationButton) vibrationButton->onClick.Subscribe(this, &Settings::ChangeVibration);
-    if (languageButton) languageButton->onClick.Subscribe(this, &Settings::ChangeLanguage);
-    if (numbersButton) numbersButton->onClick.Subscribe(this, &Settings::ChangeNumbers);
-    if (shakeButton) shakeButton->onClick.Subscribe(this, &Settings::ChangeShake);
-    if (flashButton) flashButton->onClick.Subscribe(this, &Settings::ChangeFlash);
-    if (counterButton) counterButton->onClick.Subscribe(this, &Settings::ChangeCounter);
+    musicButton->onClick.Subscribe(this, &Settings::ChangeMusicVolume);
+    effectsButton->onClick.Subscribe(this, &Settings::ChangeEffectsVolume);
+    vibrationButton->onClick.Subscribe(this, &Settings::ChangeVibration);
+    languageButton->onClick.Subscribe(this, &Settings::ChangeLanguage);
+    numbersButton->onClick.Subscribe(this, &Settings::ChangeNumbers);
+    shakeButton->onClick.Subscribe(this, &Settings::ChangeShake);
+    flashButton->onClick.Subscribe(this, &Settings::ChangeFlash);
+    counterButton->onClick.Subscribe(this, &Settings::ChangeCounter);
     if (platform::StringTable* strings = platform::CurrentStringTable())
         strings->onLanguageChanged.Subscribe(this, &Settings::ShowState);
 }
@@ -82,7 +81,7 @@ void Settings::OnDestroy() {
     for (platform::Button* b :
          {soundButton, openButton, exitButton, privacyPolicyButton, musicButton, effectsButton,
           vibrationButton, languageButton, numbersButton, shakeButton, flashButton, counterButton})
-        if (b) b->onClick.UnsubscribeAll(this);
+        b->onClick.UnsubscribeAll(this);
     if (registered)
         if (PauseManager* pause = PauseManager::Instance()) pause->UnRegister(this);
 }
@@ -118,7 +117,7 @@ void Settings::Update() {
 }
 
 void Settings::ShowIcon() {
-    if (soundIcon) soundIcon->sprite = settingStats.sound ? on : off;
+    soundIcon->sprite = settingStats.sound ? on : off;
 }
 
 void Settings::ShowState() {
@@ -154,8 +153,7 @@ void Settings::ApplyVolumes() const {
 }
 
 void Settings::ApplyVibration() const {
-    platform::Engine* e = platform::Engine::Current();
-    if (auto* haptics = e ? e->Service<platform::Haptics>() : nullptr)
+    if (auto* haptics = platform::Engine::CurrentService<platform::Haptics>())
         haptics->SetEnabled(settingStats.vibration);
 }
 

@@ -85,19 +85,19 @@ public:
     static void Reflect(F& f) {
         f.Field("on", &Settings::on);
         f.Field("off", &Settings::off);
-        f.Field("soundIcon", &Settings::soundIcon);
+        f.Field("soundIcon", &Settings::soundIcon).Required();
         f.Field("soundButton", &Settings::soundButton).Required();
         f.Field("privacyPolicyButton", &Settings::privacyPolicyButton).Required();
         f.Field("openButton", &Settings::openButton).Required();
         f.Field("exitButton", &Settings::exitButton).Required();
-        f.Field("musicButton", &Settings::musicButton);
-        f.Field("effectsButton", &Settings::effectsButton);
-        f.Field("vibrationButton", &Settings::vibrationButton);
-        f.Field("languageButton", &Settings::languageButton);
-        f.Field("numbersButton", &Settings::numbersButton);
-        f.Field("shakeButton", &Settings::shakeButton);
-        f.Field("flashButton", &Settings::flashButton);
-        f.Field("counterButton", &Settings::counterButton);
+        f.Field("musicButton", &Settings::musicButton).Required();
+        f.Field("effectsButton", &Settings::effectsButton).Required();
+        f.Field("vibrationButton", &Settings::vibrationButton).Required();
+        f.Field("languageButton", &Settings::languageButton).Required();
+        f.Field("numbersButton", &Settings::numbersButton).Required();
+        f.Field("shakeButton", &Settings::shakeButton).Required();
+        f.Field("flashButton", &Settings::flashButton).Required();
+        f.Field("counterButton", &Settings::counterButton).Required();
     }
 
 private:

@@ -31,7 +31,7 @@ void UnitBars::Report(const BaseEntity* unit, float current, float full) {
     if (!unit) return;
     Bar* chosen = nullptr;
     for (Bar& b : bars)
-        if (b.unit == unit) chosen = &b;
+        if (b.unit == unit && b.anchor->target.Get()) chosen = &b;
     if (!chosen)
         for (Bar& b : bars)
             if (!b.unit) {
@@ -61,7 +61,8 @@ void UnitBars::Update() {
     const double now = platform::Engine::Current()->time();
     for (Bar& b : bars) {
         if (!b.unit) continue;
-        const platform::GameObject* o = b.unit->gameObject();
+        // The unit is read only while the anchor says its object is still there.
+        const platform::GameObject* o = b.anchor->target.Get();
         if (now - b.shownAt >= showSeconds || !o || !o->IsLive() || !o->activeInHierarchy() ||
             !b.unit->isActiveAndEnabled())
             Release(b);

@@ -36,7 +36,7 @@ private:
         platform::GameObject* object = nullptr;
         platform::Slider* slider = nullptr;
         platform::WorldAnchor* anchor = nullptr;
-        const BaseEntity* unit = nullptr;
+        const BaseEntity* unit = nullptr;  // read only while the anchor's target is there
         double shownAt = 0;
     };
     void Release(Bar& bar);

@@ -37,8 +37,8 @@ void WayPointer::SetTarget(platform::GameObject* newTarget) {
 }
 
 void WayPointer::ShowImages(bool shown) {
-    if (pointerImage) pointerImage->SetEnabled(shown);
-    if (iconImage) iconImage->SetEnabled(shown);
+    pointerImage->SetEnabled(shown);
+    iconImage->SetEnabled(shown);
 }
 
 void WayPointer::Update() {
@@ -47,7 +47,7 @@ void WayPointer::Update() {
     if (player) {
         const float a = Angle(player->transform()->position(), target->transform().position());
         transform()->SetLocalEulerAngles({0, 0, a});
-        if (icon) icon->transform().SetLocalEulerAngles({0, 0, -a});
+        icon->transform().SetLocalEulerAngles({0, 0, -a});
     }
     if (!mainCam) mainCam = platform::Camera::main();
     if (mainCam) {

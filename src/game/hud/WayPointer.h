@@ -43,9 +43,9 @@ public:
 
     template <class F>
     static void Reflect(F& f) {
-        f.Field("icon", &WayPointer::icon);
-        f.Field("iconImage", &WayPointer::iconImage);
-        f.Field("pointerImage", &WayPointer::pointerImage);
+        f.Field("icon", &WayPointer::icon).Required();
+        f.Field("iconImage", &WayPointer::iconImage).Required();
+        f.Field("pointerImage", &WayPointer::pointerImage).Required();
     }
 
 protected:

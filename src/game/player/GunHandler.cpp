@@ -58,7 +58,7 @@ float GunHandler::Distance() {
 }
 
 float GunHandler::Range() const {
-    return tankGun ? tankGun->WeaponData().attackRadius : TankWeaponData{}.attackRadius;
+    return tankGun->WeaponData().attackRadius;
 }
 
 bool GunHandler::CheckDistance() {
@@ -72,7 +72,6 @@ void GunHandler::FireAll(TankGun& gun) {
 }
 
 platform::Routine GunHandler::Shooting(TankGun* gun, int bursts) {
-    if (!gun) co_return;
     // Waits are in play time and each volley waits out a pause first: the cycle stands where
     // the pause found it and goes on from there.
     while (true) {

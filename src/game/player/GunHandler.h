@@ -39,9 +39,9 @@ public:
 
     template <class F>
     static void Reflect(F& f) {
-        f.Field("tankGun", &GunHandler::tankGun);
-        f.Field("machineGun", &GunHandler::machineGun);
-        f.Field("ptrk", &GunHandler::ptrk);
+        f.Field("tankGun", &GunHandler::tankGun).Required();
+        f.Field("machineGun", &GunHandler::machineGun).Required();
+        f.Field("ptrk", &GunHandler::ptrk).Required();
     }
 
 private:

@@ -11,7 +11,7 @@ void HealArea::OnTriggerEnter(platform::Collider& other) {
     auto* tank = other.gameObject()->GetComponent<PlayerController>();
     if (!tank) return;
     tank->Heal();
-    if (padFill) padFill->Pulse();
+    padFill->Pulse();
 }
 
 }  // namespace game

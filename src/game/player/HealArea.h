@@ -15,7 +15,7 @@ public:
 
     template <class F>
     static void Reflect(F& f) {
-        f.Field("padFill", &HealArea::padFill);
+        f.Field("padFill", &HealArea::padFill).Required();
     }
 };
 

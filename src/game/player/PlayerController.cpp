@@ -18,8 +18,7 @@
 namespace game {
 
 const PlayerData& PlayerController::Data() const {
-    static const PlayerData defaults;
-    return playerData ? *playerData : defaults;
+    return *playerData;
 }
 
 PlayerController::~PlayerController() {}
@@ -110,7 +109,7 @@ void PlayerController::GetDamage(int damagePoints) {
         if (meshHandler) meshHandler->ChangeTankMaterial(false);
         state = CharacterStates::Die;
         if (stateHandler) stateHandler->Lose(LoseReason::TankDestroyed);
-        if (animator) animator->SetEnabled(false);
+        animator->SetEnabled(false);
     }
 }
 
@@ -119,7 +118,7 @@ void PlayerController::Heal() {
     if (meshHandler) meshHandler->ChangeTankMaterial(true);
     if (healthBar) healthBar->SetCurrentValue(healthPoints);
     // The animator was switched off at death: the hull sways again.
-    if (animator) animator->SetEnabled(true);
+    animator->SetEnabled(true);
     state = CharacterStates::Idle;
     if (stateHandler) stateHandler->ChangeState(GameState::Game);
 }

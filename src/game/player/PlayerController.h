@@ -57,8 +57,8 @@ public:
     template <class F>
     static void Reflect(F& f) {
         BaseEntity::Reflect(f);
-        f.Field("playerData", &PlayerController::playerData);
-        f.Field("animator", &PlayerController::animator);
+        f.Field("playerData", &PlayerController::playerData).Required();
+        f.Field("animator", &PlayerController::animator).Required();
         f.Field("heavyHitDamage", &PlayerController::heavyHitDamage);
         f.Field("heavyHitShake", &PlayerController::heavyHitShake);
     }

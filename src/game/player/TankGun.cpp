@@ -20,8 +20,7 @@ constexpr float kShotShakeSeconds = 0.18f;
 }  // namespace
 
 const TankWeaponData& TankGun::WeaponData() const {
-    static const TankWeaponData defaults;
-    return weaponData ? *weaponData : defaults;
+    return *weaponData;
 }
 
 void TankGun::Start() {

@@ -40,7 +40,7 @@ public:
 
     template <class F>
     static void Reflect(F& f) {
-        f.Field("weaponData", &TankGun::weaponData);
+        f.Field("weaponData", &TankGun::weaponData).Required();
         f.Field("shootPoint", &TankGun::shootPoint);
     }
 

@@ -7,13 +7,13 @@ namespace game {
 
 void TargetTracker::SetTarget(const platform::Vector3& pos, float radius) {
     targetPos = pos;
-    if (tracker) tracker->gameObject()->SetActive(true);
+    tracker->gameObject()->SetActive(true);
     transform()->SetPosition(pos);
-    if (tracker) tracker->SetLocalScale({radius, radius, radius});
+    tracker->SetLocalScale({radius, radius, radius});
 }
 
 void TargetTracker::DisableTargetTracker() {
-    if (tracker) tracker->gameObject()->SetActive(false);
+    tracker->gameObject()->SetActive(false);
 }
 
 }  // namespace game

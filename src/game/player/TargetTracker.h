@@ -22,7 +22,7 @@ public:
 
     template <class F>
     static void Reflect(F& f) {
-        f.Field("tracker", &TargetTracker::tracker);
+        f.Field("tracker", &TargetTracker::tracker).Required();
     }
 
 private:

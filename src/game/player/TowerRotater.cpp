@@ -17,8 +17,7 @@
 namespace game {
 
 const PlayerData& TowerRotater::Data() const {
-    static const PlayerData defaults;
-    return playerData ? *playerData : defaults;
+    return *playerData;
 }
 
 void TowerRotater::Awake() {
@@ -30,7 +29,6 @@ void TowerRotater::Awake() {
 }
 
 void TowerRotater::FitAttackRing() {
-    if (!attackRadius) return;
     // Flat: scaling its height would stand the ring up into a wall round the view.
     const float range = guns ? guns->Range() : TankWeaponData{}.attackRadius;
     if (range == ringRange) return;
@@ -85,10 +83,8 @@ void TowerRotater::RotateTower() {
     platform::Vector3 aim;
     if (BaseBotAI* nearest = NearestByPosition())
         aim = nearest->transform()->position();
-    else if (bodyRotation)
-        aim = bodyRotation->position();
     else
-        aim = t.position() + t.forward();
+        aim = bodyRotation->position();
     direction = aim - t.position();
     targetRotation = platform::EulerToQuaternion({0, platform::YawTowards(t.position(), aim), 0});
     turn.Set(t, platform::TurnTowards(t.rotation(), targetRotation,

@@ -50,9 +50,9 @@ public:
 
     template <class F>
     static void Reflect(F& f) {
-        f.Field("playerData", &TowerRotater::playerData);
-        f.Field("bodyRotation", &TowerRotater::bodyRotation);
-        f.Field("attackRadius", &TowerRotater::attackRadius);
+        f.Field("playerData", &TowerRotater::playerData).Required();
+        f.Field("bodyRotation", &TowerRotater::bodyRotation).Required();
+        f.Field("attackRadius", &TowerRotater::attackRadius).Required();
     }
 
 private:

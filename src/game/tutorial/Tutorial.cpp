@@ -21,20 +21,18 @@
 namespace game {
 
 void Tutorial::Awake() {
-    if (exitButton) exitButton->onClick.Subscribe(this, &Tutorial::ShowBarracks);
-    if (upDamageButton) upDamageButton->onClick.Subscribe(this, &Tutorial::ShowExit);
+    exitButton->onClick.Subscribe(this, &Tutorial::ShowBarracks);
+    upDamageButton->onClick.Subscribe(this, &Tutorial::ShowExit);
 }
 
 void Tutorial::Start() {
     cameraTarget = CameraTarget::Instance();
     tutorialTargets = GetComponent<TutorialTargets>();
-    if (attackArea) attackArea->alpha = 0;
+    attackArea->alpha = 0;
     step = 1;
-    if (joystick) {
-        joystick->OnDragging.Subscribe(this, &Tutorial::CloseOnDragPanel);
-        // The list tells of a drag as it begins; a finger already down at the start counts.
-        if (joystick->IsDragging()) CloseOnDragPanel(true);
-    }
+    joystick->OnDragging.Subscribe(this, &Tutorial::CloseOnDragPanel);
+    // The list tells of a drag as it begins; a finger already down at the start counts.
+    if (joystick->IsDragging()) CloseOnDragPanel(true);
     if (!HoldBackGroups()) StartRoutine(HoldBackLater());
 }
 
@@ -62,64 +60,60 @@ platform::Routine Tutorial::HoldBackLater() {
 }
 
 void Tutorial::OnDisable() {
-    if (exitButton) exitButton->onClick.UnsubscribeAll(this);
-    if (upDamageButton) upDamageButton->onClick.UnsubscribeAll(this);
-    if (joystick) joystick->OnDragging.UnsubscribeAll(this);
-    if (enemyGroup) enemyGroup->AllEnemyDead.UnsubscribeAll(this);
-    if (barracksBuilder) barracksBuilder->OnFactoryBuilded.UnsubscribeAll(this);
+    exitButton->onClick.UnsubscribeAll(this);
+    upDamageButton->onClick.UnsubscribeAll(this);
+    joystick->OnDragging.UnsubscribeAll(this);
+    enemyGroup->AllEnemyDead.UnsubscribeAll(this);
+    barracksBuilder->OnFactoryBuilded.UnsubscribeAll(this);
     if (attackState) attackState->OnAttackStarted.UnsubscribeAll(this);
 }
 
 void Tutorial::CloseOnDragPanel(bool dragging) {
     if (!dragging) return;
-    if (tutorialUI) tutorialUI->DisableUI(TutorialUI::UI::DragToMove);
-    if (enemyGroup) enemyGroup->AllEnemyDead.Subscribe(this, &Tutorial::ShowUpgradeArea);
-    if (joystick) joystick->OnDragging.Unsubscribe(this, &Tutorial::CloseOnDragPanel);
+    tutorialUI->DisableUI(TutorialUI::UI::DragToMove);
+    enemyGroup->AllEnemyDead.Subscribe(this, &Tutorial::ShowUpgradeArea);
+    joystick->OnDragging.Unsubscribe(this, &Tutorial::CloseOnDragPanel);
     step = 2;
 }
 
 void Tutorial::ShowUpgradeArea(EnemyGroup* group) {
-    if (exitButton) exitButton->interactable = false;
-    if (upgradeArea) upgradeArea->SetActive(true);
+    exitButton->interactable = false;
+    upgradeArea->SetActive(true);
     if (cameraTarget && tutorialTargets)
         cameraTarget->ChangeTarget(tutorialTargets->UpgradeArea(), 1.0f);
-    if (tutorialUI) tutorialUI->EnableUI(TutorialUI::UI::Upgrade);
+    tutorialUI->EnableUI(TutorialUI::UI::Upgrade);
     if (CoinWallet* wallet = CoinWallet::Instance()) wallet->AddCoinToStorage(kGift);
     if (group) group->AllEnemyDead.Unsubscribe(this, &Tutorial::ShowUpgradeArea);
     step = 3;
 }
 
 void Tutorial::ShowExit() {
-    if (exitButton) exitButton->interactable = true;
-    if (tutorialUI) {
-        tutorialUI->DisableUI(TutorialUI::UI::Upgrade);
-        tutorialUI->EnableUI(TutorialUI::UI::Exit);
-        tutorialUI->SetUpgradeButtons(false);
-    }
-    if (upDamageButton) upDamageButton->onClick.Unsubscribe(this, &Tutorial::ShowExit);
+    exitButton->interactable = true;
+    tutorialUI->DisableUI(TutorialUI::UI::Upgrade);
+    tutorialUI->EnableUI(TutorialUI::UI::Exit);
+    tutorialUI->SetUpgradeButtons(false);
+    upDamageButton->onClick.Unsubscribe(this, &Tutorial::ShowExit);
     step = 4;
 }
 
 void Tutorial::ShowBarracks() {
     if (questWayPointer) questWayPointer->ChangeTarget();
-    if (tutorialUI) tutorialUI->DisableUI(TutorialUI::UI::Exit);
-    if (barrack) barrack->SetActive(true);
+    tutorialUI->DisableUI(TutorialUI::UI::Exit);
+    barrack->SetActive(true);
     if (cameraTarget && tutorialTargets)
         cameraTarget->ChangeTarget(tutorialTargets->BuyArea(), 0.5f);
-    if (barracksBuilder)
-        barracksBuilder->OnFactoryBuilded.Subscribe(this, &Tutorial::ShowBattleArea);
-    if (exitButton) exitButton->onClick.Unsubscribe(this, &Tutorial::ShowBarracks);
+    barracksBuilder->OnFactoryBuilded.Subscribe(this, &Tutorial::ShowBattleArea);
+    exitButton->onClick.Unsubscribe(this, &Tutorial::ShowBarracks);
     step = 5;
 }
 
 void Tutorial::ShowBattleArea() {
-    if (tutorialUI) tutorialUI->SetUpgradeButtons(true);
+    tutorialUI->SetUpgradeButtons(true);
     if (cameraTarget && tutorialTargets)
         cameraTarget->ChangeTarget(tutorialTargets->AttackArea(), 1.0f);
-    if (attackArea) attackArea->alpha = 1;
-    if (barracksBuilder)
-        barracksBuilder->OnFactoryBuilded.Unsubscribe(this, &Tutorial::ShowBattleArea);
-    if (tutorialUI) tutorialUI->EnableUI(TutorialUI::UI::WayPointers);
+    attackArea->alpha = 1;
+    barracksBuilder->OnFactoryBuilded.Unsubscribe(this, &Tutorial::ShowBattleArea);
+    tutorialUI->EnableUI(TutorialUI::UI::WayPointers);
     for (EnemyGroup* g : enemyGroups)
         if (g) g->gameObject()->SetActive(true);
     platform::PlayerPrefs::SetInt(kTutorialKey, 1);
@@ -130,7 +124,7 @@ void Tutorial::ShowBattleArea() {
 }
 
 void Tutorial::HideBattleSign() {
-    if (attackArea) attackArea->alpha = 0;
+    attackArea->alpha = 0;
     if (attackState) attackState->OnAttackStarted.Unsubscribe(this, &Tutorial::HideBattleSign);
     attackState = nullptr;
 }

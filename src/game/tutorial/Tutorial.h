@@ -69,17 +69,17 @@ public:
 
     template <class F>
     static void Reflect(F& f) {
-        f.Field("tutorialUI", &Tutorial::tutorialUI);
-        f.Field("enemyGroup", &Tutorial::enemyGroup);
+        f.Field("tutorialUI", &Tutorial::tutorialUI).Required();
+        f.Field("enemyGroup", &Tutorial::enemyGroup).Required();
         f.Field("enemyGroups", &Tutorial::enemyGroups);
-        f.Field("joystick", &Tutorial::joystick);
+        f.Field("joystick", &Tutorial::joystick).Required();
         f.Field("questWayPointer", &Tutorial::questWayPointer);
-        f.Field("upgradeArea", &Tutorial::upgradeArea);
-        f.Field("barrack", &Tutorial::barrack);
-        f.Field("attackArea", &Tutorial::attackArea);
-        f.Field("upDamageButton", &Tutorial::upDamageButton);
-        f.Field("exitButton", &Tutorial::exitButton);
-        f.Field("barracksBuilder", &Tutorial::barracksBuilder);
+        f.Field("upgradeArea", &Tutorial::upgradeArea).Required();
+        f.Field("barrack", &Tutorial::barrack).Required();
+        f.Field("attackArea", &Tutorial::attackArea).Required();
+        f.Field("upDamageButton", &Tutorial::upDamageButton).Required();
+        f.Field("exitButton", &Tutorial::exitButton).Required();
+        f.Field("barracksBuilder", &Tutorial::barracksBuilder).Required();
     }
 
 private:

@@ -17,9 +17,9 @@ public:
 
     template <class F>
     static void Reflect(F& f) {
-        f.Field("upgradeArea", &TutorialTargets::upgradeArea);
-        f.Field("buyArea", &TutorialTargets::buyArea);
-        f.Field("attackArea", &TutorialTargets::attackArea);
+        f.Field("upgradeArea", &TutorialTargets::upgradeArea).Required();
+        f.Field("buyArea", &TutorialTargets::buyArea).Required();
+        f.Field("attackArea", &TutorialTargets::attackArea).Required();
     }
 
 private:

@@ -10,10 +10,10 @@ namespace game {
 
 namespace {
 void Show(platform::CanvasGroup* g, bool shown) {
-    if (g) g->alpha = shown ? 1.0f : 0.0f;
+    g->alpha = shown ? 1.0f : 0.0f;
 }
 void Show(platform::Image* i, bool shown) {
-    if (i) i->SetEnabled(shown);
+    i->SetEnabled(shown);
 }
 }  // namespace
 

@@ -46,12 +46,12 @@ public:
 
     template <class F>
     static void Reflect(F& f) {
-        f.Field("dragToMovePanel", &TutorialUI::dragToMovePanel);
-        f.Field("enemyPointer", &TutorialUI::enemyPointer);
-        f.Field("homePointer", &TutorialUI::homePointer);
-        f.Field("questPointer", &TutorialUI::questPointer);
-        f.Field("upgradeHand", &TutorialUI::upgradeHand);
-        f.Field("exitHand", &TutorialUI::exitHand);
+        f.Field("dragToMovePanel", &TutorialUI::dragToMovePanel).Required();
+        f.Field("enemyPointer", &TutorialUI::enemyPointer).Required();
+        f.Field("homePointer", &TutorialUI::homePointer).Required();
+        f.Field("questPointer", &TutorialUI::questPointer).Required();
+        f.Field("upgradeHand", &TutorialUI::upgradeHand).Required();
+        f.Field("exitHand", &TutorialUI::exitHand).Required();
         f.Field("upgradeButtons", &TutorialUI::upgradeButtons);
     }
 

@@ -18,7 +18,6 @@ platform::Routine ArmyPadLabel::Refresh() {
 }
 
 void ArmyPadLabel::Show() {
-    if (!label) return;
     const BotStateProvider* army = BotStateProvider::Instance();
     const int parked = army ? static_cast<int>(army->BotsOnBase().size()) : 0;
     const bool fighting = army && !army->BotsInAttack().empty();

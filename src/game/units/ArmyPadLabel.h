@@ -16,7 +16,7 @@ public:
 
     template <class F>
     static void Reflect(F& f) {
-        f.Field("label", &ArmyPadLabel::label);
+        f.Field("label", &ArmyPadLabel::label).Required();
     }
 
 private:

@@ -28,7 +28,6 @@ platform::Routine EnemiesLeftCounter::Refresh() {
 }
 
 void EnemiesLeftCounter::Show() {
-    if (!label) return;
     const bool shown = FeedbackOptions::Current().enemyCounter && EnemyHandler::Instance() &&
                        !EnemyHandler::Instance()->Groups().empty();
     const int count = shown ? Count() : -1;

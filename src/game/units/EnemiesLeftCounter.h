@@ -15,7 +15,7 @@ public:
 
     template <class F>
     static void Reflect(F& f) {
-        f.Field("label", &EnemiesLeftCounter::label);
+        f.Field("label", &EnemiesLeftCounter::label).Required();
     }
 
     // Living enemies in every registered group.

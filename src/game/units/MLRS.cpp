@@ -17,14 +17,12 @@ void MLRS::GetEnemyPosition() {
     platform::Log::Debug("Change Pos ");
     isHasTarget = true;
     lastEnemyPosition = triggerArea->NearestEnemyPos();
-    if (attackCanvas) {
-        attackCanvas->SetActive(true);
-        // The marker stays where it was laid while the launcher moves or turns.
-        attackCanvas->transform().SetParent(nullptr, true);
-        attackCanvas->transform().SetPosition({lastEnemyPosition.x, 0.5f, lastEnemyPosition.z});
-    }
+    attackCanvas->SetActive(true);
+    // The marker stays where it was laid while the launcher moves or turns.
+    attackCanvas->transform().SetParent(nullptr, true);
+    attackCanvas->transform().SetPosition({lastEnemyPosition.x, 0.5f, lastEnemyPosition.z});
     float r = Data().offsetRadius / 10.0f;
-    if (attackArea) attackArea->transform().SetLocalScale({r, r, r});
+    attackArea->transform().SetLocalScale({r, r, r});
     if (weapon) weapon->SetAttackZone(attackCanvas);
 }
 
@@ -32,7 +30,7 @@ void MLRS::Die() {
     VehicleUnit::Die();
     auto* launcher = dynamic_cast<RocketLauncher*>(weapon);
     const bool inFlight = launcher && launcher->ProjectileCount() > 0;
-    if (attackCanvas && !inFlight) attackCanvas->SetActive(false);
+    if (!inFlight) attackCanvas->SetActive(false);
     isHasTarget = false;
 }
 

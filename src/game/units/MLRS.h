@@ -25,8 +25,8 @@ public:
     template <class F>
     static void Reflect(F& f) {
         VehicleUnit::Reflect(f);
-        f.Field("attackCanvas", &MLRS::attackCanvas);
-        f.Field("attackArea", &MLRS::attackArea);
+        f.Field("attackCanvas", &MLRS::attackCanvas).Required();
+        f.Field("attackArea", &MLRS::attackArea).Required();
     }
 
 private:

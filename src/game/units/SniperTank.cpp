@@ -11,7 +11,7 @@
 namespace game {
 
 void SniperTank::SetLine(bool on) {
-    if (lineRenderer) lineRenderer->SetEnabled(on);
+    lineRenderer->SetEnabled(on);
 }
 
 void SniperTank::ReserveRoutines() {
@@ -55,11 +55,7 @@ platform::Routine SniperTank::Aim() {
         }
         TurnToTarget();
         targetPos = triggerArea->NearestEnemyPos();
-        if (lineRenderer) {
-            platform::Vector3 from =
-                shootPoint ? shootPoint->transform()->position() : transform()->position();
-            lineRenderer->positions = {from, targetPos};
-        }
+        lineRenderer->positions = {shootPoint->transform()->position(), targetPos};
         if (PauseManager::PlayNow() + 1e-9 >= start + aimTime) break;
         co_await platform::NextFrame{};
     }

@@ -27,8 +27,8 @@ public:
     template <class F>
     static void Reflect(F& f) {
         VehicleUnit::Reflect(f);
-        f.Field("lineRenderer", &SniperTank::lineRenderer);
-        f.Field("shootPoint", &SniperTank::shootPoint);
+        f.Field("lineRenderer", &SniperTank::lineRenderer).Required();
+        f.Field("shootPoint", &SniperTank::shootPoint).Required();
     }
 
 private:

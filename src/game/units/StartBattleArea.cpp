@@ -33,13 +33,13 @@ void StartBattleArea::Start() {
 
 void StartBattleArea::OnAllSupportsDead() {
     botsInAttack = false;
-    if (waitState) waitState->SetActive(true);
-    if (attackState) attackState->SetActive(false);
+    waitState->SetActive(true);
+    attackState->SetActive(false);
 }
 
 void StartBattleArea::ShowFill(float share, bool shown) {
     if (sliderGroup) sliderGroup->alpha = shown ? 1.0f : 0.0f;
-    if (padFill) padFill->SetShare(share);
+    padFill->SetShare(share);
     // The slider's picture, where it has one, fills as the command does.
     if (!slider) return;
     if (auto* bar = slider->GetComponent<platform::Image>()) bar->fillAmount = share;
@@ -52,8 +52,8 @@ void StartBattleArea::OnTriggerEnter(platform::Collider& other) {
 }
 
 void StartBattleArea::Filled() {
-    if (waitState) waitState->SetActive(false);
-    if (attackState) attackState->SetActive(true);
+    waitState->SetActive(false);
+    attackState->SetActive(true);
     // Before the state change: the army's attack may find nobody alive and free the pad at once.
     botsInAttack = true;
     if (stateHandler) stateHandler->ChangeState(GameState::Attack);

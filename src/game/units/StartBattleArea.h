@@ -52,11 +52,11 @@ public:
 
     template <class F>
     static void Reflect(F& f) {
-        f.Field("waitState", &StartBattleArea::waitState);
-        f.Field("attackState", &StartBattleArea::attackState);
+        f.Field("waitState", &StartBattleArea::waitState).Required();
+        f.Field("attackState", &StartBattleArea::attackState).Required();
         f.Field("slider", &StartBattleArea::slider);
         f.Field("sliderGroup", &StartBattleArea::sliderGroup);
-        f.Field("padFill", &StartBattleArea::padFill);
+        f.Field("padFill", &StartBattleArea::padFill).Required();
     }
 
 protected:

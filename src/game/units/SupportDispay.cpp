@@ -18,8 +18,7 @@ void SupportDispay::SetText(int value) {
 }
 
 void SupportDispay::Show() {
-    if (aliveCount && shown >= 0)
-        aliveCount->text = platform::Format(platform::Tr("army.alive"), shown);
+    if (shown >= 0) aliveCount->text = platform::Format(platform::Tr("army.alive"), shown);
 }
 
 }  // namespace game

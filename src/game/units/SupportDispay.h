@@ -23,7 +23,7 @@ public:
 
     template <class F>
     static void Reflect(F& f) {
-        f.Field("aliveCount", &SupportDispay::aliveCount);
+        f.Field("aliveCount", &SupportDispay::aliveCount).Required();
     }
 
 private:

@@ -41,9 +41,8 @@ void SwapTierPanel::UnlockButton(int _tier) {
     tier = _tier - 1;
     const TierUpgradeData* data = Offered();
     if (panelStat.tierIsBought < tier && data) {
-        if (priseText) priseText->text = platform::Format("{0}", data->tierBuyPrise);
-        if (tierNameText)
-            tierNameText->text = platform::Format(platform::Tr("tier.name"), data->tier);
+        priseText->text = platform::Format("{0}", data->tierBuyPrise);
+        tierNameText->text = platform::Format(platform::Tr("tier.name"), data->tier);
         Game_UI::ShowGroup(canvasGroup, true);
     }
 }

@@ -42,9 +42,9 @@ public:
     template <class F>
     static void Reflect(F& f) {
         f.Field("datas", &SwapTierPanel::datas);
-        f.Field("canvasGroup", &SwapTierPanel::canvasGroup);
-        f.Field("priseText", &SwapTierPanel::priseText);
-        f.Field("tierNameText", &SwapTierPanel::tierNameText);
+        f.Field("canvasGroup", &SwapTierPanel::canvasGroup).Required();
+        f.Field("priseText", &SwapTierPanel::priseText).Required();
+        f.Field("tierNameText", &SwapTierPanel::tierNameText).Required();
     }
 
 private:

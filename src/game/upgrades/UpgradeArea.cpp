@@ -10,8 +10,8 @@
 namespace game {
 
 void UpgradeArea::ShowFill(float share, bool shown) {
-    if (sliderGroup) sliderGroup->alpha = shown ? 1.0f : 0.0f;
-    if (padFill) padFill->SetShare(shown ? share : 0);
+    sliderGroup->alpha = shown ? 1.0f : 0.0f;
+    padFill->SetShare(shown ? share : 0);
 }
 
 bool UpgradeArea::LevelOver() {
@@ -23,7 +23,7 @@ void UpgradeArea::Start() {
     upgradePanel = UpgradePanel::Instance();
     gameUI = Game_UI::Instance();
     ShowFill(0, false);
-    if (slider) slider->SetValue(0);
+    slider->SetValue(0);
 }
 
 void UpgradeArea::OnTriggerStay(platform::Collider& other) {

@@ -32,9 +32,9 @@ public:
 
     template <class F>
     static void Reflect(F& f) {
-        f.Field("slider", &UpgradeArea::slider);
-        f.Field("sliderGroup", &UpgradeArea::sliderGroup);
-        f.Field("padFill", &UpgradeArea::padFill);
+        f.Field("slider", &UpgradeArea::slider).Required();
+        f.Field("sliderGroup", &UpgradeArea::sliderGroup).Required();
+        f.Field("padFill", &UpgradeArea::padFill).Required();
     }
 
 protected:

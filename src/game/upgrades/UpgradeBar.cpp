@@ -13,7 +13,7 @@ namespace game {
 // --- BaseUpgradeButton ---
 
 void BaseUpgradeButton::SetPriseText(int prise) {
-    if (priseText) priseText->text = platform::Format("{0}", prise);
+    priseText->text = platform::Format("{0}", prise);
 }
 
 void BaseUpgradeButton::ChangeState(game::ButtonState _buttonState) {
@@ -26,9 +26,9 @@ void BaseUpgradeButton::ChangeState(game::ButtonState _buttonState) {
         default:
             return;
     }
-    if (standardState) standardState->SetActive(_buttonState == game::ButtonState::Standard);
-    if (adsState) adsState->SetActive(_buttonState == game::ButtonState::Ads);
-    if (maxState) maxState->SetActive(_buttonState == game::ButtonState::Max);
+    standardState->SetActive(_buttonState == game::ButtonState::Standard);
+    adsState->SetActive(_buttonState == game::ButtonState::Ads);
+    maxState->SetActive(_buttonState == game::ButtonState::Max);
 }
 
 // --- BaseUpgradeSlider ---
@@ -57,8 +57,7 @@ void UpgradeBar::Awake() {
 }
 
 void UpgradeBar::OnEnable() {
-    if (button && button->Button())
-        button->Button()->onClick.Subscribe(this, &UpgradeBar::OnUpgradeButtonClick);
+    button->Button()->onClick.Subscribe(this, &UpgradeBar::OnUpgradeButtonClick);
     coinWallet = CoinWallet::Instance();
     if (coinWallet) coinWallet->UpdateCoinsValue.Subscribe(this, &UpgradeBar::UpdateButtonState);
     if (upgradePanel) {
@@ -68,8 +67,7 @@ void UpgradeBar::OnEnable() {
 }
 
 void UpgradeBar::OnDisable() {
-    if (button && button->Button())
-        button->Button()->onClick.Unsubscribe(this, &UpgradeBar::OnUpgradeButtonClick);
+    button->Button()->onClick.Unsubscribe(this, &UpgradeBar::OnUpgradeButtonClick);
     if (coinWallet) coinWallet->UpdateCoinsValue.Unsubscribe(this, &UpgradeBar::UpdateButtonState);
     if (upgradePanel) {
         upgradePanel->WindowOpened.Unsubscribe(this, &UpgradeBar::UpdateButtonState);
@@ -97,7 +95,7 @@ void UpgradeBar::SetSlider() {
 }
 
 void UpgradeBar::SetPrise() {
-    if (button) button->SetPriseText(Prise());
+    button->SetPriseText(Prise());
 }
 
 void UpgradeBar::UpdateButtonState() {
@@ -109,11 +107,10 @@ void UpgradeBar::UpdateButtonState() {
         state = ButtonState::Standard;
     else
         state = ButtonState::Ads;
-    if (button) button->ChangeState(state);
-    if (gainText)
-        gainText->text = state == ButtonState::Max || !upgradePanel
-                             ? std::string()
-                             : upgradePanel->NextGain(upgradeType);
+    button->ChangeState(state);
+    gainText->text = state == ButtonState::Max || !upgradePanel
+                         ? std::string()
+                         : upgradePanel->NextGain(upgradeType);
 }
 
 void UpgradeBar::OnTierUpdated(int /*tier*/) {
@@ -122,7 +119,6 @@ void UpgradeBar::OnTierUpdated(int /*tier*/) {
 }
 
 void UpgradeBar::OnUpgradeButtonClick() {
-    if (!button) return;
     // The face may be stale (coins just spent elsewhere, an ad's cooldown face at the maximum):
     // the wallet and the record decide, not the face.
     if (button->ButtonState() == ButtonState::Standard) {
@@ -147,7 +143,7 @@ void UpgradeBar::OnUpgradeButtonClick() {
 }
 
 platform::Routine UpgradeBar::AdsCooldown() {
-    if (button) button->ChangeState(ButtonState::Standard);
+    button->ChangeState(ButtonState::Standard);
     timeLeft = adsCooldown;
     co_await platform::Seconds{static_cast<float>(adsCooldown)};
     timeLeft = 0;

@@ -34,11 +34,11 @@ public:
 
     template <class F>
     static void Reflect(F& f) {
-        f.Field("button", &BaseUpgradeButton::button);
-        f.Field("priseText", &BaseUpgradeButton::priseText);
-        f.Field("standardState", &BaseUpgradeButton::standardState);
-        f.Field("adsState", &BaseUpgradeButton::adsState);
-        f.Field("maxState", &BaseUpgradeButton::maxState);
+        f.Field("button", &BaseUpgradeButton::button).Required();
+        f.Field("priseText", &BaseUpgradeButton::priseText).Required();
+        f.Field("standardState", &BaseUpgradeButton::standardState).Required();
+        f.Field("adsState", &BaseUpgradeButton::adsState).Required();
+        f.Field("maxState", &BaseUpgradeButton::maxState).Required();
     }
 
 private:
@@ -93,11 +93,11 @@ public:
 
     template <class F>
     static void Reflect(F& f) {
-        f.Field("tierUpgradeData", &UpgradeBar::tierUpgradeData);
-        f.Field("priseData", &UpgradeBar::priseData);
+        f.Field("tierUpgradeData", &UpgradeBar::tierUpgradeData).Required();
+        f.Field("priseData", &UpgradeBar::priseData).Required();
         f.Field("upgradeType", &UpgradeBar::upgradeType);
-        f.Field("button", &UpgradeBar::button);
-        f.Field("gainText", &UpgradeBar::gainText);
+        f.Field("button", &UpgradeBar::button).Required();
+        f.Field("gainText", &UpgradeBar::gainText).Required();
         f.Field("adsCooldown", &UpgradeBar::adsCooldown);
     }
 

@@ -71,8 +71,7 @@ std::string UpgradePanel::NextGain(UpgradeType type) const {
 }
 
 const PlayerData& UpgradePanel::Data() const {
-    static const PlayerData defaults;
-    return playerData ? *playerData : defaults;
+    return *playerData;
 }
 
 int UpgradePanel::Tier() const {
@@ -85,13 +84,13 @@ void UpgradePanel::Awake() {
 }
 
 void UpgradePanel::OnEnable() {
-    if (closeButton) closeButton->onClick.Subscribe(this, &UpgradePanel::CloseUpgradeMenu);
+    closeButton->onClick.Subscribe(this, &UpgradePanel::CloseUpgradeMenu);
     gameUI = Game_UI::Instance();
     if (gameUI) gameUI->upgradeWindow = this;
 }
 
 void UpgradePanel::OnDisable() {
-    if (closeButton) closeButton->onClick.Unsubscribe(this, &UpgradePanel::CloseUpgradeMenu);
+    closeButton->onClick.Unsubscribe(this, &UpgradePanel::CloseUpgradeMenu);
     if (gameUI && gameUI->upgradeWindow == this) gameUI->upgradeWindow = nullptr;
 }
 
@@ -166,7 +165,7 @@ int UpgradePanel::CheckPrise(UpgradeType type) const {
 
 void UpgradePanel::UpgradeRecord(UpgradeStats& record, const char* saveKey) {
     record.subLevel += 1;
-    const int upAmount = priseData ? priseData->upAmount : UpPriseData{}.upAmount;
+    const int upAmount = priseData->upAmount;
     record.prise = record.upgradesCount == 0 ? platform::GrowByPercent(record.prise, 900)  // x10
                                              : platform::GrowByPercent(record.prise, upAmount);
     record.level += 1;
@@ -226,7 +225,7 @@ void UpgradePanel::UpgradeTier() {
 }
 
 void UpgradePanel::UnlockTierButtons(int tier) {
-    if ((tier == 2 || tier == 3) && swapTierPanel) swapTierPanel->UnlockButton(tier);
+    if (tier == 2 || tier == 3) swapTierPanel->UnlockButton(tier);
 }
 
 void UpgradePanel::ResetStatsLevels(UpgradeStats& record, const char* saveKey) {
@@ -246,10 +245,9 @@ void UpgradePanel::ChangeTier(int tier) {
 
     // The new tank is stronger than the one it replaces: its hull and its guns grow by the
     // tier's share, on top of everything bought before.
-    const TierUpgradeData* data =
-        swapTierPanel && tier >= 1 && tier <= static_cast<int>(swapTierPanel->datas.size())
-            ? swapTierPanel->datas[tier - 1]
-            : nullptr;
+    const TierUpgradeData* data = tier >= 1 && tier <= static_cast<int>(swapTierPanel->datas.size())
+                                      ? swapTierPanel->datas[tier - 1]
+                                      : nullptr;
     const int amount = data ? data->upgradeAmount : 0;
     if (amount <= 0) return;
     playerStats.healthPoint = platform::GrowByPercent(playerStats.healthPoint, amount);

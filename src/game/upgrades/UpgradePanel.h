@@ -88,12 +88,12 @@ public:
 
     template <class F>
     static void Reflect(F& f) {
-        f.Field("window", &UpgradePanel::window);
-        f.Field("closeButton", &UpgradePanel::closeButton);
+        f.Field("window", &UpgradePanel::window).Required();
+        f.Field("closeButton", &UpgradePanel::closeButton).Required();
         f.Field("panels", &UpgradePanel::panels);
-        f.Field("swapTierPanel", &UpgradePanel::swapTierPanel);
-        f.Field("playerData", &UpgradePanel::playerData);
-        f.Field("priseData", &UpgradePanel::priseData);
+        f.Field("swapTierPanel", &UpgradePanel::swapTierPanel).Required();
+        f.Field("playerData", &UpgradePanel::playerData).Required();
+        f.Field("priseData", &UpgradePanel::priseData).Required();
     }
 
 private:

@@ -27,6 +27,9 @@ void MarkOrderDirty() {
 GameObject::GameObject(std::string name) : name(std::move(name)), xform(this) {}
 
 GameObject::~GameObject() {
+    // Gone for every ObjectRef before anything of it goes, so no component's destructor finds
+    // it still named.
+    life.reset();
     // Children go first so that nothing below outlives the object it hangs from.
     childObjects.clear();
     xform.children.clear();

@@ -39,6 +39,8 @@ public:
     Scene* scene() const { return ownerScene; }
     // Destroy was called; the object goes at the end of the frame.
     bool IsDestroyed() const { return destroyPending; }
+    // Expires when the object is deleted (what an ObjectRef watches).
+    std::weak_ptr<const bool> LifeToken() const { return life; }
 
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
@@ -116,6 +118,7 @@ private:
     }
 
     Transform xform;
+    std::shared_ptr<const bool> life = std::make_shared<const bool>(true);
     std::vector<std::unique_ptr<Component>> components;
     std::vector<std::unique_ptr<GameObject>> childObjects;
     Scene* ownerScene = nullptr;

@@ -1,6 +1,20 @@
 #include "platform/core/HandleAllocator.h"
 
+#include <utility>
+
 namespace platform {
+
+void HandleAllocator::Reserve(size_t slots) {
+    generations.reserve(slots);
+    live.reserve(slots);
+    if (freeRing.size() < slots) {
+        // Laid out anew from its head, so the free slots keep their order.
+        std::vector<uint32_t> ring(slots);
+        for (size_t i = 0; i < freeCount; ++i) ring[i] = freeRing[(freeHead + i) % freeRing.size()];
+        freeRing = std::move(ring);
+        freeHead = 0;
+    }
+}
 
 uint32_t HandleAllocator::Allocate() {
     uint32_t slot;

@@ -7,7 +7,7 @@
 namespace platform {
 
 // The engine's one slot list with generations (physics bodies, joints and colliders, tween
-// sequences).
+// sequences, navigation agents).
 // Hands out 32-bit handles: slot index in the high 20 bits, generation (1..4095) in the low 12,
 // so sorting handles sorts by slot and 0 is never issued. Freed slots are reused oldest first,
 // which spreads reuse over all slots and keeps a generation from wrapping soon.
@@ -17,6 +17,8 @@ public:
     static constexpr uint32_t kGenerationBits = 12;
     static constexpr uint32_t kMaxSlots = 1u << kIndexBits;
 
+    // Makes room for `slots` slots now, so that allocating up to that many allocates no memory.
+    void Reserve(size_t slots);
     // 0 when all kMaxSlots slots are live.
     uint32_t Allocate();
     // False (and nothing changes) for a handle that is not live.

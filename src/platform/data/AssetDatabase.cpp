@@ -20,6 +20,10 @@ AssetDatabase::AssetDatabase(std::filesystem::path root, const TypeRegistry& typ
     : assetRoot(std::move(root)), registry(types) {}
 
 bool AssetDatabase::Exists(const std::string& path) const {
+    // A file already read or loaded passed the checks below when it was: every later field
+    // naming it (a level asks for the same few hundred paths thousands of times) is answered
+    // without asking the file system again.
+    if (loaded.count(path) || files.count(path)) return true;
     // The error code form: a path the system refuses (too long, a loop of links) is simply not
     // an asset, never an exception out of a loader.
     std::error_code ec;
@@ -42,6 +46,11 @@ const Json& AssetDatabase::ReadJson(const std::string& path) {
     Json j;
     if (!ParseJson(text, j, why, /*rejectDuplicateKeys=*/true)) throw LoadError(path, "", why);
     return files.emplace(path, std::move(j)).first->second;
+}
+
+const DataAsset* AssetDatabase::FindLoaded(const std::string& path) const {
+    auto it = loaded.find(path);
+    return it == loaded.end() ? nullptr : it->second.get();
 }
 
 const DataAsset* AssetDatabase::LoadAsset(const std::string& path) {
@@ -125,7 +134,9 @@ const DataAsset* LoadAssetForField(ReadContext& ctx, const Json& j) {
     if (j.is_null()) return nullptr;
     if (!j.is_string()) ctx.Fail("expected a data asset path or null");
     if (!ctx.assets) ctx.Fail("data assets are not available here");
-    const std::string path = j.get<std::string>();
+    const std::string& path = j.get_ref<const std::string&>();
+    // Most fields name an asset loaded already: one lookup then.
+    if (const DataAsset* known = ctx.assets->FindLoaded(path)) return known;
     // A path that leads nowhere is the holder's fault, so the message names the holder.
     if (!ctx.assets->Exists(path)) ctx.Fail("no data asset at '" + PrintableText(path) + "'");
     return ctx.assets->LoadAsset(path);

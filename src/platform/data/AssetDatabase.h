@@ -24,11 +24,15 @@ public:
     // The parsed JSON of a file under the root (a regular file of at most kMaxAssetFileBytes,
     // nested no deeper than kMaxJsonDepth). Throws LoadError naming the file.
     const Json& ReadJson(const std::string& path);
+    // A regular file under the root by a path that stays inside it. A path read or loaded
+    // before counts as there without a new look at the disk.
     bool Exists(const std::string& path) const;
 
     // A data asset by path ({"type": "...", fields...}). Throws LoadError, naming the files of
     // the cycle when assets refer to each other in a ring.
     const DataAsset* LoadAsset(const std::string& path);
+    // The asset at `path` if it is loaded already, else null; never reads a file.
+    const DataAsset* FindLoaded(const std::string& path) const;
     template <class T>
     const T* Load(const std::string& path, std::string* error = nullptr) {
         try {

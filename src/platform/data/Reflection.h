@@ -15,6 +15,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
+#include "platform/core/ObjectRef.h"
 #include "platform/data/EnumNames.h"
 #include "platform/storage/JsonText.h"
 #include "platform/storage/PrintableText.h"
@@ -431,6 +432,17 @@ template <>
 struct FieldCodec<GameObject*> {
     static void Read(const Json& j, GameObject*& v, ReadContext& ctx) {
         v = nullptr;
+        AddReference(ctx, j, [&v](GameObject* o, std::string&) {
+            v = o;
+            return true;
+        });
+    }
+};
+
+template <>
+struct FieldCodec<ObjectRef> {
+    static void Read(const Json& j, ObjectRef& v, ReadContext& ctx) {
+        v = {};
         AddReference(ctx, j, [&v](GameObject* o, std::string&) {
             v = o;
             return true;

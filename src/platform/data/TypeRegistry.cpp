@@ -14,8 +14,8 @@ TypeRegistry& TypeRegistry::Global() {
 }
 
 const TypeRegistry::ComponentType* TypeRegistry::FindComponent(std::string_view name) const {
-    auto it = components.find(name);
-    return it == components.end() ? nullptr : &it->second;
+    auto it = componentIndex.find(name);
+    return it == componentIndex.end() ? nullptr : it->second;
 }
 
 const TypeRegistry::AssetType* TypeRegistry::FindAsset(std::string_view name) const {

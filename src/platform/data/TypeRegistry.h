@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/data/Reflection.h"
 
@@ -32,6 +33,9 @@ public:
 
     // Knows the loader's own data types (PoolSet) from the start.
     TypeRegistry();
+    // Its look-up index points into its own tables: a copy would point into the original's.
+    TypeRegistry(const TypeRegistry&) = delete;
+    TypeRegistry& operator=(const TypeRegistry&) = delete;
 
     static TypeRegistry& Global();
 
@@ -55,7 +59,10 @@ public:
             return FirstUnsetRequired(static_cast<const T&>(c));
         };
         t.limits = DeclaredLimits<T>();
-        components[name] = std::move(t);
+        auto& slot = components[name];
+        slot = std::move(t);
+        // Keyed by a view of the map's own key, which stays where it is.
+        componentIndex[components.find(name)->first] = &slot;
     }
 
     template <class T>
@@ -94,7 +101,10 @@ public:
     std::unique_ptr<Component> CreateComponent(std::string_view name) const;
 
 private:
+    // In name order (what AllLimits lists), and hashed for the loader's look-ups by name: a
+    // level asks for tens of thousands.
     std::map<std::string, ComponentType, std::less<>> components;
+    std::unordered_map<std::string_view, const ComponentType*> componentIndex;
     std::map<std::string, AssetType, std::less<>> assets;
     std::map<std::string, FileLoader, std::less<>> fileAssets;
 };

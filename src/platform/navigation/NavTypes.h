@@ -74,8 +74,9 @@ struct NavBuildStats {
     glm::vec3 boundsMax{0.0f};
 };
 
-// Names one agent of a navigation world. A removed agent's id stays refused for good: its slot
-// gets a new generation when reused. The default id names nothing.
+// Names one agent of a navigation world. A removed agent's id stays refused: its slot gets a new
+// generation each time it is reused (slots come back oldest first, and a slot's generation wraps
+// only after 4095 reuses). The default id names nothing.
 struct NavAgentId {
     uint32_t value = 0;
 

@@ -28,8 +28,7 @@ constexpr int kMaxPathPolys = 4096;
 constexpr int kMaxStraightCorners = 4096;
 constexpr float kMinStoppingDistance = 0.1f;  // m
 constexpr float kSnapAcross = 0.01f;          // m
-constexpr int kSlotBits = 16;
-constexpr int kMaxAgentsLimit = (1 << kSlotBits) - 1;
+constexpr int kMaxAgentsLimit = (1 << 16) - 1;
 // Ranges over which neighbours are seen and the path is shortcut, in agent radii. An agent at
 // rest wants no speed, so separation and avoidance give it none: it needs only the neighbours
 // that may touch it, to be pushed out of their way, so it looks its own radius plus the widest
@@ -104,6 +103,11 @@ void LogIfMoved(const char* what, const glm::vec3& requested, const glm::vec3& p
     if (across <= kSnapAcross && std::abs(requested.y - placed.y) <= height) return;
     Log::Warning(Format("Navigation: agent {0} off the navmesh at {1}; snapped to {2}", what,
                         Point(requested), Point(placed)));
+}
+
+// Whether `slot`, an element of s.slots, holds an agent.
+bool Live(const NavWorldState& s, const NavAgentSlot& slot) {
+    return s.handles.HandleOf(static_cast<uint32_t>(&slot - s.slots.data())) != 0;
 }
 
 void ApplyParams(NavWorldState& s, const NavAgentSlot& slot) {
@@ -208,7 +212,7 @@ void Widen(NavWorldState& s, float radius) {
     if (radius <= s.widestAgent) return;
     s.widestAgent = radius;
     for (const NavAgentSlot& slot : s.slots)
-        if (slot.live) ApplyParams(s, slot);
+        if (Live(s, slot)) ApplyParams(s, slot);
 }
 
 // Puts a live slot's agent into the crowd at `placed` and sends it on to its destination.
@@ -225,12 +229,8 @@ void EnterCrowd(NavWorldState& s, NavAgentSlot& slot, const glm::vec3& placed) {
 }
 
 NavAgentSlot* Resolve(NavWorldState& s, NavAgentId id) {
-    const uint32_t index = id.value & ((1u << kSlotBits) - 1);
-    const uint32_t generation = id.value >> kSlotBits;
-    if (id.IsNone() || index >= s.slots.size()) return nullptr;
-    NavAgentSlot& slot = s.slots[index];
-    if (!slot.live || slot.generation != generation) return nullptr;
-    return &slot;
+    if (!s.handles.IsLive(id.value)) return nullptr;
+    return &s.slots[HandleAllocator::Slot(id.value)];
 }
 
 void Halt(NavWorldState& s, const NavAgentSlot& slot) {
@@ -255,7 +255,7 @@ bool AdoptMesh(NavWorldState& s, recast::NavMeshPtr mesh, const NavBuildSettings
     crowd->getEditableFilter(0)->setExcludeFlags(0);
 
     for (auto& slot : s.slots)
-        if (slot.live && slot.crowdIndex >= 0)
+        if (Live(s, slot) && slot.crowdIndex >= 0)
             slot.position = ToVec(s.crowd->getAgent(slot.crowdIndex)->npos);
     // The old crowd and query point into the old mesh: replace them before it.
     s.crowd = std::move(crowd);
@@ -265,7 +265,7 @@ bool AdoptMesh(NavWorldState& s, recast::NavMeshPtr mesh, const NavBuildSettings
     s.stats = stats;
 
     for (auto& slot : s.slots) {
-        if (!slot.live) continue;
+        if (!Live(s, slot)) continue;
         slot.crowdIndex = -1;
         dtPolyRef ref = 0;
         glm::vec3 placed;
@@ -305,9 +305,8 @@ NavWorld::NavWorld(const NavWorldSettings& settings) : state(std::make_unique<Na
         }
     }
     state->settings = s;
-    state->slots.resize(s.maxAgents);
-    state->freeSlots.reserve(s.maxAgents);
-    for (int i = s.maxAgents - 1; i >= 0; --i) state->freeSlots.push_back(static_cast<uint16_t>(i));
+    state->slots.reserve(s.maxAgents);
+    state->handles.Reserve(s.maxAgents);
     state->filter.setIncludeFlags(recast::kWalkFlag);
     state->filter.setExcludeFlags(0);
     state->polys.resize(kMaxPathPolys);
@@ -441,7 +440,7 @@ NavAgentId NavWorld::AddAgent(const glm::vec3& pos, const NavAgentParams& params
         Log::Warning(Format("Navigation: no agent added at {0}: {1}", Point(pos), e));
         return {};
     }
-    if (s.freeSlots.empty()) {
+    if (s.liveCount >= s.settings.maxAgents) {
         Log::Warning(Format("Navigation: no agent added at {0}: all {1} agents are in use",
                             Point(pos), s.settings.maxAgents));
         return {};
@@ -455,32 +454,30 @@ NavAgentId NavWorld::AddAgent(const glm::vec3& pos, const NavAgentParams& params
     }
     LogIfMoved("added", pos, placed, params.height);
 
-    const uint16_t index = s.freeSlots.back();
+    // Fewer than maxAgents are live, so the table has a free slot or room for one more.
+    const uint32_t handle = s.handles.Allocate();
+    const uint32_t index = HandleAllocator::Slot(handle);
+    if (index == s.slots.size()) s.slots.emplace_back();
     NavAgentSlot& slot = s.slots[index];
-    const uint16_t generation = static_cast<uint16_t>(slot.generation + 1);
     slot = NavAgentSlot{};
-    slot.generation = generation == 0 ? 1 : generation;
-    slot.live = true;
     slot.params = params;
     Widen(s, params.radius);
     EnterCrowd(s, slot, placed);
     if (slot.crowdIndex < 0) {
-        slot.live = false;
+        s.handles.Free(handle);
         Log::Warning(Format("Navigation: no agent added at {0}: the crowd is full", Point(pos)));
         return {};
     }
-    s.freeSlots.pop_back();
     ++s.liveCount;
-    return NavAgentId{(static_cast<uint32_t>(slot.generation) << kSlotBits) | index};
+    return NavAgentId{handle};
 }
 
 bool NavWorld::RemoveAgent(NavAgentId id) {
     NavAgentSlot* slot = Resolve(*state, id);
     if (!slot) return false;
     if (slot->crowdIndex >= 0) state->crowd->removeAgent(slot->crowdIndex);
-    slot->live = false;
     slot->crowdIndex = -1;
-    state->freeSlots.push_back(static_cast<uint16_t>(slot - state->slots.data()));
+    state->handles.Free(id.value);
     --state->liveCount;
     return true;
 }
@@ -650,7 +647,7 @@ void NavWorld::Update(float dt) {
     s.crowd->update(dt, nullptr);
 
     for (auto& slot : s.slots) {
-        if (!slot.live || slot.crowdIndex < 0) continue;
+        if (!Live(s, slot) || slot.crowdIndex < 0) continue;
         const dtCrowdAgent& ag = *s.crowd->getAgent(slot.crowdIndex);
         slot.position = ToVec(ag.npos);
         if (!slot.hasDestination) continue;

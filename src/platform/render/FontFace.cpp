@@ -7,7 +7,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace platform {
 
@@ -69,10 +68,16 @@ bool FontFace::Load(const std::string& path, int faceIndex, std::string* error) 
         impl.reset();
         return false;
     };
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return fail("cannot be read");
     auto next = std::make_unique<Impl>();
-    next->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // In one read of its size (a font is megabytes: a character at a time took milliseconds).
+    const std::streamoff size = in.tellg();
+    if (size < 0) return fail("cannot be read");
+    if (size < 12) return fail("not a TrueType face");  // shorter than a font's header
+    next->data.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(next->data.data()), size)) return fail("cannot be read");
     const int offset = stbtt_GetFontOffsetForIndex(next->data.data(), faceIndex);
     if (offset < 0 || !stbtt_InitFont(&next->info, next->data.data(), offset))
         return fail("not a TrueType face");

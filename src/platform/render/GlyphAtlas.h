@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -29,6 +30,10 @@ public:
 
     // The glyph, made and packed the first time it is asked for.
     const Glyph& Get(char32_t c);
+    // Makes and packs the glyphs of `chars` not made yet, their fields on up to `threads`
+    // threads at once (in place where there are none), packed in the order given: the same
+    // picture as asking Get for each in turn.
+    void Prepare(std::u32string_view chars, int threads);
 
     const std::vector<uint8_t>& Pixels() const { return pixels; }
     // Rows written since the last call, [firstRow, endRow); false when none.
@@ -39,6 +44,7 @@ public:
     static constexpr float FieldPerPixel() { return FontFace::kSdfFalloff / 255.0f; }
 
 private:
+    const Glyph& Place(char32_t c, bool drawn, const GlyphBitmap& field);
     bool Pack(int w, int h, int* x, int* y);
     void Restart();
 

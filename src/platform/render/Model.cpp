@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <nlohmann/json.hpp>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/storage/JsonText.h"
+#include "platform/storage/PrintableText.h"
 #include "platform/storage/TextFile.h"
 
 namespace platform {
@@ -64,10 +64,11 @@ AccessorRows LocateRows(const tinygltf::Model& m, const tinygltf::Accessor& a, i
     return {data.data() + view.byteOffset + a.byteOffset, stride};
 }
 
-// Reads accessor `index` as `count` rows of up to four floats (normalised integers scaled to
-// 0..1), or throws naming `where`.
-std::vector<glm::vec4> ReadFloats(const tinygltf::Model& m, int index, int minComponents,
-                                  const std::string& file, const std::string& where) {
+// Reads accessor `index` into `out` as its rows of up to four floats (normalised integers scaled
+// to 0..1; missing components 0, w 1), or throws naming `where`. `out` is the caller's, reused
+// from primitive to primitive.
+void ReadFloats(const tinygltf::Model& m, int index, int minComponents, const std::string& file,
+                const std::string& where, std::vector<glm::vec4>& out) {
     const auto& a = AccessorAt(m, index, file, where);
     const std::string at = Ptr("accessors", index);
     const int components = tinygltf::GetNumComponentsInType(a.type);
@@ -78,37 +79,43 @@ std::vector<glm::vec4> ReadFloats(const tinygltf::Model& m, int index, int minCo
     const int size = tinygltf::GetComponentSizeInBytes(a.componentType);
     if (size <= 0) throw LoadError(file, at + "/componentType", "unknown component type");
     const AccessorRows rows = LocateRows(m, a, index, static_cast<size_t>(size) * components, file);
-    std::vector<glm::vec4> out(a.count, glm::vec4(0, 0, 0, 1));
-    for (size_t i = 0; i < a.count; ++i) {
-        const unsigned char* p = rows.first + rows.stride * i;
-        for (int c = 0; c < components; ++c) {
-            const unsigned char* q = p + c * size;
-            float v = 0;
-            switch (a.componentType) {
-                case TINYGLTF_COMPONENT_TYPE_FLOAT:
-                    std::memcpy(&v, q, 4);
-                    break;
-                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
-                    v = *q / 255.0f;
-                    break;
-                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
-                    uint16_t s;
-                    std::memcpy(&s, q, 2);
-                    v = s / 65535.0f;
-                    break;
-                }
-                default:
-                    throw LoadError(file, at + "/componentType",
-                                    "expected floats or normalised unsigned integers");
+    out.assign(a.count, glm::vec4(0, 0, 0, 1));
+    if (a.count == 0) return;
+    // One loop per component type, so the rows are not asked their type one number at a time.
+    switch (a.componentType) {
+        case TINYGLTF_COMPONENT_TYPE_FLOAT:
+            if (components == 3)  // positions and normals: a copy of known size per row
+                for (size_t i = 0; i < a.count; ++i)
+                    std::memcpy(glm::value_ptr(out[i]), rows.first + rows.stride * i, 12);
+            else
+                for (size_t i = 0; i < a.count; ++i)
+                    std::memcpy(glm::value_ptr(out[i]), rows.first + rows.stride * i,
+                                4 * static_cast<size_t>(components));
+            break;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+            for (size_t i = 0; i < a.count; ++i) {
+                const unsigned char* p = rows.first + rows.stride * i;
+                for (int c = 0; c < components; ++c) out[i][c] = p[c] / 255.0f;
             }
-            out[i][c] = v;
-        }
+            break;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+            for (size_t i = 0; i < a.count; ++i) {
+                const unsigned char* p = rows.first + rows.stride * i;
+                for (int c = 0; c < components; ++c) {
+                    uint16_t v;
+                    std::memcpy(&v, p + 2 * c, 2);
+                    out[i][c] = v / 65535.0f;
+                }
+            }
+            break;
+        default:
+            throw LoadError(file, at + "/componentType",
+                            "expected floats or normalised unsigned integers");
     }
-    return out;
 }
 
-std::vector<uint32_t> ReadIndices(const tinygltf::Model& m, int index, size_t vertexCount,
-                                  const std::string& file, const std::string& where) {
+void ReadIndices(const tinygltf::Model& m, int index, size_t vertexCount, const std::string& file,
+                 const std::string& where, std::vector<uint32_t>& out) {
     const auto& a = AccessorAt(m, index, file, where);
     const std::string at = Ptr("accessors", index);
     if (a.type != TINYGLTF_TYPE_SCALAR)
@@ -118,7 +125,7 @@ std::vector<uint32_t> ReadIndices(const tinygltf::Model& m, int index, size_t ve
         throw LoadError(file, at + "/componentType", "expected unsigned integer indices");
     const AccessorRows rows = LocateRows(m, a, index, static_cast<size_t>(size), file);
     if (a.count % 3 != 0) throw LoadError(file, at + "/count", "not a whole number of triangles");
-    std::vector<uint32_t> out(a.count);
+    out.resize(a.count);
     for (size_t i = 0; i < a.count; ++i) {
         const unsigned char* p = rows.first + rows.stride * i;
         uint32_t v = 0;
@@ -134,7 +141,6 @@ std::vector<uint32_t> ReadIndices(const tinygltf::Model& m, int index, size_t ve
             throw LoadError(file, at, "index " + std::to_string(v) + " past the last vertex");
         out[i] = v;
     }
-    return out;
 }
 
 glm::mat4 LocalMatrix(const tinygltf::Node& n) {
@@ -302,10 +308,10 @@ std::string CheckModelText(const std::string& bytes, bool binary) {
             return "its chunk lengths reach past the end of the file";
         json = json.substr(20, jsonLength);
     }
-    // Scanned, not built: the glTF reader builds its own tree from it next.
-    nlohmann::detail::json_sax_acceptor<nlohmann::json> accept;
+    // Only the nesting is checked here: the glTF reader parses the text next and refuses what
+    // is not JSON itself, so a second full parse would only repeat its work.
     std::string why;
-    return ScanJson(json, accept, why) ? std::string() : why;
+    return JsonDepthWithinLimit(json, why) ? std::string() : why;
 }
 
 }  // namespace
@@ -345,10 +351,16 @@ std::unique_ptr<Model> Model::Load(const std::filesystem::path& file,
                : reader.LoadASCIIFromString(&g, &err, &warn, bytes.data(),
                                             static_cast<unsigned>(bytes.size()), base);
     if (!ok)
-        throw LoadError(assetPath, "", "not a readable glTF file: " + (err.empty() ? warn : err));
+        // The reader's words may quote a whole token of the file: they are cut short.
+        throw LoadError(
+            assetPath, "",
+            "not a readable glTF file: " + PrintableText(err.empty() ? warn : err, 200));
 
     auto model = std::make_unique<Model>();
     model->meshes.resize(g.meshes.size());
+    // Rows of the primitive being read, kept from one primitive to the next.
+    std::vector<glm::vec4> positions, normals, colors;
+    std::vector<uint32_t> indices;
     for (size_t mi = 0; mi < g.meshes.size(); ++mi) {
         Mesh& out = model->meshes[mi];
         for (size_t pi = 0; pi < g.meshes[mi].primitives.size(); ++pi) {
@@ -359,29 +371,29 @@ std::unique_ptr<Model> Model::Load(const std::filesystem::path& file,
             auto pos = p.attributes.find("POSITION");
             if (pos == p.attributes.end())
                 throw LoadError(assetPath, at + "/attributes", "a primitive needs POSITION");
-            const auto positions =
-                ReadFloats(g, pos->second, 3, assetPath, at + "/attributes/POSITION");
-            std::vector<glm::vec4> normals, colors;
+            ReadFloats(g, pos->second, 3, assetPath, at + "/attributes/POSITION", positions);
+            normals.clear();
+            colors.clear();
             if (auto it = p.attributes.find("NORMAL"); it != p.attributes.end()) {
-                normals = ReadFloats(g, it->second, 3, assetPath, at + "/attributes/NORMAL");
+                ReadFloats(g, it->second, 3, assetPath, at + "/attributes/NORMAL", normals);
                 if (normals.size() != positions.size())
                     throw LoadError(assetPath, at + "/attributes/NORMAL",
                                     "count differs from POSITION");
             }
             if (auto it = p.attributes.find("COLOR_0"); it != p.attributes.end()) {
-                colors = ReadFloats(g, it->second, 3, assetPath, at + "/attributes/COLOR_0");
+                ReadFloats(g, it->second, 3, assetPath, at + "/attributes/COLOR_0", colors);
                 if (colors.size() != positions.size())
                     throw LoadError(assetPath, at + "/attributes/COLOR_0",
                                     "count differs from POSITION");
             }
-            std::vector<uint32_t> indices;
             if (p.indices >= 0)
-                indices = ReadIndices(g, p.indices, positions.size(), assetPath, at + "/indices");
+                ReadIndices(g, p.indices, positions.size(), assetPath, at + "/indices", indices);
             else {
                 if (positions.size() % 3 != 0)
                     throw LoadError(assetPath, at + "/attributes/POSITION",
                                     "not a whole number of triangles");
-                for (uint32_t i = 0; i < positions.size(); ++i) indices.push_back(i);
+                indices.resize(positions.size());
+                for (uint32_t i = 0; i < positions.size(); ++i) indices[i] = i;
             }
             glm::vec4 base(1);
             glm::vec3 emissive(0);
@@ -396,6 +408,13 @@ std::unique_ptr<Model> Model::Load(const std::filesystem::path& file,
                                          mat.emissiveFactor[2]);
             }
             const uint32_t first = static_cast<uint32_t>(out.vertices.size());
+            // Room for this primitive, growing by at least half so many primitives stay linear.
+            auto makeRoom = [](auto& list, size_t more) {
+                if (list.capacity() - list.size() < more)
+                    list.reserve(std::max(list.size() + more, list.capacity() * 3 / 2));
+            };
+            makeRoom(out.vertices, positions.size());
+            makeRoom(out.indices, indices.size());
             for (size_t v = 0; v < positions.size(); ++v) {
                 Vertex vx;
                 vx.position = Vector3(positions[v]);

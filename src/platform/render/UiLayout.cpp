@@ -89,9 +89,10 @@ void UiLayout::Visit(GameObject& o, const ScreenRect& parentRect, const Frame& f
     bool offScreen = false;
     bool hidden = false;
     const WorldAnchor* anchor = Running<WorldAnchor>(o);
-    if (anchor && anchor->target && anchor->target->IsLive() && haveCamera) {
+    const GameObject* target = anchor ? anchor->target.Get() : nullptr;
+    if (target && target->IsLive() && haveCamera) {
         // Where the pivot goes, in screen pixels; the frame is shifted to put it there.
-        const Vector3 world = anchor->target->transform().position() + anchor->worldOffset;
+        const Vector3 world = target->transform().position() + anchor->worldOffset;
         const Vector3 p = view.WorldToScreenPoint(world, screen);
         Vector2 at{p.x, p.y};
         offScreen = p.x <= 0 || p.y <= 0 || p.x >= screen.x || p.y >= screen.y || p.z <= 0;

@@ -94,13 +94,6 @@ bool StoreText(const std::filesystem::path& dir, std::string_view name,
     return true;
 }
 
-// The outermost group open now (writes are held back only for its folder).
-FileGroup* openGroup = nullptr;
-
-FileGroup* GroupFor(const DataFolder& folder) {
-    return openGroup && openGroup->Folder() == folder.Path() ? openGroup : nullptr;
-}
-
 }  // namespace
 
 TextFileStatus FileStore::ReadText(std::string_view name, std::string& text,
@@ -111,7 +104,7 @@ TextFileStatus FileStore::ReadText(std::string_view name, std::string& text,
         if (why) *why = "not a plain file name";
         return TextFileStatus::Unreadable;
     }
-    if (const FileGroup* group = GroupFor(folder))
+    if (const FileGroup* group = *openGroup)
         if (const FileGroup::Held* held = group->Find(name)) {
             text = held->text;
             return TextFileStatus::Read;
@@ -145,7 +138,7 @@ bool FileStore::Write(std::string_view name, std::string_view text) {
         return false;
     }
 
-    if (FileGroup* group = GroupFor(folder)) {
+    if (FileGroup* group = *openGroup) {
         group->Hold(name, text);
         return true;
     }
@@ -246,17 +239,18 @@ bool FileStore::FinishInterruptedGroup() {
 
 // ---------------------------------------------------------------- groups
 
-FileGroup::FileGroup(const FileStore& files) : folder(files.Folder().Path()) {
-    if (openGroup) {
-        outer = openGroup;
+FileGroup::FileGroup(const FileStore& files)
+    : open(files.openGroup), folder(files.Folder().Path()) {
+    if (*open) {
+        outer = *open;
         return;
     }
-    openGroup = this;
+    *open = this;
 }
 
 FileGroup::~FileGroup() {
     if (outer) return;
-    openGroup = nullptr;
+    *open = nullptr;
     Commit();
 }
 

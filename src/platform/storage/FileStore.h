@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -11,6 +12,8 @@
 
 namespace platform {
 
+class FileGroup;
+
 // Whole-file text storage in the data folder. A write replaces the file atomically: after a
 // crash or a failed write the file holds either the old text or the new, never a mix. Only
 // regular files of at most kMaxPlayerFileBytes are read. A file that is there but could not be
@@ -18,6 +21,10 @@ namespace platform {
 class FileStore {
 public:
     explicit FileStore(DataFolder folder) : folder(std::move(folder)) {}
+    // A copy shares the original's open group (see FileGroup). A move is a copy, so no store is
+    // left without one.
+    FileStore(const FileStore&) = default;
+    FileStore& operator=(const FileStore&) = default;
 
     // The file's whole text ("" for an existing empty file). Unreadable keeps later writes off
     // the file and is logged here, or said in `why` for the caller to log when it is given.
@@ -54,18 +61,24 @@ public:
     const DataFolder& Folder() const { return folder; }
 
 private:
+    friend class FileGroup;
+
     DataFolder folder;
     // Names read as Unreadable in this run.
     mutable std::set<std::string, std::less<>> unreadable;
+    // The outermost group open on this store, shared with its copies (the preferences keep a
+    // copy of the game's store) and with no other store: two engines in one process, each with
+    // a store of its own, hold back nothing of each other's.
+    std::shared_ptr<FileGroup*> openGroup = std::make_shared<FileGroup*>(nullptr);
 };
 
 // Writes that stand or fall together (a purchase pays coins in one file and records what it
-// bought in others). While a group is open, every FileStore write into its folder, from any
-// store, is held back; closing the group stores them all or none of them: their texts go into
+// bought in others). While a group is open, every write through its store or a copy of it is
+// held back; closing the group stores them all or none of them: their texts go into
 // one journal file first (replaced atomically like any file), then each file is replaced, then
 // the journal is removed. A crash before the journal is in place leaves every old file; after
 // it, FinishInterruptedGroup at the next start writes the rest. A group opened while another is
-// open on the same folder joins it. Reads through a store see the held-back texts.
+// open on the same store joins it. Reads through the store see the held-back texts.
 class FileGroup {
 public:
     static constexpr std::string_view kJournalName = "journal.json";
@@ -87,7 +100,8 @@ public:
 private:
     void Commit();
 
-    FileGroup* outer = nullptr;  // the group this one joined, if any
+    FileGroup* outer = nullptr;        // the group this one joined, if any
+    std::shared_ptr<FileGroup*> open;  // the store's open group
     std::filesystem::path folder;
     std::vector<Held> held;  // in the order first written
 };

@@ -22,6 +22,35 @@ std::string TooDeepText() {
 
 }  // namespace json_detail
 
+bool JsonDepthWithinLimit(std::string_view text, std::string& why) {
+    // Outside strings only quotes and brackets matter, inside them only quotes and escapes:
+    // everything else is passed over in tight loops.
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    int depth = 0;
+    while (p < end) {
+        while (p < end && *p != '"' && *p != '[' && *p != ']' && *p != '{' && *p != '}') ++p;
+        if (p == end) break;
+        const char c = *p++;
+        if (c == '"') {
+            while (p < end && *p != '"') {
+                // An escape takes the character after it, a quote included.
+                if (*p == '\\' && ++p == end) break;
+                ++p;
+            }
+            if (p < end) ++p;  // the closing quote
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) {
+                why = json_detail::TooDeepText();
+                return false;
+            }
+        } else {
+            --depth;
+        }
+    }
+    return true;
+}
+
 bool ParseJson(std::string_view text, nlohmann::json& out, std::string& why,
                bool rejectDuplicateKeys) {
     out = nullptr;

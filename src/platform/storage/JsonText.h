@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 namespace platform {
 
@@ -42,7 +43,7 @@ public:
     bool key(J::string_t& v) {
         // A member named twice in one object would silently keep only one of its values (a
         // text merge of two edits does this): such game data is refused instead.
-        if (rejectDuplicateKeys && !objectKeys[depth - 1].insert(v).second) {
+        if (rejectDuplicateKeys && !objectKeys[depth - 1].Insert(v)) {
             error = DuplicateKeyText(v);
             return false;
         }
@@ -50,7 +51,10 @@ public:
     }
     bool start_object(std::size_t n) {
         if (!Enter()) return false;
-        if (rejectDuplicateKeys) objectKeys[depth - 1].clear();
+        if (rejectDuplicateKeys) {
+            if (objectKeys.size() < static_cast<std::size_t>(depth)) objectKeys.resize(depth);
+            objectKeys[depth - 1].Clear();
+        }
         return inner.start_object(n);
     }
     bool end_object() { return --depth, inner.end_object(); }
@@ -76,8 +80,36 @@ private:
     Inner& inner;
     const bool rejectDuplicateKeys;
     int depth = 0;
-    // The member names seen so far in the open object of each depth (arrays leave theirs unused).
-    std::array<std::unordered_set<std::string>, kMaxJsonDepth> objectKeys;
+    // The member names of one open object. Most objects have a handful: those are compared in
+    // place, in slots kept from object to object (nothing is allocated for them after the
+    // first); past kFew the names go to a hash set, so a huge object stays linear.
+    class KeySet {
+    public:
+        static constexpr std::size_t kFew = 16;
+        void Clear() {
+            count = 0;
+            many.clear();
+        }
+        // False when `key` is in the set already.
+        bool Insert(const std::string& key) {
+            if (count < kFew) {
+                for (std::size_t i = 0; i < count; ++i)
+                    if (few[i] == key) return false;
+                few[count++] = key;
+                return true;
+            }
+            if (count++ == kFew) many.insert(few.begin(), few.end());
+            return many.insert(key).second;
+        }
+
+    private:
+        std::array<std::string, kFew> few;
+        std::size_t count = 0;
+        std::unordered_set<std::string> many;
+    };
+    // The member names seen so far in the open object of each depth (arrays leave theirs
+    // unused), grown as deeper objects open: on the heap, as a page's stack is small.
+    std::vector<KeySet> objectKeys;
 };
 
 }  // namespace json_detail
@@ -97,6 +129,12 @@ bool ScanJson(std::string_view text, Handler& handler, std::string& why,
     if (errorAt) *errorAt = ok ? 0 : guard.errorAt;
     return ok;
 }
+
+// Whether `text`, read as JSON, opens no container below kMaxJsonDepth; false with `why` (the
+// same words as the parse's) when it does. Only brackets outside strings are counted: it is no
+// syntax check, and is meant for text that a JSON reader of its own parses next, which refuses
+// what is not JSON. Its depth agrees with that reader's on every prefix the reader accepts.
+bool JsonDepthWithinLimit(std::string_view text, std::string& why);
 
 // Parses `text` into `out` under the nesting limit. False with `why`, `out` left null, when it
 // is not a whole JSON value.

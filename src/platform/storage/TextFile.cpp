@@ -51,13 +51,15 @@ TextFileStatus ReadTextFile(const std::filesystem::path& path, size_t maxBytes, 
     } else {
         text.resize(static_cast<size_t>(st.st_size));
         size_t got = 0;
-        // The file may grow while it is read: one byte past the cap is enough to refuse it.
+        // The size it had is read in place. The file may grow while it is read (or report no
+        // size at all): what comes after is read through a small buffer and appended, so the
+        // usual file, which ends where it said, is neither copied nor grown. One byte past the
+        // cap is enough to refuse it.
+        char more[4096];
         for (;;) {
-            if (got == text.size()) {
-                if (text.size() > maxBytes) break;
-                text.resize(std::min(maxBytes + 1, text.size() + 16384));
-            }
-            const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+            const bool inPlace = got < text.size();
+            const ssize_t n = inPlace ? ::read(fd, text.data() + got, text.size() - got)
+                                      : ::read(fd, more, sizeof more);
             if (n < 0) {
                 if (errno == EINTR) continue;
                 why = std::strerror(errno);
@@ -65,6 +67,13 @@ TextFileStatus ReadTextFile(const std::filesystem::path& path, size_t maxBytes, 
                 break;
             }
             if (n == 0) break;
+            if (!inPlace) {
+                if (got + static_cast<size_t>(n) > maxBytes) {
+                    got = maxBytes + 1;
+                    break;
+                }
+                text.append(more, static_cast<size_t>(n));
+            }
             got += static_cast<size_t>(n);
         }
         if (status == TextFileStatus::Read && got > maxBytes) {

@@ -2,6 +2,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
+#include "platform/core/ObjectRef.h"
 
 namespace platform {
 
@@ -11,10 +12,10 @@ namespace platform {
 // reference pixels (left, bottom, right, top: room for the HUD along the edges), and a point behind
 // the camera is pushed to the edge on the side it lies (a pointer at the screen edge); without it a
 // point behind the camera hides the widget. Without a target or a camera the widget stays where its
-// RectTransform puts it.
+// RectTransform puts it. A target that is deleted counts as none from then on.
 class WorldAnchor : public Behaviour {
 public:
-    GameObject* target = nullptr;
+    ObjectRef target;
     Vector3 worldOffset{0, 0, 0};
     bool clampToScreen = false;
     Vector4 edgeMargins{60, 60, 60, 60};

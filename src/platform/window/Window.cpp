@@ -151,8 +151,16 @@ bool Window::Open(const std::string& title, int askedWidth, int askedHeight, std
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    // Smooth edges when the driver offers them; otherwise a plain buffer.
-    for (int samples : {4, 0}) {
+#if defined(__EMSCRIPTEN__)
+    // Smooth edges when the page's WebGL offers them; otherwise a plain buffer.
+    const int sampleChoices[] = {4, 0};
+#else
+    // One sample per pixel: the renderer smooths edges in a multisampled target of its own
+    // and copies it in. A multisampled window costs a software driver some 55 ms more to open
+    // (its visual and context), before the first frame can be shown.
+    const int sampleChoices[] = {0};
+#endif
+    for (int samples : sampleChoices) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
         window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

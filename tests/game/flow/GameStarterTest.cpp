@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game/ads/GDPRManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
 #include "support/FlowWorld.h"
 
 using namespace game;
@@ -75,8 +77,14 @@ TEST(GameStarter, WithoutConsentNothingLoadsAndOnlyOneLoadStarts) {
         return std::make_unique<platform::Scene>("Loaded", index);
     });
     auto* boot = w.Make("Boot", nullptr, false);
-    boot->AddComponent<GDPRManager>();
+    auto* consent = boot->AddComponent<GDPRManager>();
     auto* starter = boot->AddComponent<GameStarter>();
+    // The panel the boot scene shows until the player answers.
+    consent->canvasGroup = boot->AddComponent<platform::CanvasGroup>();
+    for (platform::Button** b : {&consent->privacyPolicyButton, &consent->termsButton,
+                                 &consent->acceptButton, &consent->declineButton})
+        *b = w.Make("Button", boot)->AddComponent<platform::Button>();
+    consent->gameStarter = starter;
     boot->SetActive(true);
     w.Seconds(5);
     EXPECT_EQ(loads, 0);

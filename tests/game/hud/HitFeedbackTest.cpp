@@ -28,7 +28,8 @@ struct Switches {
 }  // namespace
 
 // A hit writes its damage over the enemy; the number climbs and fades and lets go after its
-// lifetime; the oldest label is reused when all are showing; switched off, nothing shows.
+// lifetime; the oldest label is reused when all are showing; an enemy deleted while its number
+// shows is let go of; switched off, nothing shows.
 TEST(HitFeedback, DamageNumbersRiseFadeAndCanBeSwitchedOff) {
     FlowWorld w;
     Switches s(w);
@@ -48,7 +49,7 @@ TEST(HitFeedback, DamageNumbersRiseFadeAndCanBeSwitchedOff) {
     EXPECT_EQ(numbers->Showing(), 1);
     EXPECT_EQ(labels[0]->text, "20");
     auto* anchor = labels[0]->gameObject()->GetComponent<platform::WorldAnchor>();
-    EXPECT_EQ(anchor->target, enemy);
+    EXPECT_EQ(anchor->target.Get(), enemy);
     w.Seconds(numbers->lifetime / 2);
     EXPECT_GT(anchor->worldOffset.y, numbers->height);
     EXPECT_LT(labels[0]->color.w, 1);
@@ -58,6 +59,16 @@ TEST(HitFeedback, DamageNumbersRiseFadeAndCanBeSwitchedOff) {
     EXPECT_EQ(labels[0]->text, "123456");
     EXPECT_FLOAT_EQ(labels[0]->color.w, 1);
     w.Seconds(numbers->lifetime + 0.1f);
+    EXPECT_EQ(numbers->Showing(), 0);
+
+    platform::GameObject* doomed = w.Make("Doomed");
+    numbers->Show(doomed, 5);
+    auto* doomedAnchor = labels[1]->gameObject()->GetComponent<platform::WorldAnchor>();
+    ASSERT_EQ(doomedAnchor->target.Get(), doomed);
+    platform::GameObject::Destroy(doomed);
+    w.Frames(1);  // deleted at the end of the frame: the layout finds no target to read
+    EXPECT_EQ(doomedAnchor->target.Get(), nullptr);
+    w.Frames(1);
     EXPECT_EQ(numbers->Showing(), 0);
 
     s.options.damageNumbers = false;

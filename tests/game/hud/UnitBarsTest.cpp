@@ -16,7 +16,7 @@ namespace {
 class HurtUnits : public ::testing::Test {
 protected:
     HurtUnits() {
-        auto* root = w.Make("Bars", nullptr, false);
+        root = w.Make("Bars", nullptr, false);
         bars = root->AddComponent<UnitBars>();
         for (int i = 0; i < 2; ++i) {
             auto* b = w.Make("Bar" + std::to_string(i), root);
@@ -28,6 +28,7 @@ protected:
         for (int i = 0; i < 3; ++i) units[i] = w.Make("Unit")->AddComponent<BaseEntity>();
     }
     FlowWorld w;
+    platform::GameObject* root = nullptr;
     UnitBars* bars = nullptr;
     BaseEntity* units[3] = {};
 };
@@ -59,4 +60,22 @@ TEST_F(HurtUnits, BarsRunOutDeathAndDepartureFreeThem) {
     EXPECT_EQ(bars->Showing(), 0);
     bars->Report(units[2], 40, 100);
     EXPECT_EQ(bars->Showing(), 1);
+}
+
+// A unit deleted outright (destroyed, not pooled): from the end of that frame its bar's anchor
+// names nothing, the bars read nothing of the unit, and the bar is free for another.
+TEST_F(HurtUnits, ADeletedUnitLeavesItsBarNamingNothing) {
+    bars->Report(units[0], 50, 100);
+    bars->Report(units[1], 50, 100);
+    auto* anchor =
+        root->transform().Children()[0]->gameObject()->GetComponent<platform::WorldAnchor>();
+    ASSERT_EQ(anchor->target.Get(), units[0]->gameObject());
+    platform::GameObject::Destroy(units[0]->gameObject());
+    w.Frames(1);
+    EXPECT_EQ(anchor->target.Get(), nullptr);
+    w.Frames(1);
+    EXPECT_EQ(bars->Showing(), 1);
+    bars->Report(units[2], 40, 100);
+    EXPECT_EQ(bars->Showing(), 2);
+    EXPECT_EQ(anchor->target.Get(), units[2]->gameObject());
 }

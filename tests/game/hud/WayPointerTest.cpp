@@ -33,14 +33,14 @@ protected:
         place = w.Make("Place");
     }
     template <class P>
-    P* Make() {
+    P* Make(bool active = true) {
         auto* o = w.Make("Pointer", nullptr, false);
         auto* p = o->AddComponent<P>();
         p->pointerImage = o->AddComponent<platform::Image>();
         auto* icon = w.Make("Icon", o);
         p->icon = icon;
         p->iconImage = icon->AddComponent<platform::Image>();
-        o->SetActive(true);
+        o->SetActive(active);
         return p;
     }
     bool Shown(WayPointer* p) { return p->pointerImage->enabled() && p->iconImage->enabled(); }
@@ -108,12 +108,11 @@ TEST_F(Pointers, TheScreenEdgeIsTheBoundary) {
 }
 
 TEST_F(Pointers, TheQuestPointerStaysOnItsLastPlace) {
-    auto* o = w.Make("Quest", nullptr, false);
-    auto* q = o->AddComponent<QuestWayPointer>();
+    auto* q = Make<QuestWayPointer>(false);
     auto* a = w.Make("A");
     auto* b = w.Make("B");
     q->positions = {a, b};
-    o->SetActive(true);
+    q->gameObject()->SetActive(true);
     w.Frames(1);
     EXPECT_EQ(q->target, a);
     q->ChangeTarget();

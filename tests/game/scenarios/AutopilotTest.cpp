@@ -7,6 +7,7 @@
 
 #include "app/GameApp.h"
 #include "game/flow/GameStateHandler.h"
+#include "game/flow/Timer.h"
 #include "platform/core/Log.h"
 #include "platform/storage/TempDir.h"
 #include "support/TextFiles.h"
@@ -25,6 +26,14 @@ std::map<std::string, std::string> Files(const fs::path& dir) {
         if (f.is_regular_file()) out[f.path().filename().string()] = ReadAll(f.path());
     return out;
 }
+
+// How the first play of a level ended, as the player saw it.
+struct LevelEnd {
+    bool won = false;
+    bool revived = false;  // won on the bonus life, after a first defeat
+    bool final = false;    // won, or lost after the bonus life: the play is over
+    float timeLeft = 0;    // share of the level's clock left at that end
+};
 
 // Headless runs of the whole game, as the executable runs them, each on a data folder of its
 // own that starts as `prefs` says.
@@ -56,11 +65,72 @@ protected:
         return state && state->gameState() == game::GameState::Win;
     }
 
+    // How each level's first play ends, by scene, from now on (see LevelEnd).
+    void Watch() {
+        ends.clear();
+        watcher = std::make_unique<EndWatcher>(ends);
+        game->engine().Install(watcher.get());
+    }
+
+    // The game goes first: its scenes' unloading still reaches the watcher.
+    ~Pilot() override { game.reset(); }
+
     platform::testing::TempDir tmp;
     std::unique_ptr<app::GameApp> game;
+    std::map<int, LevelEnd> ends;
+
+private:
+    // Looks at the level's state after each frame; changes nothing.
+    struct EndWatcher : platform::EngineSystem {
+        explicit EndWatcher(std::map<int, LevelEnd>& ends) : ends(ends) {}
+        void OnSceneActivating(platform::Scene& scene) override {
+            const int index = scene.buildIndex();
+            open = !ends.count(index);  // only the first play of each scene counts
+            fell = false;
+            last = game::GameState::Game;
+        }
+        void OnFrameEnd() override {
+            platform::Engine& e = *platform::Engine::Current();
+            game::GameStateHandler* handler = game::GameStateHandler::Instance();
+            const platform::Scene* scene = e.GetActiveScene();
+            if (!handler || !scene) return;
+            const game::GameState state = handler->gameState();
+            if (open && state != last &&
+                (state == game::GameState::Win || state == game::GameState::Lose)) {
+                LevelEnd& end = ends[scene->buildIndex()];
+                end.won = state == game::GameState::Win;
+                end.revived = end.won && fell;
+                end.final = end.won || fell;
+                if (const game::Timer* timer = e.FindObjectOfType<game::Timer>())
+                    end.timeLeft = timer->time > 0 ? float(timer->currentTime) / timer->time : 0;
+                fell = fell || !end.won;
+                open = !end.final;
+            }
+            last = state;
+        }
+        std::map<int, LevelEnd>& ends;
+        bool open = true;
+        bool fell = false;
+        game::GameState last = game::GameState::Game;
+    };
+    std::unique_ptr<EndWatcher> watcher;
 };
 
 constexpr const char* kConsented = R"({"GDPR Accept": 1, "AdServiceConsent": 1})";
+// Consent given and the rate-us question answered: a level's end shows only the win or the
+// loss.
+constexpr const char* kConsentedAndRated =
+    R"({"GDPR Accept": 1, "AdServiceConsent": 1, "rate_us": 1})";
+
+// The pilot playing from `scene` (0: the boot) with `seed` on the data folder `dir`.
+app::Options Piloted(const fs::path& dir, int scene, uint32_t seed) {
+    app::Options o;
+    o.dataDir = dir.string();
+    o.scene = scene;
+    o.seed = seed;
+    o.autoplay = true;
+    return o;
+}
 
 }  // namespace
 
@@ -69,12 +139,7 @@ constexpr const char* kConsented = R"({"GDPR Accept": 1, "AdServiceConsent": 1})
 TEST_F(Pilot, WinsTheCombatGroundThroughTheControlsAlone) {
     platform::LogCapture log;
     const fs::path dir = Folder("data", kConsented);
-    app::Options o;
-    o.dataDir = dir.string();
-    o.scene = 7;
-    o.seed = 11;
-    o.autoplay = true;
-    Start(o);
+    Start(Piloted(dir, 7, 11));
     Run(150, [&] { return Won(); });
     ASSERT_TRUE(Won()) << game->pilot()->Doing();
     Run(game->engine().time() + 8);
@@ -89,16 +154,10 @@ TEST_F(Pilot, WinsTheCombatGroundThroughTheControlsAlone) {
 // which heals it; the second is final and the pilot restarts the level.
 TEST_F(Pilot, TakesTheBonusLifeAdAndRestartsAfterTheFinalDefeat) {
     platform::LogCapture log;
-    const fs::path dir =
-        Folder("data", R"({"GDPR Accept": 1, "AdServiceConsent": 1, "rate_us": 1})");
+    const fs::path dir = Folder("data", kConsentedAndRated);
     std::ofstream(dir / "Player_Stats.json")
         << R"({"speedPoint": 8, "healthPoint": 8, "damagePoint": 0})";
-    app::Options o;
-    o.dataDir = dir.string();
-    o.scene = 7;
-    o.seed = 4;
-    o.autoplay = true;
-    Start(o);
+    Start(Piloted(dir, 7, 4));
     Run(240,
         [&] { return log.Contains("Scene 7 loaded: Combat") && log.Count("Scene 7 loaded") > 1; });
     const std::string events = ReadAll(dir / "analytics.jsonl");
@@ -109,35 +168,60 @@ TEST_F(Pilot, TakesTheBonusLifeAdAndRestartsAfterTheFinalDefeat) {
     EXPECT_EQ(log.Count("Scene 7 loaded"), 2);
 }
 
-// The later levels are not won by driving in alone: the pilot without shopping (no upgrades,
-// no barracks, no army, but every heal trip and the bonus life) loses its first life in scene 4
-// and scene 5, and ends scene 5 with the final defeat, by its timer running out twice or by
-// being killed twice. Scene 4 it may still win on the bonus life, which now gives a whole
-// second timer with the game held still while the offer and its ad are up.
-TEST_F(Pilot, WithoutUpgradesOrAnArmyTheLaterLevelsAreLost) {
-    for (const int scene : {4, 5}) {
+// The difficulty curve as the pilot meets it (scripts/difficulty prints the same table over
+// several seeds). Each cell is the first play of a level: won or lost at last (a first defeat
+// offers the bonus life, which the pilot takes), and the share of the level's clock left then.
+//
+// Shopping, the pilot plays the campaign from the first level on one data folder, so coins,
+// upgrades and barracks carry over as a player's do: it wins every level on its first life
+// with at least a quarter of the time left.
+TEST_F(Pilot, WithUpgradesAndAnArmyEveryLevelIsWonWithTimeToSpare) {
+    platform::LogCapture log;
+    const fs::path dir = Folder("data", kConsentedAndRated);
+    Start(Piloted(dir, 2, 1));
+    Watch();
+    // Each level's clock at most once, the next level's load between them.
+    Run(2000, [&] { return ends.count(5) && ends.at(5).final; });
+    for (int scene : {2, 3, 4, 5}) {
         SCOPED_TRACE(scene);
-        const bool lost = scene == 5;
+        ASSERT_TRUE(ends.count(scene)) << game->pilot()->Doing();
+        const LevelEnd& end = ends.at(scene);
+        EXPECT_TRUE(end.won);
+        EXPECT_FALSE(end.revived) << "the tank fell once";
+        EXPECT_GE(end.timeLeft, 0.25f) << end.timeLeft;
+    }
+    EXPECT_TRUE(log.Contains("Autopilot: sending the army"));
+}
+
+// Without shopping (no upgrades, no barracks, no army, but every heal trip and the bonus life)
+// the first two maps are still won by driving in, and the later two are lost: the first life
+// runs out there, and the bonus life's second clock is not enough either.
+TEST_F(Pilot, DrivingInAloneWinsTheFirstMapsAndLosesTheLaterOnes) {
+    const struct {
+        int scene;
+        bool won;
+    } cases[] = {{2, true}, {3, true}, {4, false}, {5, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
         platform::LogCapture log;
-        const fs::path dir = Folder("scene" + std::to_string(scene),
-                                    R"({"GDPR Accept": 1, "AdServiceConsent": 1, "rate_us": 1})");
-        app::Options o;
-        o.dataDir = dir.string();
-        o.scene = scene;
-        o.seed = 1;
-        o.autoplay = true;
+        const fs::path dir = Folder("scene" + std::to_string(c.scene), kConsentedAndRated);
+        app::Options o = Piloted(dir, c.scene, 1);
         o.autoplayShops = false;
         Start(o);
-        // Two timers of at most 420 s, the bonus life's restart between them.
-        int frames = 0;
-        const char* end = lost ? "Autopilot: the LoseWindow" : "Autopilot: the WinWindow";
-        Run(900, [&] { return ++frames % 60 == 0 && log.Contains(end); });
-        ASSERT_TRUE(log.Contains(end)) << game->pilot()->Doing();
+        Watch();
+        // Two clocks of at most 420 s, the bonus life's restart between them.
+        Run(900, [&] { return ends.count(c.scene) && ends.at(c.scene).final; });
+        ASSERT_TRUE(ends.count(c.scene) && ends.at(c.scene).final) << game->pilot()->Doing();
+        const LevelEnd end = ends.at(c.scene);
+        EXPECT_EQ(end.won, c.won);
         game.reset();
         const std::string events = ReadAll(dir / "analytics.jsonl");
         EXPECT_EQ(Count(events, R"("event":"level_finish")"), 1) << events;
-        EXPECT_EQ(Count(events, R"("result":"lose")"), lost ? 1 : 0) << events;
-        EXPECT_EQ(Count(events, R"("event":"video_ads_watch")"), 1) << "the bonus life was taken";
+        EXPECT_EQ(Count(events, R"("result":"lose")"), c.won ? 0 : 1) << events;
+        if (!c.won) {
+            EXPECT_EQ(Count(events, R"("event":"video_ads_watch")"), 1)
+                << "the bonus life was taken";
+        }
         EXPECT_FALSE(log.Contains("Autopilot: sending the army"));
         EXPECT_FALSE(log.Contains("Autopilot: going to the upgrade area"));
     }
@@ -152,11 +236,7 @@ TEST_F(Pilot, ARecordedSessionReplaysToTheSameFiles) {
     const fs::path recording = tmp.Path() / "session.json";
     constexpr double kSeconds = 60;
 
-    app::Options o;
-    o.dataDir = played.string();
-    o.scene = 7;
-    o.seed = 23;
-    o.autoplay = true;
+    app::Options o = Piloted(played, 7, 23);
     o.recordFile = recording.string();
     Start(o);
     Run(kSeconds);
@@ -192,11 +272,7 @@ TEST_F(Pilot, ARecordedSessionReplaysToTheSameFiles) {
 TEST_F(Pilot, PlaysTheCampaignFromTheFirstBootAndTheNextBootGoesOnWhereItStopped) {
     platform::LogCapture log;
     const fs::path dir = Folder("data", "");
-    app::Options o;
-    o.dataDir = dir.string();
-    o.seed = 1;
-    o.autoplay = true;
-    Start(o);
+    Start(Piloted(dir, 0, 1));
     // Every level's timer allows 300 s at most; the bonus life may add as much again.
     Run(5 * 600, [&] { return log.Count("Scene 4 loaded") >= 2; });
     ASSERT_EQ(log.Count("Scene 4 loaded"), 2) << game->pilot()->Doing();

@@ -20,9 +20,10 @@ struct LevelRun {
 
 // Each level scene played headless on a fresh data folder from a scripted input file alone,
 // as `tankgame --headless --input` plays it: coins from Space, two barracks built and upgraded,
-// units parked, the pad filled, the army sent, the tank following it from group to group. The
-// scripts of scenes 4 and 5 are sessions of the built-in pilot recorded with --record (seed 1,
-// one and three Space presses), cut after the first rate-us answer.
+// units parked, the army pad at the back of the base filled, the army sent, the tank following
+// it from group to group. The scripts are sessions of the built-in pilot recorded with --record
+// (seed 1, --cheats, three Space presses at the start), cut after the first rate-us answer; a
+// change to a level's base or enemies calls for recording its script again.
 class Levels : public ::testing::TestWithParam<LevelRun> {
 protected:
     std::unique_ptr<app::GameApp> Start(const std::string& input) {

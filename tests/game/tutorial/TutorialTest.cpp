@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/base/BarracksBuilder.h"
+#include "game/effects/PadFill.h"
 #include "game/flow/CoinWallet.h"
 #include "game/flow/GameStateHandler.h"
 #include "game/flow/Game_UI.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
+#include "platform/ui/Text.h"
 #include "support/CombatWorld.h"
 
 using namespace game;
@@ -45,7 +47,7 @@ protected:
         held = Group("HeldGroup", {30, 0, 30});
         if (!tutorialFirst) script = w.Make("Tutorial", nullptr, false);
 
-        GameObject* hud = w.Make("Hud");
+        GameObject* hud = w.Make("Hud", nullptr, false);
         hints = hud->AddComponent<CanvasGroup>();
         ui = hud->AddComponent<TutorialUI>();
         ui->dragToMovePanel = w.Make("DragToMove", hud)->AddComponent<CanvasGroup>();
@@ -70,7 +72,7 @@ protected:
         w.Make("AttackTarget");
         upgradeArea = w.Make("UpgradeArea", nullptr, false);
         barrack = w.Make("BuildPlace", nullptr, false);
-        builder = Add<BarracksBuilder>("Builder", barrack);
+        builder = Builder(barrack);
         pad = Add<CanvasGroup>("BattlePadLook");
 
         script->AddComponent<TutorialTargets>();
@@ -85,12 +87,25 @@ protected:
         tutorial->upDamageButton = damage;
         tutorial->exitButton = exit;
         tutorial->barracksBuilder = builder;
+        hud->SetActive(true);
         script->SetActive(true);
         w.Frames(3);
     }
     template <class T>
     T* Add(const std::string& name, GameObject* parent = nullptr) {
         return w.Make(name, parent)->AddComponent<T>();
+    }
+    // A builder with the parts a barrack's prefab gives it.
+    BarracksBuilder* Builder(GameObject* place) {
+        GameObject* o = w.Make("Builder", place, false);
+        auto* b = o->AddComponent<BarracksBuilder>();
+        b->factory = w.Make("Building", place);
+        b->unitPos = w.Make("Parking", place);
+        b->buildPlace = w.Make("Pad", place);
+        b->priseText = Add<Text>("Label", place);
+        b->padFill = Add<PadFill>("Fill", place);
+        o->SetActive(true);
+        return b;
     }
     EnemyGroup* Group(const std::string& name, const Vector3& at) {
         GameObject* root = w.Make(name, nullptr, false);

@@ -7,7 +7,8 @@
 using platform::HandleAllocator;
 
 // Freed slots come back oldest first, also when frees and reuses go round the free ring many
-// times and the table grows in between; a freed handle stays dead after its slot is reused.
+// times, the table grows in between and room is reserved while slots are free; a freed handle
+// stays dead after its slot is reused.
 TEST(HandleAllocator, FreedSlotsComeBackOldestFirstAcrossTheRing) {
     HandleAllocator a;
     std::vector<uint32_t> live;
@@ -26,6 +27,13 @@ TEST(HandleAllocator, FreedSlotsComeBackOldestFirstAcrossTheRing) {
         live.push_back(reused1);
         live.push_back(reused2);
         if (round % 4 == 3) live.push_back(a.Allocate());  // a new slot: the table grows
+        if (round == 6) {
+            ASSERT_TRUE(a.Free(live[0]));
+            a.Reserve(64);  // with a slot free: it still comes back first
+            const uint32_t freed = live[0];
+            live[0] = a.Allocate();
+            EXPECT_EQ(HandleAllocator::Slot(live[0]), HandleAllocator::Slot(freed));
+        }
     }
     for (uint32_t h : live) EXPECT_TRUE(a.IsLive(h));
 }

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/Singleton.h"
+#include "platform/storage/FileStore.h"
+#include "platform/storage/TempDir.h"
 #include "support/TestWorld.h"
 
 using platform::Engine;
@@ -106,6 +109,30 @@ TEST(Subsystems, TwoEnginesInOneProcessShareNone) {
     EXPECT_EQ(askB->engine, &b->engine);
     EXPECT_EQ(a->engine.Service<Manager>()->id, 1);
     EXPECT_EQ(b->engine.Service<Manager>()->id, 2);
+
+    // A group of writes open on one engine's store does not take in a group on the other's:
+    // each holds back its own store's writes until it closes.
+    {
+        platform::testing::TempDir dirA, dirB;
+        platform::FileStore filesA{*platform::DataFolder::Open(dirA.Path())};
+        platform::FileStore filesB{*platform::DataFolder::Open(dirB.Path())};
+        a->engine.Install(&filesA);
+        b->engine.Install(&filesB);
+        {
+            platform::FileGroup purchaseA(*a->engine.Service<platform::FileStore>());
+            {
+                platform::FileGroup purchaseB(*b->engine.Service<platform::FileStore>());
+                EXPECT_TRUE(filesB.Write("stats.json", "bought"));
+                EXPECT_FALSE(std::filesystem::exists(dirB.Path() / "stats.json"));
+            }
+            EXPECT_TRUE(std::filesystem::exists(dirB.Path() / "stats.json"));
+            EXPECT_TRUE(filesA.Write("prefs.json", "paid"));
+            EXPECT_FALSE(std::filesystem::exists(dirA.Path() / "prefs.json"));
+        }
+        EXPECT_TRUE(std::filesystem::exists(dirA.Path() / "prefs.json"));
+        a->engine.Uninstall(&filesA);
+        b->engine.Uninstall(&filesB);
+    }
 
     // One engine going takes only its own: the other's manager is still there.
     b.reset();

@@ -99,6 +99,14 @@ TEST_F(HostileData, EachCaseFailsWithItsFileAndPath) {
          R"({"objects": [{"name": "Hull", "children": [{"name": "A"}], "children": []}]})",
          "scenes/test.json: /: not valid JSON: the member \"children\" appears twice in one "
          "object"},
+        {"a member named twice among many, past the ones compared in place",
+         {},
+         [] {
+             std::string s = R"({"objects": [{"name": "Hull")";
+             for (int i = 0; i < 40; ++i) s += ", \"k" + std::to_string(i) + "\": 0";
+             return s + R"(, "k3": 1}]})";
+         }(),
+         "scenes/test.json: /: not valid JSON: the member \"k3\" appears twice in one object"},
         {"an asset that names itself",
          {{"data/self.json", R"({"type": "Chain", "next": "data/self.json"})"}},
          Holding("data/self.json"),

@@ -69,6 +69,14 @@ TEST_F(ModelLoad, ATriangleWithItsBufferBesideItLoads) {
     EXPECT_EQ(m->meshes[0].vertices[1].position, Vector3(1, 0, 0));
 }
 
+TEST_F(ModelLoad, BracketsAndQuotesInsideStringsAreNotNesting) {
+    // Deeper than any limit, but as text; the escaped quote keeps the string open.
+    std::string text = Triangle("tri.bin");
+    text.insert(1, R"("extras": {"note": "\")" + std::string(200, '[') + R"("},)");
+    Write("models/a.gltf", text);
+    EXPECT_EQ(Failure("models/a.gltf"), "");
+}
+
 TEST_F(ModelLoad, HostileFilesAreRefusedWithTheirName) {
     struct Case {
         const char* what;
@@ -97,6 +105,9 @@ TEST_F(ModelLoad, HostileFilesAreRefusedWithTheirName) {
         {"a URI naming a FIFO", Triangle("pipe"),
          [](const fs::path& m) { ASSERT_EQ(::mkfifo((m / "pipe").c_str(), 0600), 0); }},
         {"a URI naming nothing", Triangle("missing.bin"), none},
+        // Not JSON, with a megabyte of token the reader's message would quote.
+        {"text that is not JSON",
+         R"({"asset": {"version": "2.0"}, "extras": ")" + std::string(1 << 20, 'x'), none},
         // Nesting the glTF reader would follow down the stack.
         {"deep nesting in extras",
          R"({"asset": {"version": "2.0"}, "extras": )" + std::string(100000, '[') +

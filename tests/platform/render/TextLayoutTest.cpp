@@ -121,3 +121,25 @@ TEST(GlyphAtlas, MakesEachGlyphOnceAndReportsTheRowsToUpload) {
     EXPECT_EQ(atlas.Generation(), 1);
     EXPECT_TRUE(atlas.Get(U'级').visible);
 }
+
+// Fields made side by side are packed as Get packs them one by one: the same picture, the same
+// places, blanks and repeats included, and what was made before is left where it is.
+TEST(GlyphAtlas, PreparedOnThreadsIsThePictureGetMakes) {
+    FontFace face;
+    ASSERT_TRUE(face.LoadSystemFont(nullptr));
+    std::u32string text;
+    TextLayout::DecodeUtf8("级 Before you play, 存活 0123456789 levels! 级", text);
+    GlyphAtlas one(face), many(face);
+    one.Get(U'Q');
+    many.Get(U'Q');
+    for (char32_t c : text) one.Get(c);
+    many.Prepare(text, 4);
+    EXPECT_EQ(many.GlyphCount(), one.GlyphCount());
+    EXPECT_TRUE(many.Pixels() == one.Pixels());
+    for (char32_t c : text + U"Q") {
+        const GlyphAtlas::Glyph a = one.Get(c), b = many.Get(c);
+        EXPECT_EQ(b.uvMin, a.uvMin) << "U+" << std::hex << uint32_t(c);
+        EXPECT_EQ(b.uvMax, a.uvMax);
+        EXPECT_EQ(b.visible, a.visible);
+    }
+}

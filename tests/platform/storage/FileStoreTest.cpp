@@ -202,7 +202,7 @@ TEST(FileSizeLimit, AWritePastTheLimitFailsAndTheGameGoesOn) {
 TEST_F(FileStoreTest, AGroupStoresItsWritesTogetherAndReadsSeeThem) {
     RawWrite("prefs.json", "old prefs");
     RawWrite("stats.json", "old stats");
-    FileStore other{*DataFolder::Open(dir.Path())};  // the preferences keep a store of their own
+    FileStore other = store;  // the preferences keep a copy of the game's store
     {
         FileGroup purchase(store);
         EXPECT_TRUE(other.Write("prefs.json", "paid"));

@@ -7,6 +7,7 @@
 #include <DetourCrowd.h>
 #include <DetourNavMeshQuery.h>
 
+#include "platform/core/HandleAllocator.h"
 #include "platform/navigation/NavTypes.h"
 #include "platform/navigation/recast/NavMeshBuilder.h"
 
@@ -19,10 +20,9 @@ struct CrowdDeleter {
     void operator()(dtCrowd* c) const { dtFreeCrowd(c); }
 };
 
-// One agent as the world sees it; the crowd holds the moving part.
+// One agent as the world sees it; the crowd holds the moving part. Whether a slot is live, and
+// its generation, are the world's `handles`.
 struct NavAgentSlot {
-    uint16_t generation = 0;  // never 0 once used, so no live id is 0
-    bool live = false;
     int crowdIndex = -1;  // -1: not on the current mesh
     NavAgentParams params;
     glm::vec3 position{0.0f};   // last known, for an agent off the mesh
@@ -49,8 +49,10 @@ struct NavWorldState {
     std::unique_ptr<dtCrowd, CrowdDeleter> crowd;
     dtQueryFilter filter;
 
+    // By the handles' slot; an agent's id is its handle. The table grows to the most agents
+    // live at once, at most settings.maxAgents (reserved up front).
     std::vector<NavAgentSlot> slots;
-    std::vector<uint16_t> freeSlots;  // popped from the back
+    HandleAllocator handles;
     int liveCount = 0;
     // The widest radius of any agent added so far: how far an agent at rest looks for the
     // neighbours that may touch it.

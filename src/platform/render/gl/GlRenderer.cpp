@@ -79,6 +79,7 @@ void GlRenderer::OnLateUpdate(float) {
 void GlRenderer::Draw(Engine& engine) {
     const int w = static_cast<int>(screen.x), h = static_cast<int>(screen.y);
     if (w <= 0 || h <= 0) return;
+    if (profile) profile->Mark(GlFrameProfile::kUpdate);
     glViewport(0, 0, w, h);
     list.Gather(engine);
     const Vector4 sky = list.SkyColor();
@@ -97,8 +98,10 @@ void GlRenderer::Draw(Engine& engine) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
+    if (profile) profile->Mark(GlFrameProfile::kResolve);
     layout.Build(engine, screen);
     ui.Draw(layout, press);
+    if (profile) profile->Mark(GlFrameProfile::kUi);
     ++frames;
 }
 

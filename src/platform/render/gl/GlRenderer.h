@@ -7,6 +7,7 @@
 #include "platform/render/RenderList.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/UiLayout.h"
+#include "platform/render/gl/GlFrameProfile.h"
 #include "platform/render/gl/GlScenePass.h"
 #include "platform/render/gl/GlUiPass.h"
 
@@ -19,6 +20,9 @@ public:
     GlRenderer() = default;
     ~GlRenderer() override;
 
+    // Begins what needs no GL context (the font and its first glyphs) on a thread of its
+    // own, so it runs while the window and its context are made. Optional: Init begins it too.
+    void StartLoading() { ui.StartFontLoad(); }
     // Needs a current OpenGL 3.3 (or ES 3.0) context. False with the reason.
     bool Init(std::string* error);
 
@@ -44,6 +48,11 @@ public:
     const ScenePassStats& SceneStats() const { return scene.Stats(); }
     // Samples per pixel of the 3D pass (1 when the driver offers no multisampling).
     int Samples() const { return samples; }
+    // Marks each step of Draw in `profile` (null: none, the default; see GlFrameProfile).
+    void SetProfile(GlFrameProfile* profile) {
+        this->profile = profile;
+        scene.SetProfile(profile);
+    }
 
 private:
     Vector2 screen = kDefaultScreen;
@@ -53,6 +62,7 @@ private:
     GlScenePass scene;
     GlUiPass ui;
     int64_t frames = 0;
+    GlFrameProfile* profile = nullptr;
 
     // The world is drawn multisampled into its own buffers, then resolved into the window's
     // back buffer, where the widgets are drawn sharp on top.

@@ -85,6 +85,14 @@ float SunShadow(vec4 light, float slope) {
     s += texture(uShadow, vec3(p.xy + vec2(0.5, 0.5) * uTexel, p.z - bias));
     return s * 0.25;
 }
+// One tap: the hardware's filter alone softens the edge over a texel, about a pixel. For the
+// ground, which covers most of the screen: four taps there cost about a tenth of a frame on a
+// software driver.
+float SunShadowOnce(vec4 light) {
+    vec3 p = light.xyz / light.w * 0.5 + 0.5;
+    if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
+    return texture(uShadow, vec3(p.xy, p.z - 0.0006));
+}
 )";
 
 const char* kLitFragmentBody = R"(
@@ -168,7 +176,7 @@ void main() {
     vec3 base = uColor * (1.0 - uTile.y + 2.0 * uTile.y * checker) * (1.0 - 0.06 * seam)
               * (0.94 + 0.12 * mottle);
     float diffuse = max(-uSun.y, 0.0);
-    float shade = SunShadow(vLight, 0.0);
+    float shade = SunShadowOnce(vLight);
     vec3 lit = base * (uSky * 0.8 + uSunColor * diffuse * (0.25 + 0.55 * shade));
     float fog = smoothstep(uFogRange.x, uFogRange.y, length(vWorld - uEye));
     fragColor = vec4(mix(lit, uFog, fog), 1.0);
@@ -275,7 +283,6 @@ bool GlScenePass::Init(std::string* error) {
     uGroundViewProj = groundShader.Uniform("uViewProj");
     uGroundLight = groundShader.Uniform("uLight");
     uGroundShadow = groundShader.Uniform("uShadow");
-    uGroundTexel = groundShader.Uniform("uTexel");
     uGroundColor = groundShader.Uniform("uColor");
     uGroundTile = groundShader.Uniform("uTile");
     uGroundSun = groundShader.Uniform("uSun");
@@ -327,7 +334,7 @@ bool GlScenePass::Init(std::string* error) {
                           reinterpret_cast<void*>(offsetof(EffectVertex, disc)));
     glBindVertexArray(0);
     effectVertices.reserve(4096);
-    return EnsureShadowMap() || true;
+    return true;
 }
 
 GlScenePass::Mesh GlScenePass::Upload(const Model::Mesh& m) {
@@ -374,8 +381,21 @@ GlScenePass::Mesh GlScenePass::Upload(const Model::Mesh& m) {
     return out;
 }
 
-bool GlScenePass::EnsureShadowMap() {
-    if (shadowFbo) return true;
+int GlScenePass::ShadowMapSize(Vector2 screen) {
+    const float longer = std::max(screen.x, screen.y);
+    int size = kSmallestShadowMap;
+    while (size < longer && size < kLargestShadowMap) size *= 2;
+    return size;
+}
+
+bool GlScenePass::EnsureShadowMap(int size) {
+    if (shadowFbo && size == shadowSize) return shadowReady;
+    if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+    if (shadowTexture) glDeleteTextures(1, &shadowTexture);
+    shadowSize = size;
+    // Made in the middle of a frame when the window's size changes: the frame's target stays.
+    GLint target = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
     glGenTextures(1, &shadowTexture);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0,
@@ -392,10 +412,10 @@ bool GlScenePass::EnsureShadowMap() {
     const GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
-    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    shadowReady = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     glBindTexture(GL_TEXTURE_2D, 0);
-    return ok;
+    return shadowReady;
 }
 
 int GlScenePass::MeshOf(const Model* model) {
@@ -562,8 +582,11 @@ void GlScenePass::Draw(const RenderList& list, const CameraView& view, Vector2 s
     focus.y = 0;
     const float reach = std::clamp(glm::length(view.position - focus) * 1.1f + 8, 25.0f, 110.0f);
     const bool sunUp = sun.y < -0.1f;
+    // Made even with the sun down: the lit shaders sample it all the same.
+    const bool mapReady = EnsureShadowMap(ShadowMapSize(screen));
+    const bool shadows = sunUp && mapReady;
     glm::mat4 lightViewProj(1.0f);
-    if (sunUp && shadowFbo) {
+    if (shadows) {
         const CameraView aim = CameraView::LookingAt(-sun * 150.0f, Vector3(0));
         const glm::mat4 turn = aim.ViewMatrix();
         const float texel = 2 * reach / static_cast<float>(shadowSize);
@@ -575,13 +598,13 @@ void GlScenePass::Draw(const RenderList& list, const CameraView& view, Vector2 s
         lightViewProj = Ortho(reach, 1, 320) * sunView.ViewMatrix();
     }
     const Frustum sunBox(lightViewProj);
-    const bool shadows = sunUp && shadowFbo;
     const auto gatherStarted = std::chrono::steady_clock::now();
     Collect(list, Frustum(viewProj), DetailChoice(view.position, view.fieldOfView, screen.y),
             shadows ? &sunBox : nullptr);
     stats.gatherMilliseconds +=
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - gatherStarted)
             .count();
+    Mark(GlFrameProfile::kGather);
     if (shadows) {
         GLint target = 0;
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
@@ -602,6 +625,7 @@ void GlScenePass::Draw(const RenderList& list, const CameraView& view, Vector2 s
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
         glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        Mark(GlFrameProfile::kShadow);
     } else {
         // No sun above the horizon: a map that is all far, so nothing is shadowed.
         lightViewProj = glm::mat4(0.0f);
@@ -621,7 +645,6 @@ void GlScenePass::Draw(const RenderList& list, const CameraView& view, Vector2 s
     glUniformMatrix4fv(uGroundViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniformMatrix4fv(uGroundLight, 1, GL_FALSE, glm::value_ptr(lightViewProj));
     glUniform1i(uGroundShadow, 0);
-    glUniform1f(uGroundTexel, shadowTexel);
     glUniform3fv(uGroundColor, 1, glm::value_ptr(groundColor));
     glUniform2f(uGroundTile, air ? std::max(air->tileSize, 0.1f) : 4.0f,
                 air ? air->tileContrast : 0.06f);
@@ -635,6 +658,7 @@ void GlScenePass::Draw(const RenderList& list, const CameraView& view, Vector2 s
     glDrawElements(GL_TRIANGLES, ground.count, GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
     stats.triangles += 2;
+    Mark(GlFrameProfile::kGround);
 
     lit.Use();
     glUniformMatrix4fv(uLitViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -649,6 +673,7 @@ void GlScenePass::Draw(const RenderList& list, const CameraView& view, Vector2 s
     glUniform3fv(uLitFog, 1, glm::value_ptr(fog));
     glUniform2fv(uLitFogRange, 1, glm::value_ptr(fogRange));
     DrawBuckets(opaque, opaqueListed);
+    Mark(GlFrameProfile::kOpaque);
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -682,6 +707,7 @@ void GlScenePass::Draw(const RenderList& list, const CameraView& view, Vector2 s
     glBindTexture(GL_TEXTURE_2D, 0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    Mark(GlFrameProfile::kBlended);
     stats.cpuMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
             .count();

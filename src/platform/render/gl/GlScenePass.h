@@ -11,6 +11,7 @@
 #include "platform/render/Model.h"
 #include "platform/render/PrimitiveMesh.h"
 #include "platform/render/Visibility.h"
+#include "platform/render/gl/GlFrameProfile.h"
 #include "platform/render/gl/GlShader.h"
 
 namespace platform {
@@ -52,6 +53,15 @@ public:
 
     const ScenePassStats& Stats() const { return stats; }
 
+    // The sun's shadow map's side in texels for a screen: the power of two that covers the
+    // screen's longer side, 1024 to 2048. A map's texel then covers about as much ground as a
+    // screen pixel at any window size, and a small window does not clear and fill a map four
+    // times the size it can show.
+    static constexpr int kSmallestShadowMap = 1024, kLargestShadowMap = 2048;
+    static int ShadowMapSize(Vector2 screen);
+    // Marks the pass's steps in `profile` (null: none).
+    void SetProfile(GlFrameProfile* p) { profile = p; }
+
 private:
     struct Mesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
@@ -91,7 +101,9 @@ private:
     void Add(std::vector<Bucket>& buckets, std::vector<int>& listed, int mesh,
              const Instance& instance);
     void DrawBuckets(std::vector<Bucket>& buckets, const std::vector<int>& listed);
-    bool EnsureShadowMap();
+    // The map at `size` texels, made again when the size changes; false when the driver
+    // cannot draw into it (no shadows then).
+    bool EnsureShadowMap(int size);
     void BuildEffects(const RenderList& list, const CameraView& view, double now);
     void Strip(const Vector3& a, const Vector3& b, float widthA, float widthB, Vector4 colorA,
                Vector4 colorB, const Vector3& eye);
@@ -108,13 +120,14 @@ private:
     int uDepthLight = -1;
     int uGroundViewProj = -1, uGroundLight = -1, uGroundShadow = -1, uGroundSun = -1,
         uGroundSunColor = -1, uGroundSky = -1, uGroundEye = -1, uGroundColor = -1, uGroundFog = -1,
-        uGroundFogRange = -1, uGroundTile = -1, uGroundTexel = -1;
+        uGroundFogRange = -1, uGroundTile = -1;
     int uEffectsViewProj = -1, uEffectsEye = -1, uEffectsFog = -1, uEffectsFogRange = -1;
 
     unsigned instanceVbo = 0;
     size_t instanceCapacity = 0;  // bytes
     unsigned shadowFbo = 0, shadowTexture = 0;
-    int shadowSize = 2048;
+    int shadowSize = 0;
+    bool shadowReady = false;
 
     std::vector<Bucket> opaque, casters, blended;
     std::vector<int> opaqueListed, castersListed, blendedListed;
@@ -124,6 +137,10 @@ private:
     size_t effectCapacity = 0;
     std::vector<EffectVertex> effectVertices;
     ScenePassStats stats;
+    GlFrameProfile* profile = nullptr;
+    void Mark(GlFrameProfile::Step step) {
+        if (profile) profile->Mark(step);
+    }
 };
 
 }  // namespace platform

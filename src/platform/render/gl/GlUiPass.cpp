@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Threads.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
@@ -123,14 +125,52 @@ bool GlUiPass::Init(std::string* error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
-    std::string why;
-    if (face.LoadSystemFont(&why)) {
-        atlas = std::make_unique<GlyphAtlas>(face);
-        Log::Debug("Font: " + face.Path());
-    } else {
-        Log::Warning("Labels are not drawn: " + why);
-    }
+    StartFontLoad();
     return true;
+}
+
+namespace {
+// Threads making the first letters' fields while the window opens: that takes longer than the
+// window on one thread of a software-drawn desktop.
+constexpr int kFontThreads = 4;
+}  // namespace
+
+GlUiPass::LoadedFont GlUiPass::LoadFont() {
+    LoadedFont out;
+    out.face = std::make_unique<FontFace>();
+    if (!out.face->LoadSystemFont(&out.why)) return out;
+    out.atlas = std::make_unique<GlyphAtlas>(*out.face);
+    // The letters of the first screens, made here rather than one by one in the first frames.
+    std::u32string ascii;
+    for (char32_t c = U' '; c <= U'~'; ++c) ascii += c;
+    out.atlas->Prepare(ascii, kFontThreads);
+    return out;
+}
+
+void GlUiPass::StartFontLoad() {
+    if (fontLoad.valid() || face) return;
+    if constexpr (kHasThreads) {
+        try {
+            fontLoad = std::async(std::launch::async, &GlUiPass::LoadFont);
+            return;
+        } catch (const std::system_error&) {  // no thread to be had: read here and now
+        }
+    }
+    std::promise<LoadedFont> now;
+    now.set_value(LoadFont());
+    fontLoad = now.get_future();
+}
+
+void GlUiPass::TakeFont() {
+    if (!fontLoad.valid()) return;
+    LoadedFont font = fontLoad.get();
+    if (font.atlas) {
+        face = std::move(font.face);
+        atlas = std::move(font.atlas);
+        Log::Debug("Font: " + face->Path());
+    } else {
+        Log::Warning("Labels are not drawn: " + font.why);
+    }
 }
 
 void GlUiPass::AddShape(const Shape& s) {
@@ -341,14 +381,14 @@ void GlUiPass::AddSlider(const UiLayout::Node& n) {
 void GlUiPass::AddGlyphs(const UiLayout::Node& n, float px, Vector2 offset, Vector4 color,
                          float softness) {
     const auto& cps = text.Codepoints();
-    const float lineHeight = (face.Ascent() - face.Descent()) * px;
+    const float lineHeight = (face->Ascent() - face->Descent()) * px;
     const float block = lineHeight * static_cast<float>(text.Lines().size());
     const Vector2 centre = n.rect.Center() + offset;
-    float baseline = centre.y + block * 0.5f - face.Ascent() * px;
+    float baseline = centre.y + block * 0.5f - face->Ascent() * px;
     for (const auto& line : text.Lines()) {
         float pen = centre.x - line.width * 0.5f;
         for (size_t i = line.begin; i < line.end; ++i) {
-            if (i > line.begin) pen += face.Kerning(cps[i - 1], cps[i]) * px;
+            if (i > line.begin) pen += face->Kerning(cps[i - 1], cps[i]) * px;
             const GlyphAtlas::Glyph& g = atlas->Get(cps[i]);
             if (g.visible) {
                 const float x0 = pen + g.offset.x * px, top = baseline - g.offset.y * px;
@@ -374,7 +414,7 @@ void GlUiPass::AddText(const UiLayout::Node& n) {
     if (color.w <= 0.002f) return;
     const float px = n.text->fontSize * n.pixelScale.y;
     if (px < 1) return;
-    text.Layout(n.text->text, px, std::max(n.rect.Size().x, px), face);
+    text.Layout(n.text->text, px, std::max(n.rect.Size().x, px), *face);
     // Light labels float over the world on a soft shadow; dark ones sit on buttons.
     if (Luminance(color) > 0.55f)
         AddGlyphs(n, px, {0, -0.06f * px}, {0, 0, 0, color.w * 0.45f}, 0.12f);
@@ -395,6 +435,7 @@ void GlUiPass::Build(const UiLayout& layout, const UiPressState& state) {
 }
 
 void GlUiPass::Draw(const UiLayout& layout, const UiPressState& state) {
+    TakeFont();
     const int generation = atlas ? atlas->Generation() : 0;
     Build(layout, state);
     // A full atlas started over while building: glyphs placed before that point at the old

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,7 +36,13 @@ public:
     GlUiPass(const GlUiPass&) = delete;
     GlUiPass& operator=(const GlUiPass&) = delete;
 
-    // Without a usable font the pass still draws shapes and logs why labels are missing.
+    // Starts finding and reading the system font, and making the distance fields of the
+    // printable ASCII letters, on a thread of its own (in place where there are no threads).
+    // It needs no GL context: called before the window opens, it is done by the first frame.
+    // Init starts it if it has not been started.
+    void StartFontLoad();
+    // Without a usable font the pass still draws shapes and logs why labels are missing (at
+    // the first Draw, where the font is taken).
     bool Init(std::string* error);
     // The looks of the sprite names; without them every image is a plain rectangle. The looks
     // must outlive the pass's use of them.
@@ -62,6 +69,16 @@ private:
         bool arrow = false;
     };
 
+    // The font and its first glyphs, as the loading thread hands them over.
+    struct LoadedFont {
+        std::unique_ptr<FontFace> face;
+        std::unique_ptr<GlyphAtlas> atlas;  // null when no font could be read
+        std::string why;
+    };
+    static LoadedFont LoadFont();
+    // Waits for the font the first time; afterwards nothing.
+    void TakeFont();
+
     void Build(const UiLayout& layout, const UiPressState& state);
     void AddShape(const Shape& s);
     void AddImage(const UiLayout& layout, const UiLayout::Node& n, const UiPressState& state);
@@ -77,7 +94,8 @@ private:
     unsigned vao = 0, vbo = 0, atlasTexture = 0;
     size_t capacity = 0;
     std::vector<Vertex> vertices;
-    FontFace face;
+    std::future<LoadedFont> fontLoad;
+    std::unique_ptr<FontFace> face;  // set with the atlas, once the font is taken
     std::unique_ptr<GlyphAtlas> atlas;
     TextLayout text;
     const UiLooks* looks = nullptr;

@@ -45,9 +45,11 @@ constexpr float kDt = 1.0f / 60;
 constexpr const char* kShotPool = "Bench Shots";
 
 const char* const kUsage =
-    "usage: level [--frames N] [--warmup S] [--load-times] [--help]\n"
+    "usage: level [--frames N] [--warmup S] [--volley] [--load-times] [--help]\n"
     "  --frames N   frames measured once the fight is on (default 1200)\n"
     "  --warmup S   game seconds played before measuring, for the pools to grow (default 15)\n"
+    "  --volley     the whole barrage leaves in one frame and lands together, as a volley from\n"
+    "               every gun at once would (the tail case: 200 shots back into flight at once)\n"
     "  --load-times instead, load every scene but the boot, each from nothing, and print how\n"
     "               long its load and first frame take with its navigation mesh built and\n"
     "               with it read back from the kept file (as the game reads the meshes the\n"
@@ -65,6 +67,7 @@ struct Barrage {
     Transform* muzzle = nullptr;
     game::PlayerController* tank = nullptr;
     int launched = 0;
+    int launchesPerFrame = kLaunchesPerFrame;
     // Made once: a name past the short-string buffer (10 characters in a 32-bit build) would
     // cost two allocations per shot as a temporary.
     const std::string pool = kShotPool;
@@ -74,7 +77,7 @@ struct Barrage {
         if (tank->HealthPoints() < (1 << 29)) tank->OnHpChanged(1 << 30);
         ObjectPools* pools = engine.PoolsWith(kShotPool);
         int flying = pools->CountAll(kShotPool) - pools->CountInactive(kShotPool);
-        for (int now = 0; flying < kInFlight && now < kLaunchesPerFrame;
+        for (int now = 0; flying < kInFlight && now < launchesPerFrame;
              ++flying, ++launched, ++now) {
             const float lane = -90.0f + 180.0f * float(launched % kInFlight) / kInFlight;
             const bool north = launched / kInFlight % 2 == 0;
@@ -184,6 +187,7 @@ int main(int argc, char** argv) {
     int frames = 1200;
     float warmup = 15;
     bool loadTimes = false;
+    bool volley = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -192,6 +196,10 @@ int main(int argc, char** argv) {
         }
         if (a == "--load-times") {
             loadTimes = true;
+            continue;
+        }
+        if (a == "--volley") {
+            volley = true;
             continue;
         }
         if ((a == "--frames" || a == "--warmup") && i + 1 < argc) {
@@ -287,6 +295,7 @@ int main(int argc, char** argv) {
     scene.pools().Reserve("Automat Projectile", kInFlight / 2);
     auto muzzleObject = std::make_unique<GameObject>("Bench Muzzle");
     Barrage barrage{engine, &scene.AddRoot(std::move(muzzleObject))->transform(), tank};
+    if (volley) barrage.launchesPerFrame = kInFlight;
 
     engine.Tick(kDt);
     for (game::BaseBotAI* ai : attackers) {

@@ -15,6 +15,8 @@ constexpr float kGunLaunchSpeed = 10;  // m/s along the gun's own up
 
 void VehicleCrushController::Start() {
     objectPool = platform::Engine::Current()->PoolsWith(kPool);
+    // Its wreck burns for the rest of the level, beside every other wreck: one fire each.
+    if (objectPool) objectPool->Plan(kPool, 1);
 }
 
 void VehicleCrushController::CrushVehicle() {

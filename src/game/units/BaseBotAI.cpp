@@ -15,6 +15,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ObjectPools.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -65,6 +66,11 @@ void BaseBotAI::Awake() {
     weapon = GetComponentInChildren<BaseWeapon>(true);
     audioManager = GetComponent<AudioManager>();
     statsHandler = GetComponent<StatsHandler>();
+    // All its loot may lie out at once (coins wait to be collected): the pool holds it from now
+    // on, so a fight never builds coins while it is delivering its hits.
+    if (Data().lootCount > 0)
+        if (platform::ObjectPools* pools = platform::Engine::Current()->PoolsWith(Data().loot))
+            pools->Plan(Data().loot, Data().lootCount);
 }
 
 void BaseBotAI::OnEnable() {

@@ -33,11 +33,20 @@ uint32_t HandleAllocator::Allocate() {
             freeHead = 0;
         }
     }
+    live[slot] = true;
+    return NextGeneration(slot);
+}
+
+uint32_t HandleAllocator::NextGeneration(uint32_t slot) {
     uint32_t generation = (generations[slot] + 1u) & kGenerationMask;
     if (generation == 0) generation = 1;
     generations[slot] = static_cast<uint16_t>(generation);
-    live[slot] = true;
     return (slot << kGenerationBits) | generation;
+}
+
+uint32_t HandleAllocator::Renew(uint32_t handle) {
+    if (!IsLive(handle)) return 0;
+    return NextGeneration(Slot(handle));
 }
 
 bool HandleAllocator::Free(uint32_t handle) {
@@ -47,17 +56,6 @@ bool HandleAllocator::Free(uint32_t handle) {
     freeRing[(freeHead + freeCount) % freeRing.size()] = slot;
     ++freeCount;
     return true;
-}
-
-bool HandleAllocator::IsLive(uint32_t handle) const {
-    const uint32_t slot = Slot(handle);
-    if (handle == 0 || slot >= generations.size() || !live[slot]) return false;
-    return generations[slot] == (handle & kGenerationMask);
-}
-
-uint32_t HandleAllocator::HandleOf(uint32_t slot) const {
-    if (slot >= generations.size() || !live[slot]) return 0;
-    return (slot << kGenerationBits) | generations[slot];
 }
 
 }  // namespace platform

@@ -35,6 +35,13 @@ bool ObjectPools::Reserve(std::string_view name, int total) {
     return true;
 }
 
+bool ObjectPools::Plan(std::string_view name, int count) {
+    Pool* pool = Find(name);
+    if (!pool || count < 0) return false;
+    pool->planned += count;
+    return Reserve(name, pool->planned);
+}
+
 bool ObjectPools::Has(std::string_view name) const {
     return Find(name) != nullptr;
 }

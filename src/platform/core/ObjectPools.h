@@ -35,6 +35,11 @@ public:
     // Makes objects now until the pool holds at least `total` (at a load or a warm-up, for a
     // use its declared size does not plan for). False for an unknown pool.
     bool Reserve(std::string_view name, int total);
+    // For a user that knows how many it may take at most and keep out at once (a unit's loot,
+    // planned as the unit comes into play): the plans of all users add up, and the pool grows
+    // now to hold their sum (keeping at least its declared size), so their takes never find it
+    // empty in play. False for an unknown pool or a negative count.
+    bool Plan(std::string_view name, int count);
 
     // Takes an object, places it and activates it; nullptr (logged) for an unknown pool.
     GameObject* Take(std::string_view name, const Vector3& position,
@@ -60,6 +65,7 @@ private:
         std::vector<GameObject*> all;
         int declared = 0;     // objects made when it was declared
         int grownInPlay = 0;  // objects made by takes that found it empty
+        int planned = 0;      // sum of the plans
     };
     struct Hash {
         using is_transparent = void;

@@ -55,7 +55,7 @@ private:
     PhysicsSystem* system = nullptr;
     Rigidbody* rigidbody = nullptr;
     uint32_t body = 0;       // the physics handle, 0 before the first enable
-    uint32_t slot = 0;       // index in the system's table
+    uint32_t handle = 0;     // in the system's slot list; 0 while it holds no slot
     size_t activeIndex = 0;  // index in the system's list of enabled colliders
     uint64_t syncedVersion = ~0ull;
     int syncedLayer = -1;

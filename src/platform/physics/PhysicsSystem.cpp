@@ -13,12 +13,6 @@ using physics::BodyId;
 using physics::MotionType;
 
 namespace {
-uint64_t UserOf(uint32_t slot, uint32_t generation) {
-    return (static_cast<uint64_t>(generation) << 32) | slot;
-}
-uint32_t SlotOfUser(uint64_t user) {
-    return static_cast<uint32_t>(user & 0xFFFFFFFFu);
-}
 
 // A parent set to where it already stood (an agent standing still writes its place every
 // frame) moves no child body; teleporting a dynamic body there would drop its velocity and its
@@ -34,18 +28,25 @@ bool StandsAtBody(const physics::PhysicsWorld& world, BodyId id, const Transform
 }
 }  // namespace
 
+uint32_t PhysicsSystem::SlotOf(const Collider& c) {
+    return HandleAllocator::Slot(c.handle);
+}
+
 PhysicsSystem::PhysicsSystem() : backend(physics::PhysicsWorld::Create()) {
     backend->SetGravity({0, -9.81f, 0});
     overlapScratch.reserve(1024);
-    slots.push_back({});  // slot 0 names nothing, so a user value of 0 is never a collider
+    // Slot 0 is taken here and never given out, so a collider without a slot indexes nothing
+    // that a real one uses, and a user value of 0 is never a collider.
+    slotHandles.Allocate();
+    colliders.push_back(nullptr);
     slotMarks.push_back(0);
 }
 
 PhysicsSystem::~PhysicsSystem() {
-    for (Slot& s : slots)
-        if (s.collider) {
-            s.collider->system = nullptr;
-            s.collider->body = 0;
+    for (Collider* c : colliders)
+        if (c) {
+            c->system = nullptr;
+            c->body = 0;
         }
 }
 
@@ -55,10 +56,9 @@ PhysicsSystem* PhysicsSystem::Current() {
 }
 
 Collider* PhysicsSystem::FromUser(uint64_t user) const {
-    uint32_t slot = static_cast<uint32_t>(user & 0xFFFFFFFFu);
-    uint32_t gen = static_cast<uint32_t>(user >> 32);
-    if (slot == 0 || slot >= slots.size() || slots[slot].generation != gen) return nullptr;
-    return slots[slot].collider;
+    const uint32_t handle = static_cast<uint32_t>(user);
+    if (handle != user || !slotHandles.IsLive(handle)) return nullptr;
+    return colliders[HandleAllocator::Slot(handle)];
 }
 
 void PhysicsSystem::CreateBody(Collider* c, bool enabled) {
@@ -99,7 +99,7 @@ void PhysicsSystem::CreateBody(Collider* c, bool enabled) {
     d.position = t.position();
     d.rotation = t.rotation();
     d.scale = glm::abs(t.lossyScale());
-    d.user = UserOf(c->slot, slots[c->slot].generation);
+    d.user = c->handle;
     BodyId id = backend->CreateBody(d);
     ++bodyChanges;
     c->body = id.value;
@@ -115,24 +115,26 @@ void PhysicsSystem::CreateBody(Collider* c, bool enabled) {
 }
 
 void PhysicsSystem::AssignSlot(Collider* c) {
-    if (c->slot != 0) return;
-    uint32_t slot;
-    if (!freeSlots.empty()) {
-        slot = freeSlots.back();
-        freeSlots.pop_back();
-    } else {
-        slot = static_cast<uint32_t>(slots.size());
-        slots.push_back({});
-        slotMarks.push_back(0);
+    if (c->handle != 0) return;
+    const uint32_t handle = slotHandles.Allocate();
+    if (handle == 0) {
+        Log::Error("Physics: every collider slot is in use; '" + c->gameObject()->name +
+                   "' has no body");
+        return;
+    }
+    const uint32_t slot = HandleAllocator::Slot(handle);
+    if (slot >= colliders.size()) {
+        colliders.resize(slot + 1, nullptr);
+        slotMarks.resize(slot + 1, 0);
         // Every enabled collider holds a slot: room for all of them to run, made as the world's
         // colliders are made, so a parked ragdoll switching on grows nothing.
-        if (active.capacity() < slots.size()) {
-            active.reserve(2 * slots.size());
-            activeMoves.reserve(2 * slots.size());
+        if (active.capacity() < colliders.size()) {
+            active.reserve(2 * colliders.size());
+            activeMoves.reserve(2 * colliders.size());
         }
     }
-    slots[slot].collider = c;
-    c->slot = slot;
+    colliders[slot] = c;
+    c->handle = handle;
     ReserveContactRoom(c);
 }
 
@@ -214,12 +216,11 @@ void PhysicsSystem::Forget(Collider* c) {
         ++bodyChanges;
     }
     c->body = 0;
-    if (c->slot) {
+    if (c->handle) {
         ReturnContactRoom(c);
-        slots[c->slot].collider = nullptr;
-        ++slots[c->slot].generation;
-        freeSlots.push_back(c->slot);
-        c->slot = 0;
+        colliders[SlotOf(*c)] = nullptr;
+        slotHandles.Free(c->handle);
+        c->handle = 0;
     }
     if (c->rigidbody && c->rigidbody->collider == c) c->rigidbody->collider = nullptr;
 }
@@ -236,7 +237,7 @@ void PhysicsSystem::Sync(Collider* c) {
         backend->DestroyBody(BodyId{c->body});
         ++bodyChanges;
         // A new user value, so late events about the old body find nothing.
-        ++slots[c->slot].generation;
+        c->handle = slotHandles.Renew(c->handle);
         CreateBody(c);
         return;
     }
@@ -319,14 +320,14 @@ void PhysicsSystem::DeliverTriggerMoments() {
                 continue;
             }
             ++mark;
-            for (const Collider* c : trig->inside) slotMarks[c->slot] = mark;
+            for (const Collider* c : trig->inside) slotMarks[SlotOf(*c)] = mark;
             marked = trig;
             markedUser = ev.triggerUser;
             markedAt = pairChanges;
         }
         Collider* other = FromUser(ev.otherUser);
         // A listed solid has its body: ending a body ends its pairs first.
-        const bool listed = other && slotMarks[SlotOfUser(ev.otherUser)] == mark;
+        const bool listed = other && slotMarks[SlotOf(*other)] == mark;
         if (!listed && (!other || !other->body)) continue;
         switch (ev.kind) {
             case physics::TriggerEventKind::Enter:
@@ -338,7 +339,7 @@ void PhysicsSystem::DeliverTriggerMoments() {
                     Enter(trig, other);
                     // Only this pair begun: its mark keeps the others good.
                     if (pairChanges == before + 1) {
-                        slotMarks[other->slot] = mark;
+                        slotMarks[SlotOf(*other)] = mark;
                         markedAt = pairChanges;
                     }
                 } else if (ev.kind == physics::TriggerEventKind::Stay && !unloading &&

@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Event.h"
+#include "platform/core/HandleAllocator.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -64,6 +65,7 @@ public:
     void Leave(Collider* trigger, Collider* other, bool deliver);
 
 private:
+    static uint32_t SlotOf(const Collider& c);
     void AssignSlot(Collider* c);
     void ReserveContactRoom(Collider* c);
     void ReturnContactRoom(Collider* c);
@@ -75,12 +77,11 @@ private:
 
     std::unique_ptr<physics::PhysicsWorld> backend;
     uint64_t bodyChanges = 0;
-    struct Slot {
-        Collider* collider = nullptr;
-        uint32_t generation = 0;
-    };
-    std::vector<Slot> slots;
-    std::vector<uint32_t> freeSlots;
+    // A collider holds a slot from its first enable (or its pool object's making) until it is
+    // forgotten; its body's user value is the slot's handle. A rebuilt body renews the handle,
+    // so late events about the old body name no collider. Slot 0 is held by nobody.
+    HandleAllocator slotHandles;
+    std::vector<Collider*> colliders;  // by slot
     std::vector<Collider*> active;
     // Beside `active`, index for index: whether the collider has a rigid body, the ones whose
     // poses a step may write back (a stale 1 is checked again; a 0 is never stale).

@@ -182,7 +182,7 @@ TEST_F(Coins, AKilledEnemysLootFliesToTheTankAndPaysItsLootCount) {
     std::vector<Loot*> coins;
     Vector3 middle(0);
     for (const auto& root : w.scene().Roots())
-        if (auto* loot = root->GetComponent<Loot>()) {
+        if (auto* loot = root->GetComponent<Loot>(); loot && root->activeSelf()) {
             coins.push_back(loot);
             middle += loot->transform()->position() / 4.0f;
         }
@@ -190,7 +190,7 @@ TEST_F(Coins, AKilledEnemysLootFliesToTheTankAndPaysItsLootCount) {
     EXPECT_EQ(Balance(), 0);
     tank->transform().SetPosition({middle.x, 0.8f, middle.z});
     w.Seconds(2);
-    EXPECT_EQ(InPool(), 4);
+    EXPECT_EQ(InPool(), w.scene().pools().CountAll(Loot::POOL_NAME));  // every coin back
     EXPECT_EQ(Balance(), 4);
     EXPECT_EQ(w.prefs.GetInt("Coins", -1), 4);
 }

@@ -182,13 +182,17 @@ TEST_F(Bots, DeadBotsDropTheirLootOneEveryTenthOfASecond) {
     w.Frames(2);
     const_cast<BotData*>(&bot->Data())->lootCount = 3;
     bot->GetDamage(1000);
-    EXPECT_EQ(w.scene().pools().CountAll("Loot"), 1);
+    // Coins out of the pool (it holds the bot's loot from its start on).
+    auto out = [this] {
+        return w.scene().pools().CountAll("Loot") - w.scene().pools().CountInactive("Loot");
+    };
+    EXPECT_EQ(out(), 1);
     w.Seconds(0.1f);
-    EXPECT_EQ(w.scene().pools().CountAll("Loot"), 2);
+    EXPECT_EQ(out(), 2);
     w.Seconds(0.1f);
-    EXPECT_EQ(w.scene().pools().CountAll("Loot"), 3);
+    EXPECT_EQ(out(), 3);
     w.Seconds(0.5f);
-    EXPECT_EQ(w.scene().pools().CountAll("Loot"), 3);
+    EXPECT_EQ(out(), 3);
     const_cast<BotData*>(&bot->Data())->lootCount = 1;
 }
 

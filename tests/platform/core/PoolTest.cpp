@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/core/Log.h"
 #include "support/TestWorld.h"
 
@@ -81,4 +83,35 @@ TEST(Pools, BadReleasesAreRefusedAndLogged) {
     EXPECT_EQ(pools.CountInactive("Shots"), 1);
     EXPECT_EQ(pools.Take("Nope", {}), nullptr);
     EXPECT_EQ(log.Lines().size(), 3u);
+}
+
+// Plans add up, and the pool holds their sum (never less than its declared size) from the moment
+// they are made, so as many takes at once never grow it in play.
+TEST(Pools, PlansAddUpAndAreMadeAhead) {
+    struct Case {
+        const char* name;
+        int declared;
+        std::vector<int> plans;
+        int held;  // objects the pool holds after the plans
+    };
+    const Case cases[] = {
+        {"plans under the declared size", 10, {3, 4}, 10},
+        {"plans past it", 4, {6, 6, 10}, 22},
+        {"nothing declared", 0, {1, 1, 1}, 3},
+        {"empty plans", 2, {0, 0}, 2},
+    };
+    for (const Case& c : cases) {
+        TestWorld w;
+        auto& pools = w.scene().pools();
+        pools.Declare("Coins", MakeShot(), c.declared);
+        for (int plan : c.plans) EXPECT_TRUE(pools.Plan("Coins", plan)) << c.name;
+        EXPECT_EQ(pools.CountAll("Coins"), c.held) << c.name;
+        for (int i = 0; i < c.held; ++i) ASSERT_NE(pools.Take("Coins", {0, 0, 0}), nullptr);
+        EXPECT_EQ(pools.GrownInPlay("Coins"), 0) << c.name;
+    }
+    TestWorld w;
+    EXPECT_FALSE(w.scene().pools().Plan("Nobody", 3));
+    w.scene().pools().Declare("Coins", MakeShot(), 1);
+    EXPECT_FALSE(w.scene().pools().Plan("Coins", -1));
+    EXPECT_EQ(w.scene().pools().CountAll("Coins"), 1);
 }

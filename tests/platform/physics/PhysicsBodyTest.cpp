@@ -61,6 +61,61 @@ TEST(PhysicsBody, WhatASleepingBodyRestsOnCanBeTakenAway) {
     }
 }
 
+// A static body moved step after step while nothing dynamic is about is still where it stands
+// for whatever comes to meet it: a ray at once, and a dynamic body made, enabled or turned
+// dynamic later, which lands on it rather than falling through where it was.
+TEST(PhysicsBody, StaticBodyMovedWhileNothingMovesIsMetWhereItIs) {
+    struct Case {
+        const char* name;
+        std::function<BodyId(PhysicsTestContext&)> ball;  // a dynamic ball above (0, 0, 40)
+    };
+    const Case cases[] = {
+        {"made",
+         [](PhysicsTestContext& c) {
+             return c.CreateSphere({0, 3, 40}, 0.5f, MotionType::Dynamic);
+         }},
+        {"enabled",
+         [](PhysicsTestContext& c) {
+             BodyDesc d;
+             d.shape = ShapeDesc::Sphere(0.5f);
+             d.motion = MotionType::Dynamic;
+             d.mass = 1;
+             d.position = {0, 3, 40};
+             d.enabled = false;
+             const BodyId id = c.Create(d);
+             c.Step();
+             c.World().SetEnabled(id, true);
+             return id;
+         }},
+        {"turned dynamic",
+         [](PhysicsTestContext& c) {
+             const BodyId id = c.CreateSphere({0, 3, 40}, 0.5f, MotionType::Kinematic);
+             c.Step();
+             c.World().SetKinematic(id, false);
+             return id;
+         }},
+    };
+    for (const Case& tc : cases) {
+        PhysicsTestContext c;
+        const BodyId slab = c.CreateBox({0, 0, 0}, {4, 1, 4}, MotionType::Static);
+        for (int i = 1; i <= 30; ++i) {
+            c.World().SetPose(slab, {0, 0, float(i)}, glm::quat(1, 0, 0, 0));
+            c.Step();
+        }
+        RayHit hit;
+        ASSERT_TRUE(c.World().Raycast({0, 5, 30}, {0, -1, 0}, 10, ~0u, &hit)) << tc.name;
+        EXPECT_EQ(hit.body, slab) << tc.name;
+        for (int i = 31; i <= 40; ++i) {
+            c.World().SetPose(slab, {0, 0, float(i)}, glm::quat(1, 0, 0, 0));
+            c.Step();
+        }
+        const BodyId ball = tc.ball(c);
+        c.Simulate(2.0f);
+        EXPECT_NEAR(c.Position(ball).y, 1.0f, 0.05f) << tc.name << ": rests on the slab";
+        EXPECT_FALSE(c.World().Raycast({0, 5, 30}, {0, -1, 0}, 10, ~0u, nullptr)) << tc.name;
+    }
+}
+
 TEST(PhysicsBody, ForceModes) {
     struct Case {
         ForceMode mode;

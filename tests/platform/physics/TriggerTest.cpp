@@ -525,4 +525,126 @@ TEST(Trigger, EventsMatchBruteForceWhileEverythingChanges) {
     }
 }
 
+// A barrage of pooled shots over a crowd, the way the game flies them: shots are taken from a
+// parked pool a few at a time, launched inside the crowd, flown, and parked again where they
+// land, inside the crowd too, while the crowd walks over the spots where parked shots lie and
+// parked solids stand among them. Hundreds of parks and launches through the same trees: a
+// parked shot reports nothing but the one Exit per pair at the step after it was parked, a
+// flying one reports exactly what it overlaps, and a parked solid is never sensed, hit by a ray,
+// found by a sphere query or touched by a falling ball.
+TEST(Trigger, ParkedShotsAndSolidsReportNothing) {
+    PhysicsTestContext c;
+    PhysicsWorld& w = c.World();
+    c.CreateFloor(1);
+    constexpr int kShotLayer = 2, kCrowdLayer = 3;
+    constexpr float kShotRadius = 0.3f, kCrowdRadius = 0.5f;
+    std::vector<BodyId> crowd;
+    for (int i = 0; i < 48; ++i)
+        crowd.push_back(c.CreateCapsule({-12.0f + 2.0f * float(i % 12), 1, -4.0f + 2.0f * (i / 12)},
+                                        kCrowdRadius, 2, MotionType::Kinematic, kCrowdLayer));
+    // Solids parked among the crowd, one where the ball falls.
+    std::vector<BodyId> parkedSolids;
+    for (int i = 0; i < 6; ++i) {
+        BodyDesc d;
+        d.shape = ShapeDesc::Box({1, 1, 1});
+        d.layer = kCrowdLayer;
+        d.position = {-10.0f + 4.0f * float(i), 1, 0};
+        d.enabled = false;
+        parkedSolids.push_back(c.Create(d));
+    }
+    const BodyId ball = c.CreateSphere({-10, 4, 0}, 0.25f, MotionType::Dynamic, kCrowdLayer);
+    w.SetLayersCollide(kCrowdLayer, kCrowdLayer, false);  // the crowd walks through itself
+    std::vector<BodyId> shots;
+    for (int i = 0; i < 40; ++i) {
+        BodyDesc d;
+        d.shape = ShapeDesc::Sphere(kShotRadius);
+        d.motion = MotionType::Kinematic;
+        d.trigger = true;
+        d.layer = kShotLayer;
+        d.position = {0, 1, 0};  // the pool makes them all at one spot, inside the crowd
+        d.enabled = false;
+        shots.push_back(c.Create(d));
+    }
+    std::vector<int> flying(shots.size(), 0);     // steps left in flight; 0 parked
+    std::vector<int> parkedAt(shots.size(), -1);  // the step before which it was parked
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> x(-12.0f, 12.0f), z(-4.0f, 2.0f);
+    // Shots and capsules fly and stand at one height: they overlap within the two radii.
+    // -1 for a pair within rounding of the edge, which the check leaves alone.
+    auto overlaps = [&](BodyId shot, BodyId solid) {
+        const glm::vec3 d = c.Position(shot) - c.Position(solid);
+        const float gap = glm::length(glm::vec2(d.x, d.z)) - (kShotRadius + kCrowdRadius);
+        return std::abs(gap) < 1e-3f ? -1 : gap <= 0 ? 1 : 0;
+    };
+    int launches = 0, enters = 0;
+    for (int step = 1; step <= 400; ++step) {
+        for (size_t k = 0; k < crowd.size(); ++k) {
+            const glm::vec3 p = c.Position(crowd[k]);
+            const float dir = k % 2 ? 1.0f : -1.0f;
+            w.MoveKinematic(crowd[k], {std::fmod(p.x + dir * 0.13f + 36.0f, 24.0f) - 12.0f, 1, p.z},
+                            glm::quat(1, 0, 0, 0));
+        }
+        int launchedNow = 0;
+        for (size_t s = 0; s < shots.size(); ++s) {
+            if (flying[s] > 0) {
+                if (--flying[s] == 0) {
+                    w.SetPose(shots[s], {x(random), 1, z(random)}, glm::quat(1, 0, 0, 0));
+                    ASSERT_TRUE(w.SetEnabled(shots[s], false));
+                    parkedAt[s] = step;
+                } else {
+                    w.MoveKinematic(shots[s], c.Position(shots[s]) + glm::vec3(0.4f, 0, 0.1f),
+                                    glm::quat(1, 0, 0, 0));
+                }
+            } else if (launchedNow < 3 && step - parkedAt[s] > 1) {
+                w.SetPose(shots[s], {x(random), 1, z(random)}, glm::quat(1, 0, 0, 0));
+                ASSERT_TRUE(w.SetEnabled(shots[s], true));
+                flying[s] = 5 + int(s % 7);
+                ++launchedNow;
+                ++launches;
+            }
+        }
+        c.Step();
+        for (const TriggerEvent& e : w.Events()) {
+            ASSERT_TRUE(std::find(parkedSolids.begin(), parkedSolids.end(), e.other) ==
+                        parkedSolids.end())
+                << "a parked solid was sensed at step " << step;
+            const size_t s =
+                size_t(std::find(shots.begin(), shots.end(), e.trigger) - shots.begin());
+            ASSERT_LT(s, shots.size());
+            if (flying[s] == 0) {
+                EXPECT_EQ(e.kind, TriggerEventKind::Exit) << "parked shot at step " << step;
+                EXPECT_EQ(parkedAt[s], step) << "a shot parked steps ago still reports";
+            } else if (e.kind == TriggerEventKind::Enter) {
+                ++enters;
+            }
+        }
+        // Every flying shot lists exactly the crowd it overlaps.
+        for (size_t s = 0; s < shots.size(); ++s) {
+            if (flying[s] == 0) continue;
+            for (BodyId solid : crowd) {
+                const int expected = overlaps(shots[s], solid);
+                if (expected < 0) continue;
+                const bool listed =
+                    std::any_of(w.Events().begin(), w.Events().end(), [&](const TriggerEvent& e) {
+                        return e.trigger == shots[s] && e.other == solid &&
+                               e.kind != TriggerEventKind::Exit;
+                    });
+                ASSERT_EQ(listed, expected == 1) << "step " << step;
+            }
+        }
+    }
+    EXPECT_GT(launches, 200);
+    EXPECT_GT(enters, 50);
+    // The ball fell through the parked box under it onto the floor.
+    EXPECT_NEAR(c.Position(ball).y, 0.25f, 0.05f);
+    std::vector<BodyId> found;
+    for (BodyId parked : parkedSolids) {
+        w.OverlapSphere(c.Position(parked), 0.4f, ~0u, found);
+        EXPECT_TRUE(std::find(found.begin(), found.end(), parked) == found.end());
+        RayHit hit;
+        if (w.Raycast(c.Position(parked) + glm::vec3(0, 5, 0), {0, -1, 0}, 10, ~0u, &hit))
+            EXPECT_NE(hit.body, parked);
+    }
+}
+
 }  // namespace platform::physics

@@ -22,6 +22,8 @@ constexpr float kMinExtent = 1e-4f;
 // the other side's trees; a wider margin makes that rarer but keeps more candidate pairs, which
 // measured slower on the level and bots scenes already at 0.3.
 constexpr float kTriggerLeafMargin = 0.1f;
+// The margin grows beyond that by this share of the leaf's half diagonal.
+constexpr btScalar kLeafMarginPerEdge = btScalar(0.01);
 
 // Travel that forces a pair to be measured again after a shape change, m.
 constexpr double kShapeChanged = 1.0e6;
@@ -81,7 +83,12 @@ btMatrix3x3 MatchingFrame(const btMatrix3x3& frameA, const btVector3& axisA,
 }
 
 btDbvtVolume Fattened(const btVector3& min, const btVector3& max) {
-    const btVector3 margin(kTriggerLeafMargin, kTriggerLeafMargin, kTriggerLeafMargin);
+    // A big leaf (a sensing sphere of 15 m) gets a margin in proportion, so walking at a few
+    // metres a second it is refitted every few frames rather than every other frame; the extra
+    // candidate pairs it keeps are a thin shell against its size.
+    const btScalar m =
+        std::max(btScalar(kTriggerLeafMargin), kLeafMarginPerEdge * (max - min).length() / 2);
+    const btVector3 margin(m, m, m);
     return btDbvtVolume::FromMM(min - margin, max + margin);
 }
 
@@ -191,6 +198,7 @@ void BulletPhysicsWorld::BuildShape(Body& body) {
 btTransform BulletPhysicsWorld::CenterTransform(const Body& body, const glm::vec3& position,
                                                 const glm::quat& rotation) const {
     const btQuaternion q = ToBullet(Normalized(rotation));
+    if (body.offset.isZero()) return btTransform(q, ToBullet(position));
     return btTransform(q, ToBullet(position) + quatRotate(q, body.offset));
 }
 
@@ -285,7 +293,13 @@ BodyId BulletPhysicsWorld::CreateBody(const BodyDesc& desc) {
         found.reserve(2 * room);
         events.reserve(2 * room);
     }
-    if (movedLeaves.capacity() < bodies.size()) movedLeaves.reserve(2 * bodies.size());
+    if (movedLeaves.capacity() < bodies.size()) {
+        movedLeaves.reserve(2 * bodies.size());
+        pendingTriggers.reserve(2 * bodies.size());
+        staleProxies.reserve(2 * bodies.size());
+        leafBatch.reserve(2 * bodies.size());
+        batchRanges.reserve(2 * bodies.size());
+    }
     if (movingTriggers.capacity() < bodies.size()) movingTriggers.reserve(2 * bodies.size());
     return BodyId{handle};
 }
@@ -309,33 +323,86 @@ void BulletPhysicsWorld::Insert(uint32_t slot) {
     Body& body = bodies[slot];
     const PairRules::BodyState& state = rules.State(slot);
     if (state.enabled) {
-        btVector3 min, max;
-        ExactOverlap::Bounds(body.exact, body.rigid->getWorldTransform(), min, max);
-        void* data = reinterpret_cast<void*>(uintptr_t(slot));
         if (state.trigger) {
-            body.triggerLeaf = triggerTrees[state.layer].insert(Fattened(min, max), data);
+            // Its leaf waits for the next trigger pass, which alone reads the trigger trees.
+            body.leafPending = true;
+            pendingTriggers.push_back(slot);
+            if (body.motion != MotionType::Static) {
+                body.movingTrigger = static_cast<int>(movingTriggers.size());
+                movingTriggers.push_back(slot);
+            }
         } else {
+            btVector3 min, max;
+            ExactOverlap::Bounds(body.exact, body.rigid->getWorldTransform(), min, max);
             world->addRigidBody(body.rigid.get(), btBroadphaseProxy::AllFilter,
                                 btBroadphaseProxy::AllFilter);
             body.inWorld = true;
-            body.solidLeaf = solidTrees[state.layer].insert(Fattened(min, max), data);
+            if (body.motion == MotionType::Dynamic) ++dynamicInWorld;
+            body.solidLeaf = solidTrees[state.layer].insert(
+                Fattened(min, max), reinterpret_cast<void*>(uintptr_t(slot)));
+            body.passVolumeValid = false;
+            Sensing& sense = sensing[slot];
+            sense.role = Sensing::kSolid;
+            sense.volume = body.solidLeaf->volume;
+            LeafMoved(slot);
         }
-        body.passVolumeValid = false;
-        Sensing& sense = sensing[slot];
-        sense.role = state.trigger ? Sensing::kTrigger : Sensing::kSolid;
-        if (state.trigger && body.motion != MotionType::Static) {
-            body.movingTrigger = static_cast<int>(movingTriggers.size());
-            movingTriggers.push_back(slot);
-        }
-        sense.volume = (state.trigger ? body.triggerLeaf : body.solidLeaf)->volume;
-        LeafMoved(slot);
     }
     ApplyActivation(slot);
+}
+
+void BulletPhysicsWorld::InsertPendingTriggers() {
+    leafBatch.clear();
+    for (uint32_t slot : pendingTriggers) {
+        Body& body = bodies[slot];
+        if (!body.leafPending) continue;  // removed again, or listed twice
+        body.leafPending = false;
+        PendingLeaf leaf;
+        leaf.slot = slot;
+        ExactOverlap::Bounds(body.exact, body.rigid->getWorldTransform(), leaf.min, leaf.max);
+        leafBatch.push_back(leaf);
+    }
+    pendingTriggers.clear();
+    if (leafBatch.empty()) return;
+    // A tree grown one leaf at a time from leaves in order along a line (a volley leaving a row
+    // of guns, or landing along it) becomes a chain: each new leaf goes next to the last one, so
+    // every insert walks the whole chain. Inserted median first, then the medians of each half
+    // and so on, along the batch's longest extent, it stays about balanced.
+    btVector3 low = leafBatch[0].min, high = leafBatch[0].max;
+    for (const PendingLeaf& leaf : leafBatch) {
+        low.setMin(leaf.min);
+        high.setMax(leaf.max);
+    }
+    const int axis = (high - low).maxAxis();
+    std::sort(leafBatch.begin(), leafBatch.end(),
+              [axis](const PendingLeaf& a, const PendingLeaf& b) {
+                  const btScalar ca = a.min[axis] + a.max[axis], cb = b.min[axis] + b.max[axis];
+                  return ca < cb || (ca == cb && a.slot < b.slot);
+              });
+    // Ranges [first, last) in breadth-first order: each inserts its median and queues its halves.
+    batchRanges.clear();
+    batchRanges.push_back({0, leafBatch.size()});
+    for (size_t next = 0; next < batchRanges.size(); ++next) {
+        const auto [first, last] = batchRanges[next];
+        const size_t mid = first + (last - first) / 2;
+        const PendingLeaf& leaf = leafBatch[mid];
+        const uint32_t slot = leaf.slot;
+        Body& body = bodies[slot];
+        body.triggerLeaf = triggerTrees[rules.State(slot).layer].insert(
+            Fattened(leaf.min, leaf.max), reinterpret_cast<void*>(uintptr_t(slot)));
+        body.passVolumeValid = false;
+        Sensing& sense = sensing[slot];
+        sense.role = Sensing::kTrigger;
+        sense.volume = body.triggerLeaf->volume;
+        LeafMoved(slot);
+        if (first < mid) batchRanges.push_back({first, mid});
+        if (mid + 1 < last) batchRanges.push_back({mid + 1, last});
+    }
 }
 
 void BulletPhysicsWorld::Remove(uint32_t slot) {
     Body& body = bodies[slot];
     const int layer = rules.State(slot).layer;
+    body.leafPending = false;
     if (body.triggerLeaf) {
         triggerTrees[layer].remove(body.triggerLeaf);
         body.triggerLeaf = nullptr;
@@ -354,6 +421,8 @@ void BulletPhysicsWorld::Remove(uint32_t slot) {
     if (body.inWorld) {
         world->removeRigidBody(body.rigid.get());
         body.inWorld = false;
+        body.proxyStale = false;
+        if (body.motion == MotionType::Dynamic) --dynamicInWorld;
     }
     body.passVolumeValid = false;
     sensing[slot].role = Sensing::kNone;
@@ -368,7 +437,8 @@ void BulletPhysicsWorld::PoseChanged(uint32_t slot) {
     // A point at distance r from the centre moves by at most r times the basis difference's
     // Frobenius norm when the body turns.
     btScalar turn2 = 0;
-    for (int i = 0; i < 3; ++i) turn2 += (now.getBasis()[i] - was.getBasis()[i]).length2();
+    if (body.coreReach > 0)
+        for (int i = 0; i < 3; ++i) turn2 += (now.getBasis()[i] - was.getBasis()[i]).length2();
     sense.travel += double((now.getOrigin() - was.getOrigin()).length()) +
                     double(body.coreReach) * std::sqrt(double(turn2));
     body.travelPose = now;
@@ -384,7 +454,10 @@ void BulletPhysicsWorld::LeafMoved(uint32_t slot) {
 void BulletPhysicsWorld::UpdateBounds(uint32_t slot) {
     Body& body = bodies[slot];
     if (body.inWorld) {
-        world->updateSingleAabb(body.rigid.get());
+        if (!body.proxyStale) {
+            body.proxyStale = true;
+            staleProxies.push_back(slot);
+        }
         UpdateSolidLeaf(slot);
         return;
     }
@@ -396,6 +469,27 @@ void BulletPhysicsWorld::UpdateBounds(uint32_t slot) {
     triggerTrees[rules.State(slot).layer].update(body.triggerLeaf, volume);
     sensing[slot].volume = body.triggerLeaf->volume;
     LeafMoved(slot);
+}
+
+void BulletPhysicsWorld::UpdateProxies(bool forStep) const {
+    size_t kept = 0;
+    for (uint32_t slot : staleProxies) {
+        const Body& body = bodies[slot];
+        if (!body.proxyStale) continue;  // left the world meanwhile, or listed twice
+        if (forStep && body.motion != MotionType::Static) {
+            // Moving bodies are awake, and the step refits the boxes of awake bodies itself.
+            body.proxyStale = false;
+            continue;
+        }
+        body.proxyStale = false;  // also drops a second entry of the slot (it was reused)
+        if (forStep && dynamicInWorld == 0) {
+            staleProxies[kept++] = slot;  // nothing the step moves can meet it
+            continue;
+        }
+        world->updateSingleAabb(body.rigid.get());
+    }
+    staleProxies.resize(kept);
+    for (uint32_t slot : staleProxies) bodies[slot].proxyStale = true;
 }
 
 void BulletPhysicsWorld::UpdateSolidLeaf(uint32_t slot) {
@@ -419,7 +513,10 @@ void BulletPhysicsWorld::FollowSimulatedSolids() {
         // A body moves in the step in which it falls asleep, and not after it.
         Body& body = bodies[slot];
         const bool rested = !rigid->isActive();
-        if (!(rested && body.restedLastStep)) PoseChanged(slot);
+        if (!(rested && body.restedLastStep)) {
+            world->updateSingleAabb(const_cast<btRigidBody*>(rigid));
+            PoseChanged(slot);
+        }
         body.restedLastStep = rested;
         UpdateSolidLeaf(slot);
     }
@@ -874,12 +971,13 @@ bool BulletPhysicsWorld::LayersCollide(int a, int b) const {
 void BulletPhysicsWorld::Step(float dt) {
     if (bodies.size() > roomBodies || joints.size() > roomJoints) MakeRoom();
     if (dt > 0.0f) {
+        UpdateProxies(true);
         // maxSubSteps 0 means one step of exactly dt, with no fixed-step accumulator.
         world->stepSimulation(dt, 0);
         MoveTriggers(dt);
     }
-    // The step left the broadphase at the poses from before it moved the bodies.
-    world->updateAabbs();
+    // The step left the broadphase at the poses from before it moved the dynamic bodies; they
+    // get their bounds here (kinematic ones got theirs when they were moved).
     FollowSimulatedSolids();
     MeasureTriggers();
 }
@@ -944,6 +1042,7 @@ void BulletPhysicsWorld::MoveTriggers(float dt) {
 }
 
 void BulletPhysicsWorld::MeasureTriggers() {
+    InsertPendingTriggers();
     if (triggerPass == TriggerPass::Plain) {
         MeasureTriggersPlain();
         return;
@@ -1212,6 +1311,7 @@ bool BulletPhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direc
         }
     };
 
+    UpdateProxies(false);
     const btVector3 from = ToBullet(origin);
     const btVector3 dir = ToBullet(direction / length);
     Nearest nearest(*this, from, dir, maxDistance, layerMask);

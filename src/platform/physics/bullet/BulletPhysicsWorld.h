@@ -43,7 +43,10 @@ namespace platform::physics::bullet {
 //
 // A disabled body leaves every tree and the Bullet world, and returns at the pose it has when
 // it is enabled again: pooled and dead bodies cost the steps nothing. A body made disabled is
-// never added at all, so pools filled at one spot make no pairs there.
+// never added at all, so pools filled at one spot make no pairs there. A trigger switched on gets
+// its leaf at the next trigger pass, together with every other trigger switched on since, in an
+// order that keeps the tree balanced: a volley of pooled shots back into flight costs a few
+// hundred instructions a shot, not a walk down a chain of the shots before it.
 class BulletPhysicsWorld final : public PhysicsWorld {
 public:
     // Plain measures every (trigger, solid) pair exactly at every step, with no trees or kept
@@ -117,9 +120,13 @@ private:
         btVector3 offset{0, 0, 0};  // scaled shape centre in the body frame
         ExactShape exact;
         btDbvtNode* triggerLeaf = nullptr;  // enabled triggers: in triggerTrees[layer]
+        bool leafPending = false;           // enabled triggers: listed in pendingTriggers
         btDbvtNode* solidLeaf = nullptr;    // enabled solids: in solidTrees[layer]
         bool inWorld = false;               // enabled solids: in the Bullet world
-        int movingTrigger = -1;             // enabled moving triggers: index in movingTriggers
+        // In the Bullet world, moved since its broadphase box was last refitted: listed in
+        // staleProxies.
+        mutable bool proxyStale = false;
+        int movingTrigger = -1;  // enabled moving triggers: index in movingTriggers
 
         MotionType motion = MotionType::Static;
         float mass = 0.0f;
@@ -206,6 +213,12 @@ private:
     void UpdateBounds(uint32_t slot);
     // After the pose of the body was set: its pairs are measured again once it moved enough.
     void PoseChanged(uint32_t slot);
+    // Bullet's broadphase boxes serve the world's contacts and rays only, so a body moved by
+    // hand gets its box refitted when one of them needs it, not at every move: before a ray, and
+    // before a step, where the step does not refit it itself (static bodies) and something
+    // dynamic could meet it. A crowd of colliders moved every frame then refits once a step at
+    // most, and not at all where nothing dynamic is about.
+    void UpdateProxies(bool forStep) const;
     // Refits the sensing leaf of a solid to its pose, when it left the leaf's margin.
     void UpdateSolidLeaf(uint32_t slot);
     // Sensing leaves follow the dynamic solids the world step moved.
@@ -220,6 +233,9 @@ private:
     void MakeRoom();
     ConstraintId AddJoint(std::unique_ptr<btTypedConstraint> constraint, BodyId a, BodyId b,
                           bool collideConnected);
+    // Gives the triggers enabled since the last trigger pass their leaves, the whole batch at
+    // once (shots taken from a pool go back into flight together).
+    void InsertPendingTriggers();
     // Queues a refitted or inserted sensing leaf for the next trigger pass.
     void LeafMoved(uint32_t slot);
     void MeasureTriggers();
@@ -264,6 +280,17 @@ private:
     std::vector<Pair> nextPairs;  // scratch for the Step being measured
     std::vector<uint64_t> found;  // keys of candidate pairs, unsorted until the merge
     std::vector<uint32_t> movedLeaves;
+    mutable std::vector<uint32_t> staleProxies;  // bodies whose Body::proxyStale is set, any order
+    int dynamicInWorld = 0;                      // dynamic solids in the Bullet world
+    // Triggers enabled since the last trigger pass, with no leaf yet (any order; an entry whose
+    // body is no longer leafPending is skipped), and the pass's scratch for inserting them.
+    std::vector<uint32_t> pendingTriggers;
+    struct PendingLeaf {
+        uint32_t slot = 0;
+        btVector3 min, max;
+    };
+    std::vector<PendingLeaf> leafBatch;
+    std::vector<std::pair<size_t, size_t>> batchRanges;
     std::vector<uint32_t> movingTriggers;  // enabled kinematic and dynamic triggers, any order
     // The layer matrix changed: the next pass walks whole trees for pairs.
     bool findAllPairs = false;

@@ -6,9 +6,8 @@ PairRules::PairRules() {
     masks.fill(kAllLayers);
 }
 
-PairRules::BodyState& PairRules::State(uint32_t slot) {
-    if (slot >= states.size()) states.resize(slot + 1);
-    return states[slot];
+void PairRules::Grow(uint32_t slot) {
+    states.resize(slot + 1);
 }
 
 bool PairRules::SetLayersCollide(int a, int b, bool collide) {

@@ -22,7 +22,12 @@ public:
 
     PairRules();
 
-    BodyState& State(uint32_t slot);  // grows the table as slots appear
+    // Grows the table as slots appear.
+    BodyState& State(uint32_t slot) {
+        if (slot >= states.size()) [[unlikely]]
+            Grow(slot);
+        return states[slot];
+    }
     const BodyState& State(uint32_t slot) const { return states[slot]; }
 
     // Returns whether the entry changed.
@@ -38,6 +43,7 @@ public:
     bool Queryable(uint32_t slot, uint32_t layerMask) const;
 
 private:
+    void Grow(uint32_t slot);
     bool BothOn(const BodyState& a, const BodyState& b) const;
 
     std::vector<BodyState> states;

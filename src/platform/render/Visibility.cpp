@@ -40,45 +40,56 @@ namespace platform {
 
 bool IsClosedSolid(const Model::Mesh& mesh) {
     const size_t n = mesh.indices.size();
-    if (n < 12 || n % 3 != 0) return false;  // fewer than four triangles encloses nothing
+    const size_t count = mesh.vertices.size();
+    if (n < 12 || n % 3 != 0 || count >= (size_t{1} << 31)) return false;
     for (uint32_t i : mesh.indices)
-        if (i >= mesh.vertices.size()) return false;
+        if (i >= count) return false;
     // Corners at the same place, to a hundredth of a millimetre, are one corner: meshes split
     // their vertices where normals or colours change.
-    using Key = std::array<long long, 3>;
-    std::vector<std::pair<Key, uint32_t>> keyed(mesh.vertices.size());
-    for (uint32_t v = 0; v < mesh.vertices.size(); ++v) {
+    struct Keyed {
+        std::array<long long, 3> at;
+        uint32_t vertex;
+        bool operator<(const Keyed& o) const { return at < o.at; }
+    };
+    std::vector<Keyed> keyed(count);
+    for (uint32_t v = 0; v < count; ++v) {
         const Vector3 p = mesh.vertices[v].position * 1e5f;
         keyed[v] = {{std::llround(p.x), std::llround(p.y), std::llround(p.z)}, v};
     }
     std::sort(keyed.begin(), keyed.end());
-    std::vector<uint32_t> corner(mesh.vertices.size());
+    std::vector<uint32_t> corner(count);
     uint32_t id = 0;
-    for (size_t k = 0; k < keyed.size(); ++k) {
-        if (k > 0 && keyed[k].first != keyed[k - 1].first) ++id;
-        corner[keyed[k].second] = id;
+    for (size_t k = 0; k < count; ++k) {
+        if (k > 0 && keyed[k].at != keyed[k - 1].at) ++id;
+        corner[keyed[k].vertex] = id;
     }
-    // Every edge one way round must be matched by the same edge the other way round.
-    std::vector<std::pair<uint32_t, uint32_t>> edges, reversed;
+    // Each edge as its two corners, lower first, and the way the triangle runs along it (the
+    // lowest bit): closed and consistently wound when every edge is run as often each way.
+    std::vector<uint64_t> edges;
     edges.reserve(n);
-    reversed.reserve(n);
     double volume = 0;
     for (size_t t = 0; t < n; t += 3) {
         const uint32_t c[3] = {corner[mesh.indices[t]], corner[mesh.indices[t + 1]],
                                corner[mesh.indices[t + 2]]};
         if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2]) continue;  // a sliver adds nothing
         for (int e = 0; e < 3; ++e) {
-            edges.emplace_back(c[e], c[(e + 1) % 3]);
-            reversed.emplace_back(c[(e + 1) % 3], c[e]);
+            const uint64_t a = c[e], b = c[(e + 1) % 3];
+            edges.push_back(a < b ? (a << 33 | b << 1) : (b << 33 | a << 1 | 1));
         }
-        const Vector3 a = mesh.vertices[mesh.indices[t]].position;
-        const Vector3 b = mesh.vertices[mesh.indices[t + 1]].position;
-        const Vector3 d = mesh.vertices[mesh.indices[t + 2]].position;
-        volume += glm::dot(a, glm::cross(b, d));
+        const Vector3 p = mesh.vertices[mesh.indices[t]].position;
+        const Vector3 q = mesh.vertices[mesh.indices[t + 1]].position;
+        const Vector3 r = mesh.vertices[mesh.indices[t + 2]].position;
+        volume += glm::dot(p, glm::cross(q, r));
     }
+    if (edges.empty() || !(volume > 0)) return false;
     std::sort(edges.begin(), edges.end());
-    std::sort(reversed.begin(), reversed.end());
-    return !edges.empty() && edges == reversed && volume > 0;
+    for (size_t i = 0; i < edges.size();) {
+        size_t j = i, forward = 0;
+        while (j < edges.size() && edges[j] >> 1 == edges[i] >> 1) forward += (edges[j++] & 1) == 0;
+        if (2 * forward != j - i) return false;
+        i = j;
+    }
+    return true;
 }
 
 }  // namespace platform

@@ -139,6 +139,22 @@ TEST_F(Pointers, TheQuestPointerStaysOnItsLastPlace) {
     EXPECT_EQ(q->index, 1);
 }
 
+// A place deleted before its turn (its building pooled away) leaves the arrow with no target
+// when the quest reaches it, not a freed one.
+TEST_F(Pointers, AQuestPlaceDeletedBeforeItsTurnCountsAsNone) {
+    auto* q = Make<QuestWayPointer>(false);
+    auto* a = w.Make("A");
+    auto* b = w.Make("B");
+    q->positions = {a, b};
+    q->gameObject()->SetActive(true);
+    w.Frames(1);
+    platform::GameObject::Destroy(b);
+    w.Frames(1);
+    q->ChangeTarget();
+    EXPECT_EQ(q->target.Get(), nullptr);
+    w.Frames(1);
+}
+
 TEST_F(Pointers, FarFromAnUnseenHomeTheFollowCameraTakesOverUnlessUpgrading) {
     auto* home = w.Make("Home");
     home->AddComponent<HomePoint>();

@@ -16,7 +16,6 @@
 #include "app/RegisterTypes.h"
 #include "game/base/BarracksBuilder.h"
 #include "game/base/UnitFactory.h"
-#include "game/flow/Analytics.h"
 #include "game/flow/GameStateHandler.h"
 #include "game/units/BaseBotAI.h"
 #include "game/units/BotData.h"
@@ -105,7 +104,6 @@ struct Field : bench::BenchWorld {
 
 void BM_BotsFrame(benchmark::State& state) {
     Log::SetQuiet(true);
-    game::Analytics::Reset();
     Field field(static_cast<int>(state.range(0)));
     uint64_t frames = 0;
     const int grownStart = field.scene->pools().GrownInPlay();
@@ -219,7 +217,6 @@ struct Base : bench::BenchWorld {
 
 void BM_ArmyFrame(benchmark::State& state) {
     Log::SetQuiet(true);
-    game::Analytics::Reset();
     Base base(static_cast<int>(state.range(0)));
     game::BotStateProvider* army = game::BotStateProvider::Instance();
     uint64_t frames = 0;

@@ -21,7 +21,6 @@
 #include "app/GameApp.h"
 #include "app/Options.h"
 #include "game/combat/AutomatProjectile.h"
-#include "game/flow/Analytics.h"
 #include "game/player/PlayerController.h"
 #include "game/units/BaseBotAI.h"
 #include "game/units/BotData.h"
@@ -221,7 +220,6 @@ int main(int argc, char** argv) {
     }
 
     Log::SetQuiet(true);
-    game::Analytics::Reset();
     if (loadTimes) return LoadTimes();
     const std::filesystem::path dataDir =
         std::filesystem::temp_directory_path() / ("tank-level-bench-" + std::to_string(getpid()));

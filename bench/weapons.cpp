@@ -12,7 +12,6 @@
 
 #include "app/RegisterTypes.h"
 #include "game/combat/Projectile.h"
-#include "game/flow/Analytics.h"
 #include "game/flow/PauseManager.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerData.h"
@@ -91,7 +90,6 @@ struct Fight : bench::BenchWorld {
 
 void BM_SteadyFireFrame(benchmark::State& state) {
     Log::SetQuiet(true);
-    game::Analytics::Reset();
     Fight fight(static_cast<int>(state.range(0)));
     uint64_t frames = 0;
     uint64_t explosionsStart = fight.explosions;
@@ -121,7 +119,6 @@ BENCHMARK(BM_SteadyFireFrame)
 // unsubscribed from as it flies and lands.
 void BM_RocketVolleys(benchmark::State& state) {
     Log::SetQuiet(true);
-    game::Analytics::Reset();
     Fight fight(0);
     auto pod = fight.loader.InstantiatePrefab("prefabs/weapons/rocket_pod.json");
     pod->transform().SetPosition({0, 2, -20});

@@ -466,7 +466,7 @@ int main(int argc, char** argv) {
         for (const Result& r : results)
             if (r.allocsPerFrame > 0 || r.scheduleMismatches > 0) {
                 std::fprintf(stderr,
-                             "arena: n %d: %.3f allocations per steady frame, %d frames off the "
+                             "arena: n %d: %g allocations per steady frame, %d frames off the "
                              "step schedule (both must be 0)\n",
                              n, r.allocsPerFrame, r.scheduleMismatches);
                 status = 1;
@@ -480,7 +480,7 @@ int main(int argc, char** argv) {
             "\"hits\": %d, \"target_explosions\": %d, \"shots_skipped\": %d, "
             "\"stale_events_dropped\": %d, \"schedule_mismatches\": %d, \"counts_identical\": "
             "%s, \"setup_s\": %.4f, \"update_s\": %.4f, \"p50_ms\": %.4f, "
-            "\"p99_ms\": %.4f, \"max_ms\": %.4f, \"allocs_per_frame\": %.3f, \"wall_s_runs\": "
+            "\"p99_ms\": %.4f, \"max_ms\": %.4f, \"allocs_per_frame\": %.6f, \"wall_s_runs\": "
             "[%s], \"deaths_by_second\": %s, \"ms_by_second\": %s}\n",
             n, 2 * n, kFrames, static_cast<long long>(m.steps), m.wall, m.wall * 1000 / kFrames,
             m.deaths10, m.deaths30, m.deaths60, m.fired, m.deathsA, m.deathsB, m.hits,

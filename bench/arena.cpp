@@ -407,7 +407,9 @@ const char* const kUsage =
     "  --n N      soldiers per side, one size only (default: 50, 150 and 500 in turn; 1500\n"
     "             makes the 3000-unit size)\n"
     "  --runs R   runs per size; the median run is printed (default 3), and the counts of\n"
-    "             every run must agree (\"counts_identical\"; the exit status is 1 otherwise)\n";
+    "             every run must agree (\"counts_identical\"), the frames after the first 600\n"
+    "             allocate nothing and every frame steps on schedule (the exit status is 1\n"
+    "             otherwise)\n";
 
 // A positive whole number, or 0 when the text is not one.
 int PositiveInt(const char* text) {
@@ -460,6 +462,16 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "arena: n %d: the counts differ from run to run\n", n);
             status = 1;
         }
+        // The workload's steady frames allocate nothing and step on schedule, in every run.
+        for (const Result& r : results)
+            if (r.allocsPerFrame > 0 || r.scheduleMismatches > 0) {
+                std::fprintf(stderr,
+                             "arena: n %d: %g allocations per steady frame, %d frames off the "
+                             "step schedule (both must be 0)\n",
+                             n, r.allocsPerFrame, r.scheduleMismatches);
+                status = 1;
+                break;
+            }
         std::printf(
             "{\"n_per_side\": %d, \"units\": %d, \"frames\": %d, \"physics_steps\": %lld, "
             "\"wall_s\": %.4f, \"mean_ms_per_frame\": %.4f, \"deaths_10s\": %d, \"deaths_30s\": "
@@ -468,7 +480,7 @@ int main(int argc, char** argv) {
             "\"hits\": %d, \"target_explosions\": %d, \"shots_skipped\": %d, "
             "\"stale_events_dropped\": %d, \"schedule_mismatches\": %d, \"counts_identical\": "
             "%s, \"setup_s\": %.4f, \"update_s\": %.4f, \"p50_ms\": %.4f, "
-            "\"p99_ms\": %.4f, \"max_ms\": %.4f, \"allocs_per_frame\": %.3f, \"wall_s_runs\": "
+            "\"p99_ms\": %.4f, \"max_ms\": %.4f, \"allocs_per_frame\": %.6f, \"wall_s_runs\": "
             "[%s], \"deaths_by_second\": %s, \"ms_by_second\": %s}\n",
             n, 2 * n, kFrames, static_cast<long long>(m.steps), m.wall, m.wall * 1000 / kFrames,
             m.deaths10, m.deaths30, m.deaths60, m.fired, m.deathsA, m.deathsB, m.hits,

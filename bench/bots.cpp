@@ -36,6 +36,7 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/FileStore.h"
 #include "support/AllocationCounter.h"
+#include "support/BenchMain.h"
 #include "support/BenchWorld.h"
 
 using namespace platform;
@@ -242,4 +243,6 @@ BENCHMARK(BM_ArmyFrame)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->Iter
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunBenchmarks(argc, argv);
+}

@@ -15,6 +15,7 @@
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "support/AllocationCounter.h"
+#include "support/BenchMain.h"
 #include "support/BenchWorld.h"
 
 using namespace platform;
@@ -124,4 +125,6 @@ BENCHMARK(BM_CrowdFront)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunBenchmarks(argc, argv);
+}

@@ -45,7 +45,8 @@ constexpr const char* kShotPool = "Bench Shots";
 
 const char* const kUsage =
     "usage: level [--frames N] [--warmup S] [--volley] [--load-times] [--help]\n"
-    "  --frames N   frames measured once the fight is on (default 1200)\n"
+    "  --frames N   frames measured once the fight is on (default 1200); the exit status is 1\n"
+    "               when they allocate or a pool grows in them\n"
     "  --warmup S   game seconds played before measuring, for the pools to grow (default 15)\n"
     "  --volley     the whole barrage leaves in one frame and lands together, as a volley from\n"
     "               every gun at once would (the tail case: 200 shots back into flight at once)\n"
@@ -324,10 +325,16 @@ int main(int argc, char** argv) {
         "\"enemies_fighting\": %d, \"army\": %d, \"shots_in_flight\": %d, \"frames\": %d, "
         "\"mean_ms_per_frame\": %.4f, \"cpu_ms_per_frame\": %.4f, \"p50_ms\": %.4f, \"p99_ms\": "
         "%.4f, \"max_ms\": %.4f, "
-        "\"allocs_per_frame\": %.3f, \"pool_grown\": %d, \"tank_health\": %d}\n",
+        "\"allocs_per_frame\": %.6f, \"pool_grown\": %d, \"tank_health\": %d}\n",
         kLevelScene, loadMs, firstFrameMs, bots.size(), fighting, 2 * kArmy, kInFlight, frames,
         wallMs / frames, cpuMs / frames, frameMs[frameMs.size() / 2],
         frameMs[frameMs.size() * 99 / 100], frameMs.back(), allocs, grown, tank->HealthPoints());
     std::filesystem::remove_all(dataDir);
+    if (allocs > 0 || grown > 0) {
+        std::fprintf(stderr,
+                     "level: the measured frames allocated (%g a frame) or grew a pool (%d)\n",
+                     allocs, grown);
+        return 1;
+    }
     return 0;
 }

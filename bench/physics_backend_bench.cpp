@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/physics/PhysicsWorld.h"
+#include "support/BenchMain.h"
 
 #if !defined(__SANITIZE_ADDRESS__)
 #define TANK_COUNT_ALLOCATIONS 1
@@ -300,4 +301,6 @@ BENCHMARK(BM_ShotPoolFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunBenchmarks(argc, argv);
+}

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -121,10 +122,27 @@ void Fire(Scene& scene, Vector3 at) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* const usage =
+        "usage: render [--units N] [WxH]\n"
+        "  --units N  only the run of N units with the level's 40 props (100, 300 or 1000)\n"
+        "  WxH        the window's size (default 1080x1920)\n"
+        "The exit status is 1 when a measured frame allocates.\n";
     int width = 1080, height = 1920;
-    if (argc == 2 && std::sscanf(argv[1], "%dx%d", &width, &height) != 2) {
-        std::fprintf(stderr, "usage: render [WxH]\n");
-        return 2;
+    int onlyUnits = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--units" && i + 1 < argc) {
+            onlyUnits = std::atoi(argv[++i]);
+            if (onlyUnits != 100 && onlyUnits != 300 && onlyUnits != 1000) {
+                std::fprintf(stderr, "render: --units wants 100, 300 or 1000\n%s", usage);
+                return 2;
+            }
+            continue;
+        }
+        if (a == "--help" || std::sscanf(argv[i], "%dx%d", &width, &height) != 2) {
+            std::fputs(usage, a == "--help" ? stdout : stderr);
+            return a == "--help" ? 0 : 2;
+        }
     }
     Log::SetQuiet(true);
     Window window;
@@ -146,7 +164,9 @@ int main(int argc, char** argv) {
     // The props stand under one object that merges them, as a level's props prefab does: the
     // last run has ten times the props and should draw no more calls.
     const std::pair<int, int> runs[] = {{100, 40}, {300, 40}, {1000, 40}, {300, 400}};
+    int status = 0;
     for (const auto& [units, propCount] : runs) {
+        if (onlyUnits && (units != onlyUnits || propCount != 40)) continue;
         Engine engine(EngineConfig{0.02f, 0.25f, 7});
         engine.Install<Renderer>(&renderer, SubsystemRuns::WhenCalled);
         AssetDatabase db(TANK_ASSETS_DIR, types);
@@ -248,7 +268,11 @@ int main(int argc, char** argv) {
             profile.MeanCpu(P::kUpdate), profile.MeanCpu(P::kGather), profile.MeanCpu(P::kShadow),
             world, profile.MeanCpu(P::kResolve) + profile.MeanCpu(P::kSwap), allocs);
         std::fflush(stdout);
+        if (allocs > 0) {
+            std::fprintf(stderr, "render: %d units: the measured frames allocated\n", units);
+            status = 1;
+        }
         engine.UnloadAll();
     }
-    return 0;
+    return status;
 }

@@ -31,6 +31,7 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/ParticleSystem.h"
 #include "support/AllocationCounter.h"
+#include "support/BenchMain.h"
 #include "support/BenchWorld.h"
 
 using namespace platform;
@@ -148,4 +149,6 @@ BENCHMARK(BM_RocketVolleys)->Unit(benchmark::kMillisecond)->Iterations(1200);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunBenchmarks(argc, argv);
+}

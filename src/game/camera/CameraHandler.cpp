@@ -82,7 +82,7 @@ platform::Routine CameraHandler::MoveToStandardPosition() {
         co_await platform::NextFrame{};
         // Whole heights, halves to the even neighbour: 10.4 and 9.6 both count as 10.
         if (std::nearbyint(transform()->position().y) == std::nearbyint(startPos.y)) {
-            virtualCamera->follow = target;
+            virtualCamera->follow = target.Get();
             // The upgrade move zeroed the offset; following with it would put the eye on
             // the anchor itself.
             virtualCamera->followOffset = fromPos;

@@ -2,6 +2,7 @@
 
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
+#include "platform/core/ObjectRef.h"
 #include "platform/core/Singleton.h"
 
 namespace platform {
@@ -29,7 +30,9 @@ public:
     platform::VirtualCamera* virtualCamera = nullptr;
     CameraPosition* cameraPosition = nullptr;
     CameraTarget* cameraTarget = nullptr;
-    platform::GameObject* target = nullptr;  // the follow target the upgrade move took away
+    // The follow target the upgrade move took away; none once deleted, and the camera then
+    // comes back following nothing.
+    platform::ObjectRef target;
 
     // False when the camera leaves the tank for the upgrade view, true when it is back. No
     // listener in the game.

@@ -93,13 +93,13 @@ void QuestWayPointer::Start() {
     WayPointer::Start();
     if (positions.empty()) return;
     index = std::clamp(index, 0, static_cast<int>(positions.size()) - 1);
-    SetTarget(positions[index]);
+    SetTarget(positions[index].Get());
 }
 
 void QuestWayPointer::ChangeTarget() {
     if (positions.empty()) return;
     index = std::min(index + 1, static_cast<int>(positions.size()) - 1);
-    SetTarget(positions[index]);
+    SetTarget(positions[index].Get());
 }
 
 }  // namespace game

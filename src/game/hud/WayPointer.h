@@ -91,10 +91,11 @@ protected:
     void ImageCheck() override;
 };
 
-// Leads through `positions` in order; advancing past the last place keeps pointing there.
+// Leads through `positions` in order; advancing past the last place keeps pointing there. A
+// place deleted before its turn counts as no target.
 class QuestWayPointer : public WayPointer {
 public:
-    std::vector<platform::GameObject*> positions;
+    std::vector<platform::ObjectRef> positions;
     int index = 0;
 
     void ChangeTarget();

@@ -8,6 +8,7 @@
 #include "game/flow/PauseManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ObjectPools.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace game {
@@ -30,6 +31,13 @@ void Loot::OnEnable() {
     StartRoutine(Appearance());
     level = GameStateHandler::Instance();
     if (level) {
+        // Room in the level's end events for every coin the pool holds, made at the first coin
+        // out rather than as each new most-coins-out grows the lists in the fight.
+        if (platform::ObjectPools* pools = platform::Engine::Current()->PoolsWith(POOL_NAME)) {
+            const size_t coins = static_cast<size_t>(pools->CountAll(POOL_NAME)) + kOtherListeners;
+            level->OnWinned.Reserve(coins);
+            level->OnLosed.Reserve(coins);
+        }
         level->OnWinned.Subscribe(this, &Loot::CollectAtEnd);
         level->OnLosed.Subscribe(this, &Loot::CollectAtEnd);
     }

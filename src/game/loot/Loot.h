@@ -57,6 +57,8 @@ public:
     }
 
 private:
+    // Listeners of the level's end besides the coins (the statistics, the timer, a few more).
+    static constexpr size_t kOtherListeners = 8;
     platform::Routine Appearance();
     platform::Routine Flight();
     void Release();

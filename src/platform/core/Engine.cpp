@@ -32,6 +32,9 @@ Engine::Engine(EngineConfig cfg) : config(cfg), rng(cfg.seed), effectSeeds(cfg.s
     current = this;
     dontDestroyScene = std::make_unique<Scene>("DontDestroyOnLoad", -1);
     dontDestroyScene->loaded = true;
+    // A place for every type up front: a type first asked for in play (a service looked up
+    // after the first death) finds its place made, with no allocation in the frame.
+    subsystems.resize(std::max(kSubsystemPlaces, subsystemTypes.load(std::memory_order_relaxed)));
 }
 
 Engine::~Engine() {
@@ -519,7 +522,7 @@ size_t Engine::NextSubsystemIndex() {
 }
 
 Engine::SubsystemSeat& Engine::SeatAt(size_t index) {
-    if (index >= subsystems.size()) subsystems.resize(index + 1);
+    if (index >= subsystems.size()) subsystems.resize(index + 1);  // past kSubsystemPlaces types
     return subsystems[index];
 }
 

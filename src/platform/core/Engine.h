@@ -278,6 +278,9 @@ private:
         EngineSystem* system = nullptr;
         uint64_t missedAt = 0;  // sceneEpoch of the last search that found nothing
     };
+    // Places the table is made with; a process with more types grows it at a new type's first
+    // use (the game and its tests have about 60).
+    static constexpr size_t kSubsystemPlaces = 128;
     static size_t NextSubsystemIndex();
     SubsystemSeat& SeatAt(size_t index);
     void Seat(size_t index, void* part, EngineSystem* system);

@@ -25,7 +25,10 @@ protected:
 // is destroyed, each event it is still subscribed to drops its subscriptions, so no callback
 // reaches a destroyed object. Each side keeps a short list of the other; an entry is added at the
 // first subscription of a subscriber to an event and removed with the last one, so subscribing
-// and unsubscribing in OnEnable and OnDisable allocates nothing once the lists have room.
+// and unsubscribing in OnEnable and OnDisable allocates nothing once the lists have room. The
+// subscriber's first kNearLinks events are kept in the object itself: a pooled object switched
+// on for the first time in play (a coin dropped at a death) links to its few events without
+// an allocation.
 class EventSubscriber {
 public:
     EventSubscriber() = default;
@@ -35,9 +38,9 @@ public:
     // Ends every subscription this object holds; its destructor does the same.
     void UnsubscribeFromAllEvents() {
         // Each drop unlinks the event from this list.
-        while (!links.empty()) links.back()->DropSubscriber(this);
+        while (linkCount > 0) LinkAt(linkCount - 1)->DropSubscriber(this);
     }
-    size_t SubscribedEventCount() const { return links.size(); }
+    size_t SubscribedEventCount() const { return linkCount; }
 
 protected:
     ~EventSubscriber() { UnsubscribeFromAllEvents(); }
@@ -45,16 +48,28 @@ protected:
 private:
     template <class... Args>
     friend class Event;
-    void Link(EventLink* e) { links.push_back(e); }
+    static constexpr size_t kNearLinks = 4;
+    EventLink*& LinkAt(size_t i) {
+        return i < kNearLinks ? nearLinks[i] : farLinks[i - kNearLinks];
+    }
+    void Link(EventLink* e) {
+        if (linkCount < kNearLinks)
+            nearLinks[linkCount] = e;
+        else
+            farLinks.push_back(e);
+        ++linkCount;
+    }
     void Unlink(EventLink* e) {
-        for (size_t i = 0; i < links.size(); ++i)
-            if (links[i] == e) {
-                links[i] = links.back();
-                links.pop_back();
+        for (size_t i = 0; i < linkCount; ++i)
+            if (LinkAt(i) == e) {
+                LinkAt(i) = LinkAt(linkCount - 1);
+                if (--linkCount >= kNearLinks) farLinks.pop_back();
                 return;
             }
     }
-    std::vector<EventLink*> links;
+    EventLink* nearLinks[kNearLinks] = {};
+    std::vector<EventLink*> farLinks;  // the links past the first kNearLinks, in order
+    size_t linkCount = 0;
 };
 
 // A callback list. Handlers run in subscription order; invoking an empty list does nothing.
@@ -151,6 +166,13 @@ public:
             if (e.live && e.subscriber == s) Remove(e);
         MaybeCompact();
         Unlink(s);  // when it had no live subscription left, Remove has already unlinked it
+    }
+
+    // Room for `subscriptions` live subscriptions (each of its own subscriber) without
+    // growing the lists; nothing when they have it already.
+    void Reserve(size_t subscriptions) {
+        if (entries.capacity() < subscriptions && depth == 0) entries.reserve(subscriptions);
+        if (subscribers.capacity() < subscriptions) subscribers.reserve(subscriptions);
     }
 
     bool Empty() const { return liveCount == 0; }

@@ -101,6 +101,9 @@ void PhysicsSystem::CreateBody(Collider* c, bool enabled) {
     d.scale = glm::abs(t.lossyScale());
     d.user = c->handle;
     BodyId id = backend->CreateBody(d);
+    // An overlap of no layers finds nothing but lets the backend make room in the scratch list
+    // for the world as it is now, while bodies are made, not at the first blast of a fight.
+    backend->OverlapSphere(d.position, 0.0f, 0u, overlapScratch);
     ++bodyChanges;
     c->body = id.value;
     c->syncedVersion = t.poseVersion();

@@ -176,21 +176,20 @@ const std::vector<Model::Part>& Model::NodeParts(int node) const {
 
 namespace {
 uint64_t nextSerial = 1;
-std::vector<uint64_t>& Retired() {
-    static std::vector<uint64_t> retired;
-    return retired;
-}
 }  // namespace
 
 Model::Model() : serial(nextSerial++) {}
 
 Model::~Model() {
-    Retired().push_back(serial);
+    for (const auto& holder : holders)
+        if (auto list = holder.lock()) list->push_back(serial);
 }
 
-void Model::TakeRetired(std::vector<uint64_t>& out) {
-    out.clear();
-    out.swap(Retired());
+void Model::TellWhenFreed(const std::shared_ptr<RetiredList>& list) const {
+    // Lists of renderers gone since go first, so a model kept across many renderers (one per
+    // test, say) holds no more entries than there are renderers alive.
+    std::erase_if(holders, [](const std::weak_ptr<RetiredList>& h) { return h.expired(); });
+    holders.push_back(list);
 }
 
 void Model::Mesh::FitBounds() {

@@ -74,8 +74,14 @@ public:
     // Names this model for as long as the process runs: a renderer keeps its uploaded meshes
     // by it, since a model made at run time may be freed and another made at its address.
     uint64_t Serial() const { return serial; }
-    // Serials of models freed since the last call; a renderer frees their uploaded meshes.
-    static void TakeRetired(std::vector<uint64_t>& out);
+    // Serials of freed models, kept by one renderer and filled by the models it uploaded as
+    // they are freed; the renderer frees their meshes and empties it. Models are freed on the
+    // thread that draws them.
+    using RetiredList = std::vector<uint64_t>;
+    // Puts this model's serial on `list` when the model is freed, unless the list is gone by
+    // then; a renderer calls it once, when it uploads the model. Every renderer that holds the
+    // model hears of it, and no other.
+    void TellWhenFreed(const std::shared_ptr<RetiredList>& list) const;
 
     // The node named `name` (the first in file order), or -1.
     int FindNode(std::string_view name) const;
@@ -96,6 +102,8 @@ public:
 
 private:
     uint64_t serial;
+    // The renderers' lists to tell when freed (see TellWhenFreed).
+    mutable std::vector<std::weak_ptr<RetiredList>> holders;
     std::vector<Part> whole;
     std::vector<std::vector<Part>> own;
 };

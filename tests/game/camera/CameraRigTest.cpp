@@ -251,6 +251,23 @@ TEST_F(Rig, TheUpgradeMoveLeavesTheTankAndComesBack) {
     handler->OnInputChanged.Unsubscribe(token);
 }
 
+// What the camera followed before the upgrade move is deleted while it is away: it comes back
+// following nothing, at its own offset, instead of a freed object.
+TEST_F(Rig, TheUpgradeMoveComesBackToNothingWhenItsTargetIsDeleted) {
+    auto* cam = handler->GetComponent<VirtualCamera>();
+    platform::GameObject* doomed = w.Make("Doomed");
+    cam->follow = doomed;
+    handler->StartMoveToUpgradePosition();
+    w.Frames(1);
+    platform::GameObject::Destroy(doomed);
+    w.Frames(1);
+    handler->StartMoveToStandardPosition();
+    w.Seconds(3.0f);
+    EXPECT_FALSE(handler->IsMoving());
+    EXPECT_EQ(cam->follow, nullptr);
+    EXPECT_EQ(cam->followOffset, handler->fromPos);
+}
+
 TEST_F(Rig, MoveYLowersTheOffsetOrOnlyRetargetsWhenAlreadyLow) {
     auto* cam = handler->GetComponent<VirtualCamera>();
     cam->followOffset = {3, 5, -10};

@@ -43,6 +43,16 @@ protected:
         o->SetActive(active);
         return p;
     }
+    // A quest pointer over two places "A" and "B", started on the first.
+    QuestWayPointer* QuestOverTwoPlaces(platform::GameObject*& a, platform::GameObject*& b) {
+        auto* q = Make<QuestWayPointer>(false);
+        a = w.Make("A");
+        b = w.Make("B");
+        q->positions = {a, b};
+        q->gameObject()->SetActive(true);
+        w.Frames(1);
+        return q;
+    }
     bool Shown(WayPointer* p) { return p->pointerImage->enabled() && p->iconImage->enabled(); }
     float Turn(WayPointer* p) { return p->transform()->localEulerAngles().z; }
 
@@ -124,12 +134,8 @@ TEST_F(Pointers, ADeletedTargetCountsAsNone) {
 }
 
 TEST_F(Pointers, TheQuestPointerStaysOnItsLastPlace) {
-    auto* q = Make<QuestWayPointer>(false);
-    auto* a = w.Make("A");
-    auto* b = w.Make("B");
-    q->positions = {a, b};
-    q->gameObject()->SetActive(true);
-    w.Frames(1);
+    platform::GameObject *a, *b;
+    auto* q = QuestOverTwoPlaces(a, b);
     EXPECT_EQ(q->target.Get(), a);
     q->ChangeTarget();
     EXPECT_EQ(q->target.Get(), b);
@@ -137,6 +143,18 @@ TEST_F(Pointers, TheQuestPointerStaysOnItsLastPlace) {
     q->ChangeTarget();
     EXPECT_EQ(q->target.Get(), b);
     EXPECT_EQ(q->index, 1);
+}
+
+// A place deleted before its turn leaves the arrow with no target when the quest reaches it,
+// not a freed one.
+TEST_F(Pointers, AQuestPlaceDeletedBeforeItsTurnCountsAsNone) {
+    platform::GameObject *a, *b;
+    auto* q = QuestOverTwoPlaces(a, b);
+    platform::GameObject::Destroy(b);
+    w.Frames(1);
+    q->ChangeTarget();
+    EXPECT_EQ(q->target.Get(), nullptr);
+    w.Frames(1);
 }
 
 TEST_F(Pointers, FarFromAnUnseenHomeTheFollowCameraTakesOverUnlessUpgrading) {

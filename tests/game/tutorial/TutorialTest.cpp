@@ -105,7 +105,7 @@ protected:
         q->pointerImage = o->AddComponent<Image>();
         q->icon = w.Make("Icon", o);
         q->iconImage = q->icon->AddComponent<Image>();
-        q->positions = std::move(places);
+        q->positions.assign(places.begin(), places.end());
         return q;
     }
     // A builder with the parts a barrack's prefab gives it.

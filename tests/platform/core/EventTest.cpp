@@ -114,6 +114,36 @@ TEST(EventSubscriber, SubscriptionsEndWithWhicheverSideGoesFirst) {
     EXPECT_EQ(kept.SubscribedEventCount(), 0u);
 }
 
+// A subscriber of more events than it keeps in itself: links leave from the front, the middle
+// and the back of its list in turn, events go first or last, and none is reached after either
+// side is gone.
+TEST(EventSubscriber, ManyEventsLinkAndUnlinkInAnyOrder) {
+    constexpr int kEvents = 9;
+    std::vector<std::unique_ptr<Event<int>>> events;
+    for (int i = 0; i < kEvents; ++i) events.push_back(std::make_unique<Event<int>>());
+    auto ear = std::make_unique<Ear>();
+    for (auto& e : events) e->Subscribe(ear.get(), &Ear::On);
+    EXPECT_EQ(ear->SubscribedEventCount(), size_t(kEvents));
+
+    events[0]->Unsubscribe(ear.get(),
+                           &Ear::On);  // a link kept in the object, refilled from past it
+    events[7].reset();                 // an event past them goes first
+    events[4]->Clear();
+    EXPECT_EQ(ear->SubscribedEventCount(), size_t(kEvents - 3));
+    for (auto& e : events)
+        if (e) e->Invoke(1);
+    EXPECT_EQ(ear->heard, kEvents - 3);
+
+    events[1]->Subscribe(ear.get(), &Ear::On);  // a second subscription adds no link
+    EXPECT_EQ(ear->SubscribedEventCount(), size_t(kEvents - 3));
+    ear.reset();
+    for (auto& e : events)
+        if (e) {
+            EXPECT_TRUE(e->Empty());
+            e->Invoke(1);
+        }
+}
+
 // A handler that destroys a later subscriber while the list runs: that subscriber is skipped.
 TEST(EventSubscriber, DestroyedWhileTheListRunsIsSkipped) {
     Event<int> e;

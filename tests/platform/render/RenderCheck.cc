@@ -26,6 +26,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/gl/GlRenderer.h"
+#include "platform/render/gl/GlScenePass.h"
 #include "platform/window/Window.h"
 
 using namespace platform;
@@ -334,6 +335,40 @@ void TheStripeCheckSeesTwoGroundsFight(GlRenderer& renderer, const std::string& 
 
 }  // namespace
 
+// Two renderers in one process, each holding meshes of models whose owners go (two games'
+// asset databases here; a level's merged props go with their scene the same way): each
+// renderer lets go of every model it drew at its next frame, whichever renderer draws first.
+void FreedModelsLeaveEveryRenderer() {
+    GlScenePass first, second;
+    std::string error;
+    if (!first.Init(&error) || !second.Init(&error)) {
+        Check(false, "two scene passes: " + error);
+        return;
+    }
+    const Vector2 screen(kWidth, kHeight);
+    const CameraView view = CameraView::LookingAt({0, 4, -6}, {0, 0, 0});
+    GameObject a("A"), b("B");
+    RenderList firstList, secondList;
+    firstList.meshes = {a.AddComponent<MeshRenderer>()};
+    secondList.meshes = {firstList.meshes[0], b.AddComponent<MeshRenderer>()};
+    {
+        AssetDatabase both{TANK_ASSETS_DIR}, secondOnly{TANK_ASSETS_DIR};
+        a.GetComponent<MeshRenderer>()->model = both.Load<Model>("models/tank_tier1.glb");
+        b.GetComponent<MeshRenderer>()->model = secondOnly.Load<Model>("models/tank_tier1.glb");
+        first.Draw(firstList, view, screen, {0.5f, 0.6f, 0.7f, 1}, 0);
+        second.Draw(secondList, view, screen, {0.5f, 0.6f, 0.7f, 1}, 0);
+        Check(first.ModelsHeld() == 1 && second.ModelsHeld() == 2,
+              "each renderer holds the models it drew");
+    }
+    firstList.meshes.clear();
+    secondList.meshes.clear();
+    first.Draw(firstList, view, screen, {0.5f, 0.6f, 0.7f, 1}, 0);
+    second.Draw(secondList, view, screen, {0.5f, 0.6f, 0.7f, 1}, 0);
+    Check(first.ModelsHeld() == 0, "the renderer that drew first let go of its freed model");
+    Check(second.ModelsHeld() == 0, "the other renderer let go of both freed models too (held " +
+                                        std::to_string(second.ModelsHeld()) + ")");
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: tank_render_check OUT_DIR\n");
@@ -360,5 +395,6 @@ int main(int argc, char** argv) {
     ShotFlashesAtTheMuzzle(renderer, out);
     GroundHasNoStripes(renderer, out);
     TheStripeCheckSeesTwoGroundsFight(renderer, out);
+    FreedModelsLeaveEveryRenderer();
     return failures ? 1 : 0;
 }

@@ -1331,9 +1331,10 @@ void BulletPhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, ui
                                        std::vector<BodyId>& out) const {
     out.clear();
     if (!(radius >= 0.0f) || !Finite(center)) return;
-    // Room for every body at once, so a crowd caught for the first time does not grow `out`
-    // in play; it grows only when the world has grown.
-    if (out.capacity() < bodies.size()) out.reserve(std::max(bodies.size(), 2 * out.capacity()));
+    // Room for every body the slot table has room for, so neither a crowd caught for the first
+    // time nor a body made in a slot the table already had grows `out` in play; it grows only
+    // after the table itself has grown (at a body's creation).
+    if (out.capacity() < bodies.capacity()) out.reserve(bodies.capacity());
 
     // Walks the sensing trees of the layers asked for: enabled solids only.
     struct Collector : btDbvt::ICollide {

@@ -416,6 +416,7 @@ int GlScenePass::MeshOf(const Model* model) {
     }
     modelMeshes.emplace(model->Serial(),
                         std::make_pair(first, static_cast<int>(model->meshes.size())));
+    model->TellWhenFreed(retiredModels);
     opaque.resize(meshes.size());
     casters.resize(meshes.size());
     blended.resize(meshes.size());
@@ -437,7 +438,8 @@ void GlScenePass::Add(std::vector<Bucket>& buckets, std::vector<int>& listed, in
 // Models made at run time (a level's merged props) go with their scene; their slots stay
 // empty so that the other meshes keep their places.
 void GlScenePass::DropRetired() {
-    Model::TakeRetired(retired);
+    retired.clear();
+    retired.swap(*retiredModels);
     for (uint64_t serial : retired) {
         auto it = modelMeshes.find(serial);
         if (it == modelMeshes.end()) continue;

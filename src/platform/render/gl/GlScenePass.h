@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -52,6 +53,8 @@ public:
               double now);
 
     const ScenePassStats& Stats() const { return stats; }
+    // How many models have meshes on the GPU in this pass; a freed model's go at the next Draw.
+    int ModelsHeld() const { return static_cast<int>(modelMeshes.size()); }
 
     // The sun's shadow map's side in texels for a screen: the power of two that covers the
     // screen's longer side, 1024 to 2048. A map's texel then covers about as much ground as a
@@ -114,7 +117,9 @@ private:
     std::vector<Mesh> meshes;  // the built-in shapes first, then model meshes as first seen
     // By the model's serial: first GPU mesh and count.
     std::unordered_map<uint64_t, std::pair<int, int>> modelMeshes;
-    std::vector<uint64_t> retired;
+    // Filled by the models this pass uploaded as they are freed (Model::TellWhenFreed).
+    std::shared_ptr<Model::RetiredList> retiredModels = std::make_shared<Model::RetiredList>();
+    std::vector<uint64_t> retired;  // what DropRetired took from it, kept for its capacity
     void DropRetired();
     Mesh ground;
     GlShader lit, depth, groundShader, effects;

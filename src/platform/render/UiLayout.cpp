@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/HudWidget.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/RectTransform.h"
@@ -48,8 +49,21 @@ ScreenRect UiLayout::Place(const RectTransform& r, const ScreenRect& parent) {
     return out;
 }
 
+ScreenRect UiLayout::Bounds(const std::vector<Node>& list, size_t first, size_t end) {
+    ScreenRect u{list[first].rect.min, list[first].rect.max};
+    for (size_t i = first + 1; i < end; ++i) {
+        u.min = glm::min(u.min, list[i].rect.min);
+        u.max = glm::max(u.max, list[i].rect.max);
+    }
+    return u;
+}
+
 void UiLayout::Build(Engine& engine, Vector2 screenSize) {
     nodes.clear();
+    worldNodes.clear();
+    worldSpans.clear();
+    hudRects.clear();
+    out = &nodes;
     screen = screenSize;
     scale = screenSize.y > 0 ? screenSize.y / kReferenceHeight : 1;
     if (screenSize.x > 0 && screenSize.x / kReferenceWidth < scale)
@@ -65,6 +79,21 @@ void UiLayout::Build(Engine& engine, Vector2 screenSize) {
     if (Scene* s = engine.GetActiveScene())
         for (const auto& root : s->Roots()) Visit(*root, canvas, frame, spin);
     for (const auto& root : engine.persistentScene().Roots()) Visit(*root, canvas, frame, spin);
+
+    // A world subtree fades over the last kHudFade pixels before it meets a HUD widget.
+    const float fadeSpan = WorldAnchor::kHudFade * scale;
+    for (const WorldSpan& span : worldSpans) {
+        if (!span.yieldToHud || span.first == span.end) continue;
+        const ScreenRect u = Bounds(worldNodes, span.first, span.end);
+        float fade = 1;
+        for (const ScreenRect& h : hudRects) {
+            const Vector2 gap = glm::max(glm::max(h.min - u.max, u.min - h.max), Vector2(0));
+            fade = std::min(fade, std::clamp(glm::length(gap) / fadeSpan, 0.0f, 1.0f));
+        }
+        if (fade < 1)
+            for (size_t i = span.first; i < span.end; ++i) worldNodes[i].alpha *= fade;
+    }
+    nodes.insert(nodes.begin(), worldNodes.begin(), worldNodes.end());
 }
 
 void UiLayout::Visit(GameObject& o, const ScreenRect& parentRect, const Frame& frame,
@@ -90,7 +119,8 @@ void UiLayout::Visit(GameObject& o, const ScreenRect& parentRect, const Frame& f
     bool hidden = false;
     const WorldAnchor* anchor = Running<WorldAnchor>(o);
     const GameObject* target = anchor ? anchor->target.Get() : nullptr;
-    if (target && target->IsLive() && haveCamera) {
+    const bool pinned = target && target->IsLive() && haveCamera;
+    if (pinned) {
         // Where the pivot goes, in screen pixels; the frame is shifted to put it there.
         const Vector3 world = target->transform().position() + anchor->worldOffset;
         const Vector3 p = view.WorldToScreenPoint(world, screen);
@@ -109,7 +139,7 @@ void UiLayout::Visit(GameObject& o, const ScreenRect& parentRect, const Frame& f
             const Vector2 lo{std::min(m.x, screen.x * 0.5f), std::min(m.y, screen.y * 0.5f)};
             const Vector2 hi{std::max(screen.x - m.z, lo.x), std::max(screen.y - m.w, lo.y)};
             at = glm::clamp(at, lo, hi);
-        } else if (p.z <= 0) {
+        } else if (p.z <= 0 || (anchor->keepWhole && offScreen)) {
             hidden = true;
         }
         // `at` is a screen point: the shift goes in before the ancestors' turns.
@@ -151,9 +181,39 @@ void UiLayout::Visit(GameObject& o, const ScreenRect& parentRect, const Frame& f
     n.text = Running<Text>(o);
     n.button = Running<Button>(o);
     n.joystick = Running<Joystick>(o);
-    nodes.push_back(n);
+    const bool startsWorld = pinned && out == &nodes;
+    if (startsWorld) out = &worldNodes;
+    n.world = out == &worldNodes;
+    if (!n.world && n.alpha > 0.002f && Running<HudWidget>(o)) hudRects.push_back(n.rect);
+    std::vector<Node>& list = *out;
+    const size_t first = list.size();
+    list.push_back(n);
 
     for (Transform* child : o.transform().Children()) Visit(*child->gameObject(), local, own, mine);
+
+    if (pinned && !anchor->clampToScreen && anchor->keepWhole) {
+        // Moved, children and all, by as much as it sticks out past the inner edge.
+        const ScreenRect u = Bounds(list, first, list.size());
+        const float inset = WorldAnchor::kKeepInside * scale;
+        Vector2 d{0, 0};
+        for (int k = 0; k < 2; ++k) {
+            if (u.min[k] < inset)
+                d[k] = inset - u.min[k];
+            else if (u.max[k] > screen[k] - inset)
+                d[k] = std::max(screen[k] - inset - u.max[k], inset - u.min[k]);
+        }
+        if (d != Vector2(0, 0))
+            for (size_t i = first; i < list.size(); ++i) {
+                list[i].rect.min += d;
+                list[i].rect.max += d;
+            }
+    }
+    if (startsWorld) {
+        // A clamped pointer keeps clear of the HUD by its margins instead.
+        worldSpans.push_back(
+            {first, worldNodes.size(), anchor->yieldToHud && !anchor->clampToScreen});
+        out = &nodes;
+    }
 }
 
 const UiLayout::Node* UiLayout::Find(const GameObject* object) const {

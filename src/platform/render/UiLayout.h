@@ -39,7 +39,9 @@ struct ScreenRect {
 // children about its pivot, as a pop-in animation does, and its local rotation about z turns
 // it and its children about its pivot (counter-clockwise for a positive angle). A widget with a
 // running WorldAnchor is moved, with its children, to its world point as Camera::main() sees
-// it. Inactive subtrees are left out.
+// it; such subtrees come before every screen widget (the world's signs lie under the HUD and
+// the windows), kept whole on screen and faded near HudWidgets as their anchors ask. Inactive
+// subtrees are left out.
 class UiLayout {
 public:
     static constexpr float kReferenceWidth = 720;
@@ -58,6 +60,7 @@ public:
         const Slider* slider = nullptr;
         float rotation = 0;      // radians, counter-clockwise, about the rectangle's centre
         bool offScreen = false;  // an anchored widget whose world point is outside the screen
+        bool world = false;      // it or an ancestor is pinned to a world point
     };
 
     void Build(Engine& engine, Vector2 screenSize);
@@ -86,8 +89,22 @@ private:
     };
     void Visit(GameObject& object, const ScreenRect& parentRect, const Frame& frame,
                const Spin& spin);
+    // The bounds of nodes [first, end) of `list`.
+    static ScreenRect Bounds(const std::vector<Node>& list, size_t first, size_t end);
+
+    // A subtree pinned to the world, in worldNodes.
+    struct WorldSpan {
+        size_t first = 0, end = 0;
+        bool yieldToHud = true;
+    };
 
     std::vector<Node> nodes;
+    // While building: the world's subtrees, apart (they go in front of `nodes` at the end), and
+    // the HUD's rectangles they keep clear of. `out` is where the node being visited goes.
+    std::vector<Node> worldNodes;
+    std::vector<WorldSpan> worldSpans;
+    std::vector<ScreenRect> hudRects;
+    std::vector<Node>* out = &nodes;
     CameraView view;
     bool haveCamera = false;
     Vector2 screen{0, 0};

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/HudWidget.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/RectTransform.h"
@@ -20,6 +21,7 @@ void RegisterUiTypes(platform::TypeRegistry& r) {
     r.RegisterComponent<Text>("Text");
     r.RegisterComponent<Joystick>("Joystick");
     r.RegisterComponent<WorldAnchor>("WorldAnchor");
+    r.RegisterComponent<HudWidget>("HudWidget");
 }
 
 }  // namespace platform

@@ -13,12 +13,24 @@ namespace platform {
 // the camera is pushed to the edge on the side it lies (a pointer at the screen edge); without it a
 // point behind the camera hides the widget. Without a target or a camera the widget stays where its
 // RectTransform puts it. A target that is deleted counts as none from then on.
+// Without `clampToScreen` (a label, a bar) and with `keepWhole`, the widget and its children are
+// moved whole inside the screen, kKeepInside reference pixels from its edges, while the point is
+// on screen, and left out once the point leaves it. With `yieldToHud` (and without
+// `clampToScreen`: a pointer's margins keep it clear) it fades as its rectangle, its children's
+// included, comes within kHudFade reference pixels of a HudWidget's and is gone once they meet,
+// so a sign never writes over the clock or the coins. Widgets pinned to the world draw under
+// every screen widget.
 class WorldAnchor : public Behaviour {
 public:
     ObjectRef target;
     Vector3 worldOffset{0, 0, 0};
     bool clampToScreen = false;
     Vector4 edgeMargins{60, 60, 60, 60};
+    bool keepWhole = true;
+    bool yieldToHud = true;
+
+    static constexpr float kKeepInside = 8;  // reference pixels
+    static constexpr float kHudFade = 24;    // reference pixels
 
     template <class F>
     static void Reflect(F& f) {
@@ -26,6 +38,8 @@ public:
         f.Field("worldOffset", &WorldAnchor::worldOffset);
         f.Field("clampToScreen", &WorldAnchor::clampToScreen);
         f.Field("edgeMargins", &WorldAnchor::edgeMargins);
+        f.Field("keepWhole", &WorldAnchor::keepWhole);
+        f.Field("yieldToHud", &WorldAnchor::yieldToHud);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/UiLayout.h"
+#include "platform/ui/HudWidget.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/WorldAnchor.h"
@@ -105,4 +106,123 @@ TEST(UiTurn, ATurnedWidgetCarriesItsChildrenAboutItsPivot) {
     EXPECT_NEAR(arrow->rect.Center().y, 680, 0.01f);
     EXPECT_NEAR(arrow->rotation, std::acos(0.0f), 1e-4f);
     EXPECT_NEAR(layout.Find(icon)->rotation, 0, 1e-4f);  // turned back upright
+}
+
+namespace {
+
+// The camera of Anchored looks along +z; a target at depth 10 sits x * 64 pixels right of the
+// centre and y * 64 up (the default 60 degree view over 1280 pixels), near enough.
+Vector3 AtScreen(Vector2 pixels) {
+    const float k = 10 * std::tan(glm::radians(30.0f)) / 640;
+    return {(pixels.x - 360) * k, (pixels.y - 640) * k, 10};
+}
+
+}  // namespace
+
+TEST_F(Anchored, ALabelNearTheEdgeStaysWholeAndGoesWithItsPoint) {
+    auto* r = widget->GetComponent<RectTransform>();
+    r->sizeDelta = {400, 40};
+    GameObject* child = w.Make("Value", widget);
+    auto* cr = child->AddComponent<RectTransform>();
+    cr->sizeDelta = {60, 30};
+    cr->anchoredPosition = {0, 40};
+    child->AddComponent<Image>();
+    const float inset = WorldAnchor::kKeepInside;
+    struct Case {
+        const char* what;
+        Vector2 at;  // the point on screen
+        bool shown;
+        Vector2 centre;  // of the label when shown
+    };
+    const Case cases[] = {
+        {"in the middle", {360, 640}, true, {360, 640}},
+        {"near the left edge", {100, 640}, true, {200 + inset, 640}},
+        {"near the right edge", {650, 640}, true, {520 - inset, 640}},
+        {"near the top, the child sticks out", {360, 1260}, true, {360, 1280 - inset - 55}},
+        {"near the bottom", {360, 5}, true, {360, 20 + inset}},
+        {"its point off the right edge", {740, 640}, false, {}},
+        {"its point off the top", {360, 1300}, false, {}},
+    };
+    for (const Case& c : cases) {
+        target->transform().SetPosition(AtScreen(c.at));
+        layout.Build(w.engine, {720, 1280});
+        const UiLayout::Node* n = layout.Find(widget);
+        ASSERT_EQ(n != nullptr, c.shown) << c.what;
+        if (!n) continue;
+        EXPECT_NEAR(n->rect.Center().x, c.centre.x, 1) << c.what;
+        EXPECT_NEAR(n->rect.Center().y, c.centre.y, 1) << c.what;
+        const UiLayout::Node* v = layout.Find(child);
+        ASSERT_TRUE(v) << c.what;
+        EXPECT_NEAR(v->rect.Center().y - n->rect.Center().y, 40, 0.01f) << c.what;
+        for (const UiLayout::Node* m : {n, v}) {
+            EXPECT_GE(m->rect.min.x, inset - 0.01f) << c.what;
+            EXPECT_LE(m->rect.max.x, 720 - inset + 0.01f) << c.what;
+            EXPECT_GE(m->rect.min.y, inset - 0.01f) << c.what;
+            EXPECT_LE(m->rect.max.y, 1280 - inset + 0.01f) << c.what;
+        }
+    }
+    // A pointer that asks to be clamped keeps its own rule: its pivot stays by the margins.
+    anchor->clampToScreen = true;
+    target->transform().SetPosition(AtScreen({740, 640}));
+    layout.Build(w.engine, {720, 1280});
+    ASSERT_TRUE(layout.Find(widget));
+    EXPECT_NEAR(layout.Find(widget)->rect.Center().x, 670, 1);
+}
+
+TEST_F(Anchored, AWorldLabelGivesWayToTheHud) {
+    // The clock: 240 x 70, centred 60 below the top.
+    GameObject* clock = w.Make("Clock");
+    auto* cr = clock->AddComponent<RectTransform>();
+    cr->anchorMin = cr->anchorMax = {0.5f, 1};
+    cr->anchoredPosition = {0, -60};
+    cr->sizeDelta = {240, 70};
+    clock->AddComponent<Image>();
+    auto* hud = clock->AddComponent<HudWidget>();
+    widget->GetComponent<RectTransform>()->sizeDelta = {400, 40};
+    const float fade = WorldAnchor::kHudFade;
+    // The clock's rectangle spans x 240..480, y 1185..1255.
+    struct Case {
+        const char* what;
+        Vector2 at;
+        float alpha;
+    };
+    const Case cases[] = {
+        {"over the clock", {360, 1220}, 0},
+        {"its edge just touching the clock's", {360, 1165}, 0},
+        {"half the fade below", {360, 1165 - fade / 2}, 0.5f},
+        {"clear below", {360, 1165 - fade - 1}, 1},
+        {"beside it, overlapping in x only", {360, 900}, 1},
+        {"by the right edge, pushed in onto it", {700, 1220}, 0},
+    };
+    for (const Case& c : cases) {
+        target->transform().SetPosition(AtScreen(c.at));
+        const auto& n = Laid();
+        EXPECT_NEAR(n.alpha, c.alpha, 0.05f) << c.what;
+        EXPECT_TRUE(n.world) << c.what;
+    }
+    // It lies under every screen widget, though the hierarchy lists it after the clock.
+    GameObject* sign = w.Make("Sign");
+    widget->transform().SetParent(&sign->transform(), false);
+    target->transform().SetPosition(AtScreen({360, 900}));
+    layout.Build(w.engine, {720, 1280});
+    ASSERT_EQ(layout.Nodes().size(), 2u);
+    EXPECT_EQ(layout.Nodes().front().object, widget);
+    EXPECT_TRUE(layout.Nodes().front().world);
+    EXPECT_FALSE(layout.Find(clock)->world);
+
+    struct Off {
+        const char* what;
+        void (*set)(WorldAnchor&, HudWidget&);
+    };
+    const Off offs[] = {
+        {"the label does not yield", [](WorldAnchor& a, HudWidget&) { a.yieldToHud = false; }},
+        {"the clock is not a HUD widget", [](WorldAnchor&, HudWidget& h) { h.SetEnabled(false); }},
+    };
+    for (const Off& o : offs) {
+        anchor->yieldToHud = true;
+        hud->SetEnabled(true);
+        o.set(*anchor, *hud);
+        target->transform().SetPosition(AtScreen({360, 1220}));
+        EXPECT_NEAR(Laid().alpha, 1, 1e-4f) << o.what;
+    }
 }

@@ -771,10 +771,17 @@ void GlScenePass::BuildEffects(const RenderList& list, const CameraView& view, d
             // Particles swell a little as they age, so smoke and fire billow out.
             const float s = half * (1 + ps->sizeGrowth * age);
             const Vector3 rx = right * s, uy = up * s;
-            const EffectVertex v0{p.position - rx - uy, c, {-1, -1}};
-            const EffectVertex v1{p.position + rx - uy, c, {1, -1}};
-            const EffectVertex v2{p.position + rx + uy, c, {1, 1}};
-            const EffectVertex v3{p.position - rx + uy, c, {-1, 1}};
+            // The disc stands for a ball of radius s: drawn through its centre, a glow lying on
+            // the ground has its lower half behind the ground and shows a hard horizontal cut.
+            // It is drawn at the ball's near side instead (at most halfway to the eye).
+            const Vector3 toEye = eye - p.position;
+            const float dist = glm::length(toEye);
+            const Vector3 at =
+                dist > 1e-4f ? p.position + toEye * (std::min(s, dist * 0.5f) / dist) : p.position;
+            const EffectVertex v0{at - rx - uy, c, {-1, -1}};
+            const EffectVertex v1{at + rx - uy, c, {1, -1}};
+            const EffectVertex v2{at + rx + uy, c, {1, 1}};
+            const EffectVertex v3{at - rx + uy, c, {-1, 1}};
             effectVertices.insert(effectVertices.end(), {v0, v1, v2, v0, v2, v3});
         }
     }

@@ -54,7 +54,8 @@ void main() {
     if (vShape.y > 0.5 && vShape.y < 1.5) {
         float d = texture(uAtlas, vLocal).r;
         float w = max(fwidth(d) * 0.75, 1e-3) + vExtra.x;
-        fragColor = vec4(vColor.rgb, vColor.w * smoothstep(0.5 - w, 0.5 + w, d));
+        float edge = 0.5 - vExtra.y;  // an outline pass draws the glyph grown by vExtra.y
+        fragColor = vec4(vColor.rgb, vColor.w * smoothstep(edge - w, edge + w, d));
         return;
     }
     float dist;
@@ -80,6 +81,10 @@ void main() {
 Vector4 Shade(Vector4 c, float k) {
     return {c.x * k, c.y * k, c.z * k, c.w};
 }
+
+// How far an outline reaches past a glyph's edge, in distance-field units: the field falls by
+// 1/kSdfPadding of its half range per atlas pixel, so this is about 2.5 atlas pixels (1/20 em).
+constexpr float kOutline = 0.2f;
 
 float Luminance(Vector4 c) {
     return 0.3f * c.x + 0.59f * c.y + 0.11f * c.z;
@@ -379,7 +384,7 @@ void GlUiPass::AddSlider(const UiLayout::Node& n) {
 }
 
 void GlUiPass::AddGlyphs(const UiLayout::Node& n, float px, Vector2 offset, Vector4 color,
-                         float softness) {
+                         float softness, float grow) {
     const auto& cps = text.Codepoints();
     const float lineHeight = (face->Ascent() - face->Descent()) * px;
     const float block = lineHeight * static_cast<float>(text.Lines().size());
@@ -394,7 +399,7 @@ void GlUiPass::AddGlyphs(const UiLayout::Node& n, float px, Vector2 offset, Vect
                 const float x0 = pen + g.offset.x * px, top = baseline - g.offset.y * px;
                 const float x1 = x0 + g.size.x * px, bottom = top - g.size.y * px;
                 const Vector2 shape{0, 1};
-                const Vector4 extra{softness, 0, 0, 0};
+                const Vector4 extra{softness, grow, 0, 0};
                 const Vertex a{{x0, bottom}, {g.uvMin.x, g.uvMax.y}, {}, shape, color, extra};
                 const Vertex b{{x1, bottom}, {g.uvMax.x, g.uvMax.y}, {}, shape, color, extra};
                 const Vertex c{{x1, top}, {g.uvMax.x, g.uvMin.y}, {}, shape, color, extra};
@@ -415,10 +420,13 @@ void GlUiPass::AddText(const UiLayout::Node& n) {
     const float px = n.text->fontSize * n.pixelScale.y;
     if (px < 1) return;
     text.Layout(n.text->text, px, std::max(n.rect.Size().x, px), *face);
-    // Light labels float over the world on a soft shadow; dark ones sit on buttons.
-    if (Luminance(color) > 0.55f)
-        AddGlyphs(n, px, {0, -0.06f * px}, {0, 0, 0, color.w * 0.45f}, 0.12f);
-    AddGlyphs(n, px, {0, 0}, color, 0);
+    // Light labels float over the world: a soft shadow and a dark outline keep them legible
+    // on snow and sand as on grass. Dark ones sit on buttons.
+    if (Luminance(color) > 0.55f) {
+        AddGlyphs(n, px, {0, -0.07f * px}, {0, 0, 0, color.w * 0.45f}, 0.12f, kOutline);
+        AddGlyphs(n, px, {0, 0}, {0.08f, 0.06f, 0.05f, color.w * 0.8f}, 0, kOutline);
+    }
+    AddGlyphs(n, px, {0, 0}, color, 0, 0);
 }
 
 void GlUiPass::Build(const UiLayout& layout, const UiPressState& state) {

@@ -57,7 +57,8 @@ private:
         Vector2 shape;     // corner radius in pixels, kind (0 shape, 1 glyph, 2 arrow to +x)
         Vector4 color;
         // shapes: top-lightening share, edge softness (px), fill's right edge (px from
-        // centre), ring width (px, 0 = filled); glyphs: extra edge softness in field units
+        // centre), ring width (px, 0 = filled); glyphs: extra edge softness and
+        // growth past the edge (an outline), both in field units
         Vector4 extra;
     };
     struct Shape {
@@ -87,7 +88,7 @@ private:
     void AddIcon(const SpriteStyle& style, const UiLayout::Node& n, const Shape& face);
     void AddText(const UiLayout::Node& n);
     void AddGlyphs(const UiLayout::Node& n, float pixelsPerEm, Vector2 offset, Vector4 color,
-                   float softness);
+                   float softness, float grow);
 
     GlShader shader;
     int uScreen = -1, uAtlas = -1;

@@ -607,6 +607,10 @@ void Engine::UnloadScene(std::unique_ptr<Scene>& scene) {
     if (inMoment) momentCut = true;
     MarkOrderDirty();
     for (size_t i = 0; i < systems.size(); ++i) systems[i]->OnSceneUnloading(*scene);
+    // What each pool held at most during the scene, for sizing them (shown with --verbose).
+    if (scene->pools().HasAny())
+        Log::Debug("Pools of " + scene->name() +
+                   " at most out/declared: " + scene->pools().UsageReport());
     uint32_t handle = scene->handle();
     for (auto& d : delays)
         if (d.scene == handle) d.fn = nullptr;

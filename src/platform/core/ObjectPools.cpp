@@ -1,5 +1,7 @@
 #include "platform/core/ObjectPools.h"
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -99,6 +101,8 @@ GameObject* ObjectPools::Take(std::string_view name, const Vector3& position,
                          "give it a bigger size");
     }
     o->inPoolFreeList = false;
+    pool->highWater =
+        std::max(pool->highWater, static_cast<int>(pool->all.size() - pool->free.size()));
     o->transform().SetPositionAndRotation(position, rotation);
     o->SetActive(true);
     return o;
@@ -137,6 +141,28 @@ int ObjectPools::CountAll(std::string_view name) const {
 int ObjectPools::GrownInPlay(std::string_view name) const {
     const Pool* p = Find(name);
     return p ? p->grownInPlay : 0;
+}
+
+int ObjectPools::HighWater(std::string_view name) const {
+    const Pool* p = Find(name);
+    return p ? p->highWater : 0;
+}
+
+std::string ObjectPools::UsageReport() const {
+    std::vector<const Pool*> sorted;
+    sorted.reserve(pools.size());
+    for (const auto& [name, pool] : pools) sorted.push_back(&pool);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Pool* a, const Pool* b) { return a->name < b->name; });
+    std::string text;
+    for (const Pool* p : sorted) {
+        if (!text.empty()) text += ", ";
+        text += p->name + " " + std::to_string(p->highWater) + "/" + std::to_string(p->declared);
+        const int out = static_cast<int>(p->all.size() - p->free.size());
+        if (p->grownInPlay > 0) text += " grew " + std::to_string(p->grownInPlay);
+        if (out > 0) text += " out " + std::to_string(out);
+    }
+    return text;
 }
 
 int ObjectPools::GrownInPlay() const {

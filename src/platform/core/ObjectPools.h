@@ -32,6 +32,7 @@ public:
     // replaces the factory and keeps the objects already made.
     void Declare(std::string_view name, Factory factory, int initialSize);
     bool Has(std::string_view name) const;
+    bool HasAny() const { return !pools.empty(); }
     // Makes objects now until the pool holds at least `total` (at a load or a warm-up, for a
     // use its declared size does not plan for). False for an unknown pool.
     bool Reserve(std::string_view name, int total);
@@ -56,6 +57,12 @@ public:
     // Objects made because a take found the pool empty: of one pool, or of all of them.
     int GrownInPlay(std::string_view name) const;
     int GrownInPlay() const;
+    // The most objects of one pool out at once since it was declared (what its size must hold).
+    int HighWater(std::string_view name) const;
+    // Every pool's high-water mark against its declared size, by name, with how many it grew
+    // by and how many are out now when not 0: "Loot 96/120, Rocket 50/48 grew 2 out 3, ...".
+    // Builds a text: for a level's end, not for a frame.
+    std::string UsageReport() const;
 
 private:
     struct Pool {
@@ -66,6 +73,7 @@ private:
         int declared = 0;     // objects made when it was declared
         int grownInPlay = 0;  // objects made by takes that found it empty
         int planned = 0;      // sum of the plans
+        int highWater = 0;    // most objects out at once
     };
     struct Hash {
         using is_transparent = void;

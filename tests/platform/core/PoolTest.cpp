@@ -115,3 +115,24 @@ TEST(Pools, PlansAddUpAndAreMadeAhead) {
     EXPECT_FALSE(w.scene().pools().Plan("Coins", -1));
     EXPECT_EQ(w.scene().pools().CountAll("Coins"), 1);
 }
+
+// The high-water mark is what a pool's size has to hold: the most out at once, not the number
+// of takes, and it stays after the objects come back.
+TEST(Pools, HighWaterIsTheMostOutAtOnce) {
+    TestWorld w;
+    LogCapture log;
+    auto& pools = w.scene().pools();
+    pools.Declare("Shots", MakeShot(), 3);
+    pools.Declare("Sparks", MakeShot(), 1);
+    EXPECT_EQ(pools.HighWater("Shots"), 0);
+    std::vector<GameObject*> out;
+    for (int i = 0; i < 2; ++i) out.push_back(pools.Take("Shots", {}));
+    for (GameObject* o : out) pools.Release("Shots", o);
+    for (int i = 0; i < 5; ++i) pools.Release("Shots", pools.Take("Shots", {}));
+    EXPECT_EQ(pools.HighWater("Shots"), 2);
+    // Past its size: the mark counts the grown ones too.
+    for (int i = 0; i < 4; ++i) pools.Take("Shots", {});
+    EXPECT_EQ(pools.HighWater("Shots"), 4);
+    EXPECT_EQ(pools.HighWater("Nope"), 0);
+    EXPECT_EQ(pools.UsageReport(), "Shots 4/3 grew 1 out 4, Sparks 0/1");
+}

@@ -80,11 +80,28 @@ void UiLayout::Build(Engine& engine, Vector2 screenSize) {
         for (const auto& root : s->Roots()) Visit(*root, canvas, frame, spin);
     for (const auto& root : engine.persistentScene().Roots()) Visit(*root, canvas, frame, spin);
 
+    // The HUD's top band reaches down to the lowest bottom edge of the HUD widgets in the upper
+    // half of the screen; a clamped pointer stays kHudGap pixels below it.
+    float band = screen.y;
+    for (const ScreenRect& h : hudRects)
+        if (h.Center().y > screen.y * 0.5f) band = std::min(band, h.min.y);
+    const float pointerTop = band - WorldAnchor::kHudGap * scale;
+
     // A world subtree fades over the last kHudFade pixels before it meets a HUD widget.
     const float fadeSpan = WorldAnchor::kHudFade * scale;
     for (const WorldSpan& span : worldSpans) {
         if (!span.yieldToHud || span.first == span.end) continue;
         const ScreenRect u = Bounds(worldNodes, span.first, span.end);
+        if (span.clamped) {
+            // Moved down whole, but never past the bottom of the screen.
+            const float down = std::min(u.max.y - pointerTop, std::max(u.min.y, 0.0f));
+            if (band < screen.y && down > 0)
+                for (size_t i = span.first; i < span.end; ++i) {
+                    worldNodes[i].rect.min.y -= down;
+                    worldNodes[i].rect.max.y -= down;
+                }
+            continue;
+        }
         float fade = 1;
         for (const ScreenRect& h : hudRects) {
             const Vector2 gap = glm::max(glm::max(h.min - u.max, u.min - h.max), Vector2(0));
@@ -209,9 +226,7 @@ void UiLayout::Visit(GameObject& o, const ScreenRect& parentRect, const Frame& f
             }
     }
     if (startsWorld) {
-        // A clamped pointer keeps clear of the HUD by its margins instead.
-        worldSpans.push_back(
-            {first, worldNodes.size(), anchor->yieldToHud && !anchor->clampToScreen});
+        worldSpans.push_back({first, worldNodes.size(), anchor->yieldToHud, anchor->clampToScreen});
         out = &nodes;
     }
 }

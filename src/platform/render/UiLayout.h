@@ -40,7 +40,8 @@ struct ScreenRect {
 // it and its children about its pivot (counter-clockwise for a positive angle). A widget with a
 // running WorldAnchor is moved, with its children, to its world point as Camera::main() sees
 // it; such subtrees come before every screen widget (the world's signs lie under the HUD and
-// the windows), kept whole on screen and faded near HudWidgets as their anchors ask. Inactive
+// the windows), kept whole on screen and faded near HudWidgets, or kept below the HUD's top band
+// when clamped to the screen, as their anchors ask. Inactive
 // subtrees are left out.
 class UiLayout {
 public:
@@ -96,6 +97,7 @@ private:
     struct WorldSpan {
         size_t first = 0, end = 0;
         bool yieldToHud = true;
+        bool clamped = false;  // a pointer held on screen: kept below the HUD, not faded
     };
 
     std::vector<Node> nodes;

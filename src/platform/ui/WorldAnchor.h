@@ -16,10 +16,13 @@ namespace platform {
 // Without `clampToScreen` (a label, a bar) and with `keepWhole`, the widget and its children are
 // moved whole inside the screen, kKeepInside reference pixels from its edges, while the point is
 // on screen, and left out once the point leaves it. With `yieldToHud` (and without
-// `clampToScreen`: a pointer's margins keep it clear) it fades as its rectangle, its children's
-// included, comes within kHudFade reference pixels of a HudWidget's and is gone once they meet,
-// so a sign never writes over the clock or the coins. Widgets pinned to the world draw under
-// every screen widget.
+// `clampToScreen`) it fades as its rectangle, its children's included, comes within kHudFade
+// reference pixels of a HudWidget's and is gone once they meet, so a sign never writes over the
+// clock or the coins. A clamped pointer with `yieldToHud` is instead kept, children included,
+// kHudGap reference pixels below the HUD's top band (down to the lowest bottom edge of the
+// HudWidgets in the upper half of the screen), whatever the screen's shape; its top margin is then
+// only the floor for a screen without them. Widgets pinned to the world draw under every screen
+// widget.
 class WorldAnchor : public Behaviour {
 public:
     ObjectRef target;
@@ -31,6 +34,7 @@ public:
 
     static constexpr float kKeepInside = 8;  // reference pixels
     static constexpr float kHudFade = 24;    // reference pixels
+    static constexpr float kHudGap = 12;     // reference pixels
 
     template <class F>
     static void Reflect(F& f) {

@@ -226,3 +226,91 @@ TEST_F(Anchored, AWorldLabelGivesWayToTheHud) {
         EXPECT_NEAR(Laid().alpha, 1, 1e-4f) << o.what;
     }
 }
+
+TEST(UiPointer, AClampedPointerStaysBelowTheHudAtEveryScreenShape) {
+    // The game's top band: the clock, the enemies counter under it, the army count at the left
+    // (all anchored to the top), and a pointer whose arrow points up out of its box.
+    TestWorld w;
+    w.Make("Eye")->AddComponent<Camera>();
+    GameObject* target = w.Make("Target");
+    struct Hud {
+        Vector2 anchor, at, size;
+    };
+    const Hud widgets[] = {
+        {{0.5f, 1}, {0, -60}, {240, 70}},   // clock
+        {{0.5f, 1}, {0, -160}, {300, 46}},  // enemies left: its bottom is 183 below the top
+        {{0, 1}, {130, -150}, {220, 60}},   // army count: 180
+    };
+    std::vector<HudWidget*> hud;
+    for (const Hud& h : widgets) {
+        GameObject* o = w.Make("Hud");
+        auto* r = o->AddComponent<RectTransform>();
+        r->anchorMin = r->anchorMax = h.anchor;
+        r->anchoredPosition = h.at;
+        r->sizeDelta = h.size;
+        o->AddComponent<Image>();
+        hud.push_back(o->AddComponent<HudWidget>());
+    }
+    GameObject* pointer = w.Make("Pointer");
+    pointer->AddComponent<RectTransform>()->sizeDelta = {96, 96};
+    pointer->transform().SetLocalEulerAngles({0, 0, 90});
+    auto* anchor = pointer->AddComponent<WorldAnchor>();
+    anchor->target = target;
+    anchor->clampToScreen = true;
+    anchor->edgeMargins = {70, 110, 70, 210};
+    GameObject* arrow = w.Make("Arrow", pointer);
+    auto* ar = arrow->AddComponent<RectTransform>();
+    ar->anchoredPosition = {34, 0};
+    ar->sizeDelta = {40, 44};
+    arrow->AddComponent<Image>();
+    // Its box reaches 48 above the pivot, the arrow 34 + 22 = 56.
+    const float reach = 56, band = 183, gap = WorldAnchor::kHudGap;
+
+    struct Case {
+        const char* what;
+        Vector2 screen;
+    };
+    const Case cases[] = {
+        {"540 x 960", {540, 960}},
+        {"1080 x 1920", {1080, 1920}},
+        {"a tall 390 x 844 phone", {390, 844}},
+        {"a wide 1280 x 1280 window", {1280, 1280}},
+    };
+    UiLayout layout;
+    for (const Case& c : cases) {
+        target->transform().SetPosition({0, 1000, 10});  // far above the view
+        layout.Build(w.engine, c.screen);
+        const float k = layout.Scale();
+        const UiLayout::Node* p = layout.Find(pointer);
+        const UiLayout::Node* a = layout.Find(arrow);
+        ASSERT_TRUE(p && a) << c.what;
+        float hudBottom = c.screen.y;
+        for (const UiLayout::Node& n : layout.Nodes())
+            if (!n.world) hudBottom = std::min(hudBottom, n.rect.min.y);
+        EXPECT_NEAR(hudBottom, c.screen.y - band * k, 0.5f) << c.what;
+        // Right under the band, the arrow's tip gap pixels below it.
+        EXPECT_NEAR(a->rect.max.y, hudBottom - gap * k, 0.5f) << c.what;
+        EXPECT_LE(p->rect.max.y, hudBottom - gap * k + 0.01f) << c.what;
+        EXPECT_NEAR(p->rect.Center().x, c.screen.x / 2, 0.5f) << c.what;
+        EXPECT_NEAR(p->rect.Center().y, c.screen.y - (band + gap + reach) * k, 0.5f) << c.what;
+
+        // At a side edge, well below the band, it stays on its point's height.
+        target->transform().SetPosition({1000, 0, 10});
+        layout.Build(w.engine, c.screen);
+        EXPECT_NEAR(layout.Find(pointer)->rect.Center().y, c.screen.y / 2, 0.5f) << c.what;
+    }
+
+    // Without a HUD, or for a pointer that does not yield, its top margin holds.
+    struct Off {
+        const char* what;
+        bool hud, yield;
+    };
+    const Off offs[] = {{"no HUD widgets", false, true}, {"does not yield", true, false}};
+    for (const Off& o : offs) {
+        for (HudWidget* h : hud) h->SetEnabled(o.hud);
+        anchor->yieldToHud = o.yield;
+        target->transform().SetPosition({0, 1000, 10});
+        layout.Build(w.engine, {720, 1280});
+        EXPECT_NEAR(layout.Find(pointer)->rect.Center().y, 1280 - 210, 0.5f) << o.what;
+    }
+}

@@ -476,12 +476,9 @@ void BulletPhysicsWorld::UpdateProxies(bool forStep) const {
     for (uint32_t slot : staleProxies) {
         const Body& body = bodies[slot];
         if (!body.proxyStale) continue;  // left the world meanwhile, or listed twice
-        if (forStep && body.motion != MotionType::Static) {
-            // Moving bodies are awake, and the step refits the boxes of awake bodies itself.
-            body.proxyStale = false;
-            continue;
-        }
-        body.proxyStale = false;  // also drops a second entry of the slot (it was reused)
+        body.proxyStale = false;         // also drops a second entry of the slot (it was reused)
+        // Moving bodies are awake, and the step refits the boxes of awake bodies itself.
+        if (forStep && body.motion != MotionType::Static) continue;
         if (forStep && dynamicInWorld == 0) {
             staleProxies[kept++] = slot;  // nothing the step moves can meet it
             continue;

@@ -6,8 +6,6 @@
 
 namespace app {
 
-// The game as a player runs it: a phone-shaped window, drawn with OpenGL, fed by the mouse,
-// touches, keys and a pad, on the real-time clock.
 // The frame cap's pacing: when the frame after the one due at `due` is due, `now` being the
 // time a frame has just been shown (seconds). It moves on by whole budgets, so a sleep that
 // overshoots is made up by the next, shorter one and N frames take N budgets; a frame behind
@@ -15,6 +13,8 @@ namespace app {
 // to catch up.
 double NextFrameDue(double due, double budget, double now);
 
+// The game as a player runs it: a phone-shaped window, drawn with OpenGL, fed by the mouse,
+// touches, keys and a pad, on the real-time clock.
 class WindowApp {
 public:
     explicit WindowApp(Options options);

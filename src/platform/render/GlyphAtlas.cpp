@@ -4,7 +4,6 @@
 #include <cstring>
 #include <future>
 #include <string>
-#include <system_error>
 
 #include "platform/core/Threads.h"
 
@@ -46,15 +45,10 @@ void GlyphAtlas::Prepare(std::u32string_view chars, int threads) {
     size_t begin = 0;
     for (size_t k = 0; k < slices; ++k) {
         const size_t end = wanted.size() * (k + 1) / slices;
-        if (k + 1 < slices && kHasThreads) {
-            try {
-                running.push_back(std::async(std::launch::async, make, begin, end));
-                begin = end;
-                continue;
-            } catch (const std::system_error&) {  // no thread to be had: made here
-            }
-        }
-        make(begin, end);
+        if (k + 1 < slices)
+            running.push_back(RunAside([&make, begin, end] { make(begin, end); }));
+        else
+            make(begin, end);
         begin = end;
     }
     for (auto& r : running) r.get();

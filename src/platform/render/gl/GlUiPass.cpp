@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <system_error>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -154,16 +153,7 @@ GlUiPass::LoadedFont GlUiPass::LoadFont() {
 
 void GlUiPass::StartFontLoad() {
     if (fontLoad.valid() || face) return;
-    if constexpr (kHasThreads) {
-        try {
-            fontLoad = std::async(std::launch::async, &GlUiPass::LoadFont);
-            return;
-        } catch (const std::system_error&) {  // no thread to be had: read here and now
-        }
-    }
-    std::promise<LoadedFont> now;
-    now.set_value(LoadFont());
-    fontLoad = now.get_future();
+    fontLoad = RunAside(&GlUiPass::LoadFont);
 }
 
 void GlUiPass::TakeFont() {

@@ -54,8 +54,7 @@ const DataAsset* AssetDatabase::FindLoaded(const std::string& path) const {
 }
 
 const DataAsset* AssetDatabase::LoadAsset(const std::string& path) {
-    auto it = loaded.find(path);
-    if (it != loaded.end()) return it->second.get();
+    if (const DataAsset* known = FindLoaded(path)) return known;
     if (const TypeRegistry::FileLoader* load = registry.FindFileAsset(path)) {
         if (!SafeAssetPath(path)) throw LoadError(path, "", "not a path inside the assets folder");
         if (!std::filesystem::is_regular_file(assetRoot / path))

@@ -122,6 +122,14 @@ struct GunRig {
     int seen[3] = {0, 0, 0};
 };
 
+// All three guns on one enemy in range, from the first main-gun shot to the second: the
+// machine gun's burst of three and the first shot of its next one, the third gun twice.
+const std::vector<Shot> kAllGunsFirstSecond = {{'M', 0, 1},    {'G', 0, 2},   {'P', 0, 1},
+                                               {'G', 0.15, 2}, {'G', 0.3, 2}, {'P', 0.7, 1},
+                                               {'G', 0.95, 2}, {'M', 1, 1}};
+// Seconds after the first shot that the log above covers (before the next shot).
+constexpr double kFirstSecondUntil = 1.05;
+
 }  // namespace
 
 TEST(Guns, EveryGunFiresAtTheMainGunsRadiusAndNoneBeyond) {
@@ -151,17 +159,7 @@ TEST(Guns, EachGunFiresOnItsOwnCycleWhateverTheOthersDo) {
         double until;  // before the next shot
     };
     const Case cases[] = {
-        {true,
-         true,
-         {{'M', 0, 1},
-          {'G', 0, 2},
-          {'P', 0, 1},
-          {'G', 0.15, 2},
-          {'G', 0.3, 2},
-          {'P', 0.7, 1},
-          {'G', 0.95, 2},
-          {'M', 1, 1}},
-         1.05},
+        {true, true, kAllGunsFirstSecond, kFirstSecondUntil},
         {false, true, {{'M', 0, 1}, {'P', 0, 1}, {'P', 0.7, 1}, {'M', 1, 1}, {'P', 1.4, 1}}, 1.5},
         {true,
          false,
@@ -281,15 +279,7 @@ TEST(Guns, APauseHoldsTheCycleWhereItStands) {
         const double shift = before == 0 ? 0 : 20;
         for (Shot& s : r.shots)
             if (s.t > pausedAt - r.firstShot) s.t -= shift;
-        r.ExpectShots({{'M', 0, 1},
-                       {'G', 0, 2},
-                       {'P', 0, 1},
-                       {'G', 0.15, 2},
-                       {'G', 0.3, 2},
-                       {'P', 0.7, 1},
-                       {'G', 0.95, 2},
-                       {'M', 1, 1}},
-                      1.05);
+        r.ExpectShots(kAllGunsFirstSecond, kFirstSecondUntil);
     }
 }
 
